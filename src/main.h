@@ -1,0 +1,58 @@
+// The application shell: start-up, frame loop, canvas, input modes, header,
+// player edit, tab edit and the sheet files. Tests drive it frame by frame.
+#pragma once
+
+#include "tab_stats.h"
+
+constexpr int LEVEL_TABLE_SIZE = 101;
+constexpr int MAX_LEVEL = 100;
+constexpr int CANVAS_W = 900;
+constexpr int CANVAS_H = 600;
+constexpr int NAME_CAP = 32;                         // character_name, 31 characters
+
+enum TabIndex {
+    TAB_STATS, TAB_ATTRIBUTES, TAB_SKILLS, TAB_CLASSES, TAB_QUESTS,
+    TAB_GUILD, TAB_ABILITIES, TAB_GEAR, TAB_ENHANCEMENTS, TAB_REGISTER
+};
+
+// ---- Shell state (owned by main, lent to the tabs every frame) ----
+extern int playerLevel, playerXP, playerCP;
+extern long long levelTable[LEVEL_TABLE_SIZE];
+extern int stats[STAT_COUNT];
+extern int attributes[ATTRIBUTE_COUNT];
+extern int skills[SKILL_COUNT];
+extern int enhancedStats[STAT_COUNT], gearStats[STAT_COUNT], effectiveStats[STAT_COUNT];
+extern int activeTab;
+extern bool playerEdit, nameEdit, tabEdit;
+extern int editField;                                // 0 Level, 1 XP, 2 CP
+extern int statSel, attributeSel, skillSel, abilitySel;
+extern int windowedWidth, windowedHeight;
+extern char character_name[NAME_CAP];
+
+// ---- Lifecycle (main.cpp is a thin wrapper around these) ----
+void ShellInit(void);                                // window, canvas, every loader
+bool ShellShouldClose(void);
+void ShellFrame(void);                               // one complete frame
+int ShellShutdown(void);                             // saves, unload, close; returns 0
+
+struct CanvasMapping { float scale, offX, offY; };
+CanvasMapping ComputeCanvasMapping(int screenW, int screenH);
+bool IsEditableTab(int tab);
+void SelectTab(int tab);                             // clears quest_create/quest_view off Quests
+
+// ---- Player progression, header and player edit ----
+void LoadLevelTable(void);
+int LoadPlayerStats(void);                           // reads the file, runs the level-up check; levels gained
+int ApplyLevelUp(long long xp);                      // level-up rule on playerLevel; levels gained
+void ShowLevelUpNotification(int gained, int level);
+void SavePlayerStats(int level, int xp, int cp);
+void LoadCharacterName(void);
+void SaveCharacterName(void);
+void DrawHeader(void);
+void PlayerEditFrame(float dt);                      // field editing or name typing
+void RewardIntake(void);                             // once per frame after the modals
+
+// ---- Character-sheet files and tab edit ----
+void LoadSheetFiles(void);                           // skills, attributes, stats
+void SaveData(const int* attributes, const int* skills, const int* stats);
+void TabEditFrame(float dt);

@@ -1,0 +1,54 @@
+// Headless mode for tests and benchmarks: no display, a fixed frame time,
+// scripted input and a record of every draw call of a frame.
+#pragma once
+
+#include "raylib.h"
+
+// Call before InitWindow. Frame time is fixed; GetTime advances by it each frame.
+void HeadlessEnable(float frameTime);
+bool HeadlessActive(void);
+
+// Scripted input, in window coordinates; it is seen from the next frame on.
+void HeadlessSetKey(int key, bool down);
+void HeadlessTypeChar(int codepoint);
+void HeadlessSetMouse(float x, float y);
+void HeadlessSetMouseButton(int button, bool down);
+void HeadlessSetWheel(float move);                   // applies to the next frame only
+void HeadlessSetMonitorSize(int width, int height);
+void HeadlessRequestClose(void);                     // as the window's close control
+void HeadlessReleaseAll(void);                       // all keys and buttons up
+
+enum DrawKind {
+    DRAW_CLEAR, DRAW_RECT, DRAW_RECT_LINES, DRAW_ROUNDED, DRAW_ROUNDED_LINES,
+    DRAW_LINE, DRAW_CIRCLE, DRAW_TRIANGLE, DRAW_TEXT, DRAW_TEXTURE
+};
+
+constexpr int DRAW_TEXT_MAX = 256;
+
+struct DrawRecord {
+    int kind;              // DrawKind
+    Rectangle rect;        // bounds: rectangle, text box (x, y, width, size), line/circle bounds
+    Vector2 a, b, c;       // line ends, circle centre (a) or triangle corners
+    float thick;           // line or outline thickness, circle radius
+    float roundness;
+    int fontSize;          // DRAW_TEXT: as requested (before the 10-pixel floor)
+    Color color;
+    bool toCanvas;         // drawn inside BeginTextureMode
+    bool clipped;          // a scissor rectangle was active
+    Rectangle clip;
+    char text[DRAW_TEXT_MAX];
+};
+
+// Records of the last frame completed by EndDrawing.
+int HeadlessDrawCount(void);
+const DrawRecord* HeadlessDrawRecords(void);
+
+// Read a render texture (or, with id 0, the window) back into a PNG file.
+bool HeadlessSavePNG(RenderTexture2D target, const char* path);
+
+// Log lines printed by TraceLog since the last HeadlessClearLog, as printed
+// (prefix included, no newline); the oldest are kept when the record is full.
+constexpr int HEADLESS_LOG_MAX = 256;
+int HeadlessLogCount(void);
+const char* HeadlessLogLine(int index);
+void HeadlessClearLog(void);

@@ -1,0 +1,3 @@
+// Attributes page.
+#pragma once
+void DrawTabAttributes(int x, int y, const int* values, int sel, bool editMode);

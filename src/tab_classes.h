@@ -1,0 +1,13 @@
+// Classes: registry, level files, XP pool and the Classes tab.
+#pragma once
+
+extern bool showModal;                               // add-class modal open
+
+void LoadClassState(void);
+void SaveClassState(void);
+void UpdateTotalXP(int level, int xp, const long long* levelTable);
+long long GetTotalXP(void);
+void GetClassStatBonuses(int* out);                  // 18 entries
+void CancelClassModal(void);
+void DrawTabClasses(int x, int y);
+void DrawClassModal(void);

@@ -1,0 +1,5 @@
+#include "raylib.h"
+#include "common.h"
+#include "tab_comingsoon.h"
+
+void DrawComingSoon(int, int, int) {}

@@ -1,0 +1,4 @@
+// Generator lists, objective types and the reward table.
+#pragma once
+
+void QuestGenInit(void);

@@ -1,0 +1,8 @@
+// The quest subsystem's surface towards the shell.
+#pragma once
+
+#include "quest_journal.h"
+#include "quest_gen.h"
+#include "quest_chains.h"
+#include "quest_trees.h"
+#include "quest_tab.h"

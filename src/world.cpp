@@ -1,0 +1,5 @@
+#include "raylib.h"
+#include "common.h"
+#include "world.h"
+
+void WorldInit(void) {}

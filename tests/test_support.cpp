@@ -1,0 +1,139 @@
+#include "test_support.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+
+#include "main.h"
+
+void TempDirTest::SetUp()
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    oldDir = cwd;
+    char tmpl[] = "/tmp/morvanth_test_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+}
+
+void TempDirTest::TearDown()
+{
+    if (chdir(oldDir.c_str()) != 0) return;
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
+}
+
+std::string TempDirTest::ReadFile(const char* path) const
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "";
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void TempDirTest::WriteFile(const char* path, const std::string& text) const
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool TempDirTest::Exists(const char* path) const
+{
+    struct stat st;
+    return stat(path, &st) == 0;
+}
+
+void ShellTest::TearDown()
+{
+    Stop();
+    TempDirTest::TearDown();
+}
+
+void ShellTest::Start()
+{
+    HeadlessEnable(1.0f / 60.0f);
+    ShellInit();
+    started = true;
+}
+
+void ShellTest::Stop()
+{
+    if (!started) return;
+    HeadlessReleaseAll();
+    ShellShutdown();
+    started = false;
+}
+
+void ShellTest::Frame(int n)
+{
+    for (int i = 0; i < n; i++) ShellFrame();
+}
+
+void ShellTest::Press(int key)
+{
+    HeadlessSetKey(key, true);
+    Frame();
+    HeadlessSetKey(key, false);
+}
+
+void ShellTest::PressWith(int modifier, int key)
+{
+    HeadlessSetKey(modifier, true);
+    Press(key);
+    HeadlessSetKey(modifier, false);
+}
+
+void ShellTest::Hold(int key, bool down) { HeadlessSetKey(key, down); }
+
+void ShellTest::Type(const char* text)
+{
+    for (const char* p = text; *p; p++) HeadlessTypeChar((unsigned char)*p);
+}
+
+void ShellTest::MouseTo(float canvasX, float canvasY)
+{
+    CanvasMapping m = ComputeCanvasMapping(GetScreenWidth(), GetScreenHeight());
+    HeadlessSetMouse(m.offX + canvasX * m.scale, m.offY + canvasY * m.scale);
+}
+
+void ShellTest::Click(float canvasX, float canvasY)
+{
+    MouseTo(canvasX, canvasY);
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);
+    Frame();
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
+    Frame();
+}
+
+const DrawRecord* ShellTest::FindText(const char* text, int nth) const
+{
+    const DrawRecord* r = HeadlessDrawRecords();
+    for (int i = 0; i < HeadlessDrawCount(); i++) {
+        if (r[i].kind == DRAW_TEXT && strcmp(r[i].text, text) == 0 && nth-- == 0) return &r[i];
+    }
+    return nullptr;
+}
+
+int ShellTest::CountText(const char* text) const
+{
+    int n = 0;
+    const DrawRecord* r = HeadlessDrawRecords();
+    for (int i = 0; i < HeadlessDrawCount(); i++)
+        if (r[i].kind == DRAW_TEXT && strcmp(r[i].text, text) == 0) n++;
+    return n;
+}
+
+bool ShellTest::ClickText(const char* text)
+{
+    const DrawRecord* r = FindText(text);
+    if (!r) return false;
+    Click(r->rect.x + r->rect.width / 2, r->rect.y + r->rect.height / 2);
+    return true;
+}

@@ -1,0 +1,42 @@
+// Shared test fixtures: a fresh working folder per test and a driver for the
+// headless shell.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <string>
+#include "raylib.h"
+#include "headless.h"
+
+// Each test runs in a new temporary folder holding saves/, levels/, quests/ and
+// data/ (unless the test removes them); the previous folder is restored after.
+class TempDirTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string dir;
+    std::string ReadFile(const char* path) const;     // "" when missing
+    void WriteFile(const char* path, const std::string& text) const;
+    bool Exists(const char* path) const;
+private:
+    std::string oldDir;
+};
+
+// Drives the real shell headless. Start() runs the start-up, Frame() one frame.
+// Input set before a frame is seen in that frame.
+class ShellTest : public TempDirTest {
+protected:
+    void TearDown() override;
+    void Start();                                    // ShellInit in headless mode
+    void Stop();                                     // ShellShutdown (idempotent)
+    void Frame(int n = 1);
+    void Press(int key);                             // down for one frame, then up
+    void PressWith(int modifier, int key);           // modifier held around the press
+    void Hold(int key, bool down);
+    void Type(const char* text);                     // all characters in one frame
+    void MouseTo(float canvasX, float canvasY);      // canvas pixels
+    void Click(float canvasX, float canvasY);        // press frame, release frame
+    const DrawRecord* FindText(const char* text, int nth = 0) const;   // last frame
+    bool ClickText(const char* text);                // click the centre of drawn text
+    int CountText(const char* text) const;
+    bool started = false;
+};
