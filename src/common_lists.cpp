@@ -1,0 +1,4 @@
+// List-file normalisation.
+#include "common.h"
+
+void DedupeSortTextFile(const char*) {}
