@@ -63,6 +63,7 @@ constexpr float NOTIF_SECONDS = 2.5f;
 void ShowNotif(const char* text);                    // replaces any toast on screen
 void DrawNotifToast(float dt);                       // last drawing into the canvas
 const char* NotifMessage(void);
+void ResetNotif(void);                              // no toast on screen
 float NotifTimer(void);
 
 // ---- Strings and list files ----------------------------------------------------
