@@ -34,6 +34,7 @@ void ShellInit(void);                                // window, canvas, every lo
 bool ShellShouldClose(void);
 void ShellFrame(void);                               // one complete frame
 int ShellShutdown(void);                             // saves, unload, close; returns 0
+RenderTexture2D ShellCanvas(void);                   // the 900 x 600 canvas, for read-back
 
 struct CanvasMapping { float scale, offX, offY; };
 CanvasMapping ComputeCanvasMapping(int screenW, int screenH);

@@ -1,0 +1,389 @@
+// Start-up, the frame loop, the canvas, input modes, tab bar, footer and the
+// modal protocol with the tabs.
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include "raylib.h"
+#include "common.h"
+#include "main.h"
+#include "tab_stats.h"
+#include "tab_attributes.h"
+#include "tab_skills.h"
+#include "tab_comingsoon.h"
+#include "tab_classes.h"
+#include "tab_abilities.h"
+#include "tab_gear.h"
+#include "tab_guild.h"
+#include "tab_register.h"
+#include "tab_quests.h"
+
+int playerLevel, playerXP, playerCP;
+long long levelTable[LEVEL_TABLE_SIZE];
+int stats[STAT_COUNT];
+int attributes[ATTRIBUTE_COUNT];
+int skills[SKILL_COUNT];
+int enhancedStats[STAT_COUNT], gearStats[STAT_COUNT], effectiveStats[STAT_COUNT];
+int activeTab;
+bool playerEdit, nameEdit, tabEdit;
+int editField;
+int statSel, attributeSel, skillSel, abilitySel;
+int windowedWidth, windowedHeight;
+
+static RenderTexture2D canvas;
+
+static const Color CANVAS_CLEAR = {10, 10, 20, 255};
+static const Color WINDOW_CLEAR = {4, 4, 10, 255};
+
+static void ResetShellState(void)
+{
+    playerLevel = 4;
+    playerXP = 1673;
+    playerCP = 1650;
+    memset(levelTable, 0, sizeof levelTable);
+    memset(stats, 0, sizeof stats);
+    memset(attributes, 0, sizeof attributes);
+    memset(skills, 0, sizeof skills);
+    memset(enhancedStats, 0, sizeof enhancedStats);
+    memset(gearStats, 0, sizeof gearStats);
+    memset(effectiveStats, 0, sizeof effectiveStats);
+    activeTab = TAB_STATS;
+    playerEdit = nameEdit = tabEdit = false;
+    editField = 0;
+    statSel = attributeSel = skillSel = abilitySel = 0;
+    windowedWidth = 1440;
+    windowedHeight = 960;
+    // Program-wide view variables of the tabs start closed.
+    showModal = false;
+    quest_create = false;
+    quest_tab = 0;
+    quest_view = -1;
+    guild_view = 0;
+    guild_req_modal = -1;
+    gear_view = 0;
+    enh_view = 0;
+    ResetNotif();
+}
+
+CanvasMapping ComputeCanvasMapping(int screenW, int screenH)
+{
+    CanvasMapping m;
+    m.scale = fmaxf(0.1f, fminf((float)screenW / CANVAS_W, (float)screenH / CANVAS_H));
+    m.offX = ((float)screenW - CANVAS_W * m.scale) / 2.0f;
+    m.offY = ((float)screenH - CANVAS_H * m.scale) / 2.0f;
+    return m;
+}
+
+bool IsEditableTab(int tab)
+{
+    return tab == TAB_STATS || tab == TAB_ATTRIBUTES || tab == TAB_SKILLS || tab == TAB_ABILITIES;
+}
+
+void SelectTab(int tab)
+{
+    if (tab == activeTab) return;
+    activeTab = tab;
+    if (tab != TAB_QUESTS) {
+        quest_create = false;
+        quest_view = -1;
+    }
+}
+
+void ShellInit(void)
+{
+    ResetShellState();
+    SetConfigFlags(FLAG_MSAA_4X_HINT | FLAG_WINDOW_RESIZABLE);
+    InitWindow(1440, 960, "Morvanth — Character Menu");
+    SetWindowMinSize(720, 480);
+    SetExitKey(0);  // Escape belongs to the modals
+    SetTargetFPS(60);
+    srand((unsigned int)time(NULL));
+
+    canvas = LoadRenderTexture(CANVAS_W, CANVAS_H);
+    SetTextureFilter(canvas.texture, TEXTURE_FILTER_BILINEAR);
+
+    LoadLevelTable();
+    LoadSheetFiles();
+    int gained = LoadPlayerStats();
+
+    QuestLoad();
+    QuestGenInit();
+    ChainLoad();
+    LoadClassState();
+    EnsureNamePool();
+    GuildLoad();
+    GearLoad();
+    RegisterLoad();
+    AbilityLoad();
+    TreeLoad();
+
+    LoadCharacterName();
+    if (gained > 0) ShowLevelUpNotification(gained, playerLevel);
+}
+
+bool ShellShouldClose(void) { return WindowShouldClose(); }
+
+// ---- Per-frame steps ----
+
+static void HandleFullscreen(void)
+{
+    if (!IsKeyPressed(KEY_F11)) return;
+    if (IsWindowFullscreen()) {
+        ToggleFullscreen();
+        SetWindowSize(windowedWidth, windowedHeight);
+    } else {
+        windowedWidth = GetScreenWidth();
+        windowedHeight = GetScreenHeight();
+        int monitor = GetCurrentMonitor();
+        SetWindowSize(GetMonitorWidth(monitor), GetMonitorHeight(monitor));
+        ToggleFullscreen();
+    }
+}
+
+static CanvasMapping MapMouse(void)
+{
+    CanvasMapping m = ComputeCanvasMapping(GetScreenWidth(), GetScreenHeight());
+    SetMouseOffset((int)(-m.offX), (int)(-m.offY));
+    SetMouseScale(1.0f / m.scale, 1.0f / m.scale);
+    return m;
+}
+
+static bool ActiveTabModalOpen(void)
+{
+    switch (activeTab) {
+    case TAB_CLASSES: return showModal;
+    case TAB_QUESTS: return quest_create || quest_view >= 0 || ChainModalOpen() || TreeModalOpen();
+    case TAB_GUILD: return guild_view != 0;
+    case TAB_ABILITIES: return AbilityModalOpen();
+    case TAB_GEAR: return gear_view != 0 || GearModalOpen();
+    case TAB_ENHANCEMENTS: return enh_view != 0;
+    case TAB_REGISTER: return RegisterModalOpen();
+    default: return false;
+    }
+}
+
+static void HandleEscape(void)
+{
+    if (!IsKeyPressed(KEY_ESCAPE)) return;
+    switch (activeTab) {
+    case TAB_CLASSES:
+        if (showModal) CancelClassModal();
+        break;
+    case TAB_QUESTS:
+        if (quest_create) QuestCreateHandleEscape();
+        else if (quest_view >= 0) quest_view = -1;
+        else if (ChainModalOpen()) ChainHandleEscape();
+        else if (TreeModalOpen()) TreeHandleEscape();
+        break;
+    case TAB_GUILD:
+        if (guild_req_modal >= 0) guild_req_modal = -1;
+        else if (guild_view != 0) GuildHandleEscape();
+        break;
+    case TAB_ABILITIES:
+        if (AbilityModalOpen()) AbilityHandleEscape();
+        break;
+    case TAB_GEAR:
+        if (GearModalOpen() || gear_view != 0) GearHandleEscape();
+        break;
+    case TAB_ENHANCEMENTS:
+        if (enh_view != 0) EnhHandleEscape();
+        break;
+    case TAB_REGISTER:
+        if (RegisterModalOpen()) RegisterHandleEscape();
+        break;
+    default: break;
+    }
+}
+
+static void EnterTabEdit(void)
+{
+    playerEdit = false;
+    nameEdit = false;
+    tabEdit = true;
+}
+
+static void TabNavigation(void)
+{
+    if (IsKeyPressed(KEY_UP)) SelectTab((activeTab + TAB_COUNT - 1) % TAB_COUNT);
+    if (IsKeyPressed(KEY_DOWN)) SelectTab((activeTab + 1) % TAB_COUNT);
+}
+
+// The four input modes; only called in frames without a modal.
+static void HandleModes(float dt)
+{
+    bool o = IsKeyPressed(KEY_O);
+    bool p = IsKeyPressed(KEY_P);
+    bool editable = IsEditableTab(activeTab);
+    if (o && playerEdit) {
+        if (p && editable) {
+            EnterTabEdit();
+        } else {
+            playerEdit = false;
+            nameEdit = false;
+        }
+    } else if (o) {
+        if (p && editable) {
+            EnterTabEdit();
+        } else {
+            tabEdit = false;
+            playerEdit = true;
+        }
+    } else if (p && editable) {
+        if (tabEdit) tabEdit = false;
+        else EnterTabEdit();
+    }
+
+    if (playerEdit) PlayerEditFrame(dt);
+    else if (tabEdit) TabEditFrame(dt);
+    else TabNavigation();
+}
+
+static void DrawSidebar(bool modalOpen)
+{
+    DrawRectangle(0, 110, 192, 490, C_PANEL);
+    DrawLine(192, 110, 192, 600, C_BORDER);
+    Vector2 mouse = GetMousePosition();
+    int clicked = -1;
+    for (int i = 0; i < TAB_COUNT; i++) {
+        int y = 128 + 46 * i;
+        Rectangle row = {0.0f, (float)(y - 10), 192.0f, 38.0f};
+        if (i == activeTab) {
+            DrawRectangleRec(row, C_PANEL3);
+            DrawRectangle(0, y - 10, 4, 38, C_GOLD);
+            if (tabEdit || playerEdit) DrawRectangle(188, y - 10, 4, 38, C_GOLD);
+            DrawText(tab_names[i], 18, y, 18, C_GOLD_L);
+            if (tabEdit) Badge(MeasureText(tab_names[i], 18) + 26, y - 1, "EDIT", C_GOLD_D, C_GOLD_L);
+            continue;
+        }
+        bool hovered = CheckCollisionPointRec(mouse, row);
+        DrawRectangleRec(row, hovered ? C_PANEL2 : C_PANEL);
+        DrawText(tab_names[i], 18, y, 18, C_TEXT);
+        if (hovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT) && !modalOpen && !playerEdit)
+            clicked = i;
+    }
+    if (clicked >= 0) SelectTab(clicked);
+}
+
+static void DrawMainPanel(void)
+{
+    DrawRectangle(193, 109, 707, 463, C_PANEL);
+    DrawLine(193, 109, 193, 572, C_BORDER);
+    DrawLine(193, 572, 900, 572, C_BORDER);
+}
+
+static void DrawActivePage(float dt)
+{
+    const int x = 200, y = 122;
+    switch (activeTab) {
+    case TAB_STATS: DrawTabStats(x, y, stats, enhancedStats, gearStats, statSel, tabEdit); break;
+    case TAB_ATTRIBUTES: DrawTabAttributes(x, y, attributes, attributeSel, tabEdit); break;
+    case TAB_SKILLS: DrawTabSkills(x, y, skills, skillSel, tabEdit); break;
+    case TAB_CLASSES: DrawTabClasses(x, y); break;
+    case TAB_QUESTS: DrawTabQuests(x, y, dt, playerLevel); break;
+    case TAB_GUILD: DrawTabGuild(x, y, attributes, skills, effectiveStats); break;
+    case TAB_ABILITIES: DrawTabAbilities(x, y, &abilitySel, tabEdit); break;
+    case TAB_GEAR: DrawTabGear(x, y); break;
+    case TAB_ENHANCEMENTS: DrawTabEnhance(x, y); break;
+    case TAB_REGISTER: DrawTabRegister(x, y, skills); break;
+    default: DrawComingSoon(x, y, activeTab); break;
+    }
+}
+
+static const char* FooterHint(void)
+{
+    if (playerEdit && nameEdit)
+        return "TYPE TO EDIT NAME   |   [ DOWN/RIGHT ] BACK TO LEVEL   |   [ O ] EXIT PLAYER EDIT";
+    if (playerEdit)
+        return "[ UP ] NAME (from Level)   |   [ UP/DOWN ] FIELD   |   [ LEFT/RIGHT ] ADJUST   |   [ O ] EXIT";
+    if (tabEdit) return "[ P ] EXIT TAB EDIT   |   [ O ] PLAYER EDIT   |   [ F11 ] FULLSCREEN";
+    return "[ P ] TAB EDIT   |   [ O ] PLAYER EDIT   |   [ F11 ] FULLSCREEN";
+}
+
+static void DrawFooter(void)
+{
+    DrawRectangle(0, 572, 900, 28, C_HEADER);
+    DrawLine(0, 572, 900, 572, C_BORDER);
+    DrawText(FooterHint(), 14, 578, 13, C_MUTED);
+}
+
+static void DrawActiveModals(float dt)
+{
+    switch (activeTab) {
+    case TAB_CLASSES:
+        if (showModal) DrawClassModal();
+        break;
+    case TAB_QUESTS:
+        if (quest_create) {
+            if (quest_tab != 0) DrawQuestCreateModal(1, dt);
+            else DrawQuestBuilderModal(dt);
+        }
+        if (quest_view >= 0) DrawQuestViewModal();
+        if (ChainModalOpen()) DrawChainModals(dt);
+        if (TreeModalOpen()) DrawTreeModals(dt);
+        break;
+    case TAB_GUILD:
+        if (guild_req_modal >= 0) DrawGuildReqModal(attributes, skills, effectiveStats);
+        break;
+    case TAB_ABILITIES:
+        if (AbilityModalOpen()) DrawAbilityModal();
+        break;
+    case TAB_GEAR:
+        if (GearModalOpen()) DrawGearModals();
+        break;
+    case TAB_REGISTER:
+        if (RegisterModalOpen()) DrawRegisterModal();
+        break;
+    default: break;
+    }
+}
+
+void ShellFrame(void)
+{
+    float dt = GetFrameTime();
+    HandleFullscreen();
+    CanvasMapping m = MapMouse();
+
+    ComputeStatLayers(stats, attributes, enhancedStats, gearStats);
+    memcpy(effectiveStats, gearStats, sizeof effectiveStats);
+    UpdateTotalXP(playerLevel, playerXP, levelTable);
+
+    // Decided before Escape: a frame in which Escape closes a modal handles no other keys.
+    bool modalOpen = ActiveTabModalOpen();
+    HandleEscape();
+    if (!modalOpen) HandleModes(dt);
+
+    BeginTextureMode(canvas);
+    ClearBackground(CANVAS_CLEAR);
+    DrawHeader();
+    DrawSidebar(modalOpen);
+    DrawMainPanel();
+    DrawActivePage(dt);
+    DrawFooter();
+    DrawActiveModals(dt);
+    RewardIntake();
+    DrawNotifToast(dt);
+    EndTextureMode();
+
+    BeginDrawing();
+    ClearBackground(WINDOW_CLEAR);
+    DrawTexturePro(canvas.texture, Rectangle{0, 0, (float)CANVAS_W, -(float)CANVAS_H},
+                   Rectangle{m.offX, m.offY, CANVAS_W * m.scale, CANVAS_H * m.scale},
+                   Vector2{0, 0}, 0.0f, WHITE);
+    EndDrawing();
+}
+
+RenderTexture2D ShellCanvas(void) { return canvas; }
+
+int ShellShutdown(void)
+{
+    SaveData(attributes, skills, stats);
+    SavePlayerStats(playerLevel, playerXP, playerCP);
+    SaveCharacterName();
+    SaveClassState();
+    GuildSave();
+    GearSave();
+    RegisterSave();
+    UnloadRenderTexture(canvas);
+    CloseWindow();
+    return 0;
+}
