@@ -1,0 +1,313 @@
+// The register: its file, defaults and load repairs, level and rank, the page
+// and every check of the edit modal.
+#include <string.h>
+#include <sys/stat.h>
+#include <string>
+#include "test_support.h"
+#include "common.h"
+#include "main.h"
+#include "tab_register.h"
+
+namespace {
+
+constexpr const char* REG_FILE = "saves/register.txt";
+
+const char* const DEFAULT_FILE =
+    "# Morvanth Register Configuration\n"
+    "# Six unique skills and ordered rank thresholds (0-1000).\n"
+    "\n"
+    "name=K_Rune\n"
+    "skill0=0\nskill1=1\nskill2=10\nskill3=15\nskill4=20\nskill5=21\n"
+    "\n"
+    "rank0_name=Novice\nrank0_level=0\n"
+    "rank1_name=Bronze\nrank1_level=100\n"
+    "rank2_name=Silver\nrank2_level=250\n"
+    "rank3_name=Gold\nrank3_level=500\n"
+    "rank4_name=Platinum\nrank4_level=750\n"
+    "rank5_name=Diamond\nrank5_level=900\n"
+    "rank6_name=Master\nrank6_level=1000\n";
+
+unsigned Rgba(Color c) { return (unsigned)c.r << 24 | (unsigned)c.g << 16 | (unsigned)c.b << 8 | c.a; }
+
+bool LogContains(const char* text)
+{
+    for (int i = 0; i < HeadlessLogCount(); i++)
+        if (strstr(HeadlessLogLine(i), text)) return true;
+    return false;
+}
+
+class RegisterFileTest : public TempDirTest {};
+
+TEST_F(RegisterFileTest, MissingFileIsSeededWithTheDefaults)
+{
+    RegisterLoad();
+    EXPECT_EQ(ReadFile(REG_FILE), DEFAULT_FILE);
+    EXPECT_STREQ(RegisterPlayerName(), "K_Rune");
+    EXPECT_STREQ(RegisterRankName(6), "Master");
+    EXPECT_EQ(RegisterRankLevel(2), 250);
+
+    RegisterSave();  // what was written reads back the same
+    RegisterLoad();
+    EXPECT_EQ(ReadFile(REG_FILE), DEFAULT_FILE);
+}
+
+struct RepairCase {
+    const char* label;
+    const char* lines;       // appended to the default file
+    int skills[REGISTER_SLOTS];
+    int levels[REGISTER_RANKS];
+    const char* name;
+    const char* rank3;
+};
+
+TEST_F(RegisterFileTest, LoadRepairs)
+{
+    const RepairCase cases[] = {
+        {"duplicate slot gets the lowest free index", "skill2=1\n", {0, 1, 2, 15, 20, 21},
+         {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Gold"},
+        {"out-of-range slots", "skill0=22\nskill1=-1\nskill5=abc\n", {2, 3, 10, 15, 20, 0},
+         {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Gold"},
+        {"repeats cascade", "skill0=5\nskill1=5\nskill2=5\nskill3=0\n", {5, 0, 1, 2, 20, 21},
+         {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Gold"},
+        {"decreasing rung raised to the previous", "rank3_level=200\n", {0, 1, 10, 15, 20, 21},
+         {0, 100, 250, 250, 750, 900, 1000}, "K_Rune", "Gold"},
+        {"levels kept in 0..1000", "rank0_level=-50\nrank1_level=99999999999\nrank6_level=5\n",
+         {0, 1, 10, 15, 20, 21}, {0, 1000, 1000, 1000, 1000, 1000, 1000}, "K_Rune", "Gold"},
+        {"empty names restored", "name=\nrank3_name=\n", {0, 1, 10, 15, 20, 21},
+         {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Gold"},
+        {"unknown slots and rungs ignored", "skill6=3\nskill12=3\nrank7_name=X\nrank3_levels=1\nrank3_name=Aurum\n",
+         {0, 1, 10, 15, 20, 21}, {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Aurum"},
+        {"CRLF and text after a carriage return", "name=Vel\r\nrank3_name=Or\rjunk\r\n", {0, 1, 10, 15, 20, 21},
+         {0, 100, 250, 500, 750, 900, 1000}, "Vel", "Or"},
+        {"long texts cut", "name=abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz\n"
+         "rank3_name=abcdefghijklmnopqrstuvwxyz\n", {0, 1, 10, 15, 20, 21},
+         {0, 100, 250, 500, 750, 900, 1000}, "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstu",
+         "abcdefghijklmnopqrs"},
+    };
+    for (const RepairCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string content = std::string(DEFAULT_FILE) + c.lines;
+        WriteFile(REG_FILE, content);
+        RegisterLoad();
+        for (int s = 0; s < REGISTER_SLOTS; s++) EXPECT_EQ(RegisterSkillIndex(s), c.skills[s]) << "slot " << s;
+        for (int r = 0; r < REGISTER_RANKS; r++) EXPECT_EQ(RegisterRankLevel(r), c.levels[r]) << "rung " << r;
+        EXPECT_STREQ(RegisterPlayerName(), c.name);
+        EXPECT_STREQ(RegisterRankName(3), c.rank3);
+        EXPECT_EQ(ReadFile(REG_FILE), content) << "repairs are not written back";
+    }
+}
+
+TEST_F(RegisterFileTest, LevelAndRank)
+{
+    RegisterLoad();
+    int skills[22] = {};
+    // Mining, Combat, Casting, Exploration, Agility, Dungeoneering
+    struct Case { int values[REGISTER_SLOTS]; int level, rank; } cases[] = {
+        {{120, 80, 0, 300, 50, 10}, 93, 0},
+        {{1000, 1000, 1000, 1000, 1000, 1000}, 1000, 6},
+        {{999, 1000, 1000, 1000, 1000, 1000}, 999, 5},
+        {{100, 100, 100, 100, 100, 100}, 100, 1},
+        {{-6, -6, -6, -6, -6, -6}, -6, -1},
+        {{2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647}, 2147483647, 6},
+    };
+    const int slots[REGISTER_SLOTS] = {0, 1, 10, 15, 20, 21};
+    for (const Case& c : cases) {
+        for (int s = 0; s < REGISTER_SLOTS; s++) skills[slots[s]] = c.values[s];
+        EXPECT_EQ(RegisterLevel(skills), c.level);
+        EXPECT_EQ(RegisterRankFor(c.level), c.rank) << c.level;
+    }
+}
+
+TEST_F(RegisterFileTest, CyclingSkipsTakenSkillsAndWraps)
+{
+    struct Case { const char* lines; int slot, dir, want; } cases[] = {
+        {"", 5, +1, 2},                                   // 21 -> 0 and 1 are taken -> 2
+        {"skill0=3\n", 5, +1, 0},                          // 21 wraps to Mining
+        {"", 0, -1, 19},                                   // 0 -> 21, 20 taken -> 19
+        {"skill5=4\n", 0, -1, 21},                         // 0 wraps back to Questing
+        {"", 1, +1, 2},
+        {"skill2=2\nskill3=3\nskill4=4\n", 1, +1, 5},       // three taken in a row
+    };
+    for (const Case& c : cases) {
+        WriteFile(REG_FILE, std::string(DEFAULT_FILE) + c.lines);
+        RegisterLoad();
+        RegisterBeginEdit();
+        RegisterCycleSkill(c.slot, c.dir);
+        EXPECT_EQ(RegisterEditSkill(c.slot), c.want) << c.lines << " slot " << c.slot;
+        RegisterHandleEscape();
+    }
+    // A full turn either way visits all sixteen free skills and comes home.
+    RegisterLoad();
+    RegisterBeginEdit();
+    int start = RegisterEditSkill(2);
+    for (int i = 0; i < 17; i++) RegisterCycleSkill(2, +1);
+    EXPECT_EQ(RegisterEditSkill(2), start);
+    for (int i = 0; i < 17; i++) RegisterCycleSkill(2, -1);
+    EXPECT_EQ(RegisterEditSkill(2), start);
+    EXPECT_EQ(RegisterSkillIndex(2), 10) << "the register itself changes only on save";
+}
+
+TEST_F(RegisterFileTest, UnreadableFileIsNeverReplaced)
+{
+    ASSERT_EQ(mkdir(REG_FILE, 0755), 0);
+    HeadlessClearLog();
+    RegisterLoad();
+    EXPECT_STREQ(RegisterPlayerName(), "K_Rune");
+    EXPECT_TRUE(LogContains("REGISTER: Could not read saves/register.txt."));
+    RegisterSave();
+    EXPECT_TRUE(LogContains("REGISTER: Could not save saves/register.txt."));
+    struct stat st;
+    ASSERT_EQ(stat(REG_FILE, &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// ---- Page and modal through the shell ----
+
+class RegisterPageTest : public ShellTest {
+protected:
+    void Open(const char* extra = "")
+    {
+        WriteFile(REG_FILE, std::string(DEFAULT_FILE) + extra);
+        Start();
+        activeTab = TAB_REGISTER;
+        Frame();
+    }
+    void SetSkills(const int (&values)[REGISTER_SLOTS])
+    {
+        for (int s = 0; s < REGISTER_SLOTS; s++) skills[RegisterSkillIndex(s)] = values[s];
+        Frame();
+    }
+    void Replace(Rectangle box, const char* text)
+    {
+        Click(box.x + 5, box.y + box.height / 2);
+        for (int i = 0; i < REGISTER_NAME_CAP; i++) {
+            Press(KEY_BACKSPACE);
+            Frame();  // a key must be seen up before it is pressed again
+        }
+        Type(text);
+        Frame();
+    }
+    // A registered skill's value, right-aligned at x + 446 of its row.
+    const DrawRecord* Value(const char* text) const
+    {
+        for (int n = 0; const DrawRecord* r = FindText(text, n); n++)
+            if (r->rect.x + r->rect.width > 640.0f && r->rect.x + r->rect.width < 652.0f) return r;
+        return nullptr;
+    }
+    static Rectangle NameBox() { return Rectangle{116, 136, 668, 36}; }
+    static Rectangle RungName(int j) { return Rectangle{484, 222.0f + 36 * j, 184, 28}; }
+    static Rectangle RungLevel(int j) { return Rectangle{684, 222.0f + 36 * j, 86, 28}; }
+};
+
+TEST_F(RegisterPageTest, ShowsLevelRankAndNextRung)
+{
+    Open();
+    SetSkills({120, 80, 0, 300, 50, -10});
+    EXPECT_NE(FindText("K_Rune"), nullptr);
+    EXPECT_NE(FindText("Rank: Novice"), nullptr);
+    EXPECT_NE(FindText("Level 90"), nullptr);
+    const DrawRecord* next = FindText("Next: Bronze at Level 100");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(Rgba(next->color), Rgba(C_MUTED));
+    ASSERT_TRUE(Value("120") && Value("-10") && Value("0"));
+    EXPECT_EQ(Rgba(Value("120")->color), Rgba(C_GREEN_L));
+    EXPECT_EQ(Rgba(Value("-10")->color), Rgba(C_RED_L));
+    EXPECT_EQ(Rgba(Value("0")->color), Rgba(C_MUTED));
+    EXPECT_NE(FindText("Dungeoneering"), nullptr);
+
+    SetSkills({120, 80, 0, 300, 50, 10});
+    EXPECT_NE(FindText("Level 93"), nullptr);
+
+    SetSkills({1000, 1000, 1000, 1000, 1000, 1000});
+    EXPECT_NE(FindText("Rank: Master"), nullptr);
+    const DrawRecord* top = FindText("Highest rank reached");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(Rgba(top->color), Rgba(C_GREEN_L));
+
+    SetSkills({-1, -1, -1, -1, -1, -7});
+    EXPECT_NE(FindText("Rank: Unranked"), nullptr);
+    EXPECT_NE(FindText("Next: Novice at Level 0"), nullptr);
+}
+
+TEST_F(RegisterPageTest, SaveRegisterRefusals)
+{
+    struct Case { const char* label; Rectangle box; const char* text; const char* message; } cases[] = {
+        {"empty name", NameBox(), "", "Enter a register name."},
+        {"empty rung name", RungName(4), "", "Every rank needs a name."},
+        {"empty level", RungLevel(2), "", "Every rank needs a level."},
+        {"level above 1000", RungLevel(6), "1001", "Rank levels must be between 0 and 1000."},
+        {"equal levels", RungLevel(3), "250", "Rank levels must increase from top to bottom."},
+        {"decreasing levels", RungLevel(1), "0", "Rank levels must increase from top to bottom."},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(ClickText("Edit Register"));
+        ASSERT_TRUE(RegisterModalOpen());
+        Replace(c.box, c.text);
+        ResetNotif();
+        ASSERT_TRUE(ClickText("Save Register"));
+        EXPECT_STREQ(NotifMessage(), c.message);
+        EXPECT_TRUE(RegisterModalOpen());
+        EXPECT_EQ(ReadFile(REG_FILE), DEFAULT_FILE);
+        Press(KEY_ESCAPE);
+        EXPECT_FALSE(RegisterModalOpen());
+    }
+}
+
+TEST_F(RegisterPageTest, SaveRegisterStoresTheWorkingCopy)
+{
+    Open();
+    Click(730, 226);  // "Edit Register", on the spot where the first level box opens
+    ASSERT_TRUE(RegisterModalOpen());
+    Type("7");  // the opening click activated no box
+    Frame();
+    EXPECT_EQ(FindText("07"), nullptr);
+    Replace(NameBox(), "Vel Ashgrove");
+    Replace(RungLevel(6), "12a3b45");  // digits only, four at most
+    EXPECT_NE(FindText("1234"), nullptr);
+    Replace(RungLevel(6), "999");
+    Replace(RungName(0), "Apprentice of the Long Road");
+    Click(402 + 15, 216 + 4 + 13);  // slot 0 ">" : Mining -> Trading (Combat is taken)
+    EXPECT_NE(FindText("Trading"), nullptr);
+    ResetNotif();
+    ASSERT_TRUE(ClickText("Save Register"));
+    EXPECT_FALSE(RegisterModalOpen());
+    EXPECT_STREQ(NotifMessage(), "Register configuration saved.");
+    EXPECT_STREQ(RegisterPlayerName(), "Vel Ashgrove");
+    EXPECT_EQ(RegisterSkillIndex(0), 2);
+    EXPECT_EQ(RegisterRankLevel(6), 999);
+    EXPECT_STREQ(RegisterRankName(0), "Apprentice of the L");
+    std::string text = ReadFile(REG_FILE);
+    EXPECT_NE(text.find("name=Vel Ashgrove\nskill0=2\n"), std::string::npos);
+    EXPECT_NE(text.find("rank0_name=Apprentice of the L\n"), std::string::npos);
+    EXPECT_NE(text.find("rank6_level=999\n"), std::string::npos);
+
+    // Cancel keeps the register as it was.
+    ASSERT_TRUE(ClickText("Edit Register"));
+    Replace(NameBox(), "Someone Else");
+    ASSERT_TRUE(ClickText("Cancel"));
+    EXPECT_FALSE(RegisterModalOpen());
+    EXPECT_STREQ(RegisterPlayerName(), "Vel Ashgrove");
+}
+
+TEST_F(RegisterPageTest, FailedSaveIsReportedNotConfirmed)
+{
+    Open();
+    ASSERT_EQ(mkdir("saves/register.txt.tmp", 0755), 0);  // the writer cannot create its temporary
+    ASSERT_TRUE(ClickText("Edit Register"));
+    Replace(NameBox(), "Vel");
+    HeadlessClearLog();
+    ResetNotif();
+    ASSERT_TRUE(ClickText("Save Register"));
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save register!");
+    EXPECT_TRUE(LogContains("REGISTER: Could not save saves/register.txt."));
+    EXPECT_EQ(ReadFile(REG_FILE), DEFAULT_FILE) << "the old file survives";
+    EXPECT_STREQ(RegisterPlayerName(), "Vel") << "and the change stays in memory";
+
+    rmdir("saves/register.txt.tmp");
+    Stop();  // shutdown writes it again
+    EXPECT_NE(ReadFile(REG_FILE).find("name=Vel\n"), std::string::npos);
+}
+
+}  // namespace
