@@ -99,7 +99,7 @@ struct LoadCase {
 TEST_F(AbilityFileTest, LoaderCases)
 {
     const std::string longDesc(200, 'd');
-    const std::string longName(60, 'n');
+    const std::string longName(60, 'n'), cutName(39, 'n');
     const LoadCase cases[] = {
         {"rank above max", "ABILITY\nname=Blink\nlvl=12\nmax=10\nult=0\n---\n", 1, 0, "Blink", 10, 10, false},
         {"max of 150", "ABILITY\nname=Blink\nlvl=120\nmax=150\n---\n", 1, 0, "Blink", 99, 99, false},
@@ -123,7 +123,7 @@ TEST_F(AbilityFileTest, LoaderCases)
          "# note\r\n\r\nABILITY\r\nname=Blink\r\ncolor=red\r\nlvl=3\r\nmax=4\r\nult=1\r\n---\r\n", 1, 0, "Blink", 3,
          4, true},
         {"--- outside a record", "---\nABILITY\nname=Blink\nlvl=2\n---\n---\nlvl=9\n", 1, 0, "Blink", 2, 10, false},
-        {"long name cut to 39", "ABILITY\nname=" + longName + "\n---\n", 1, 0, std::string(39, 'n').c_str(), 0,
+        {"long name cut to 39", "ABILITY\nname=" + longName + "\n---\n", 1, 0, cutName.c_str(), 0,
          10, false},
         {"tail of an over-long line is dropped",
          "ABILITY\nname=Blink\ndesc=" + std::string(250, 'x') + "lvl=7\n---\n", 1, 0, "Blink", 0, 10, false},
@@ -256,6 +256,13 @@ protected:
         Frame();
     }
     const DrawRecord* Row(const char* name) { return FindText(name); }
+    void TypeLong(const std::string& text)  // at most 16 typed characters reach a frame
+    {
+        for (size_t done = 0; done < text.size(); done += 16) {
+            Type(text.substr(done, 16).c_str());
+            Frame();
+        }
+    }
     bool ClickNth(const char* text, int nth)
     {
         const DrawRecord* r = FindText(text, nth);
@@ -338,8 +345,7 @@ TEST_F(AbilityPageTest, AddModalAppendsAndResets)
     Type("Blink");  // the opening click left the name box active
     Frame();
     Click(300, 244);  // description box
-    Type("Step through the air.");
-    Frame();
+    TypeLong("Step through the air.");
     Click(204 + 492, 315);  // slider to the right end
     EXPECT_NE(FindText("Max rank  —  50"), nullptr);
     ASSERT_TRUE(ClickNth("NORMAL", 2));  // the toggle (after the page's two)
@@ -376,8 +382,8 @@ TEST_F(AbilityPageTest, AddModalRefusals)
     EXPECT_STREQ(NotifMessage(), "Please enter an ability name.");
     EXPECT_TRUE(AbilityModalOpen());
 
-    Type(std::string(60, 'q').c_str());
-    Frame();
+    Click(300, 170);  // the refused click left the name box
+    TypeLong(std::string(60, 'q'));
     ASSERT_TRUE(ClickNth("Add Ability", 1));
     ASSERT_EQ(AbilityCount(), ABILITY_CAP);
     EXPECT_EQ(strlen(AbilityGet(ABILITY_CAP - 1)->name), 39u);

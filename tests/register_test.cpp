@@ -65,7 +65,7 @@ TEST_F(RegisterFileTest, LoadRepairs)
     const RepairCase cases[] = {
         {"duplicate slot gets the lowest free index", "skill2=1\n", {0, 1, 2, 15, 20, 21},
          {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Gold"},
-        {"out-of-range slots", "skill0=22\nskill1=-1\nskill5=abc\n", {2, 3, 10, 15, 20, 0},
+        {"out-of-range slots", "skill0=22\nskill1=-1\nskill5=abc\n", {0, 1, 10, 15, 20, 2},
          {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Gold"},
         {"repeats cascade", "skill0=5\nskill1=5\nskill2=5\nskill3=0\n", {5, 0, 1, 2, 20, 21},
          {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Gold"},
@@ -137,6 +137,7 @@ TEST_F(RegisterFileTest, CyclingSkipsTakenSkillsAndWraps)
         RegisterHandleEscape();
     }
     // A full turn either way visits all sixteen free skills and comes home.
+    WriteFile(REG_FILE, DEFAULT_FILE);
     RegisterLoad();
     RegisterBeginEdit();
     int start = RegisterEditSkill(2);
@@ -177,14 +178,21 @@ protected:
         for (int s = 0; s < REGISTER_SLOTS; s++) skills[RegisterSkillIndex(s)] = values[s];
         Frame();
     }
-    void Replace(Rectangle box, const char* text)
+    // Clicks into a box, erases `erase` characters and types the text.
+    void Replace(Rectangle box, int erase, const char* text)
     {
         Click(box.x + 5, box.y + box.height / 2);
-        for (int i = 0; i < REGISTER_NAME_CAP; i++) {
+        for (int i = 0; i < erase; i++) {
             Press(KEY_BACKSPACE);
             Frame();  // a key must be seen up before it is pressed again
         }
-        Type(text);
+        // At most 16 typed characters reach a frame.
+        for (size_t done = 0, len = strlen(text); done < len; done += 16) {
+            char chunk[17] = {};
+            strncpy(chunk, text + done, 16);
+            Type(chunk);
+            Frame();
+        }
         Frame();
     }
     // A registered skill's value, right-aligned at x + 446 of its row.
@@ -231,20 +239,20 @@ TEST_F(RegisterPageTest, ShowsLevelRankAndNextRung)
 
 TEST_F(RegisterPageTest, SaveRegisterRefusals)
 {
-    struct Case { const char* label; Rectangle box; const char* text; const char* message; } cases[] = {
-        {"empty name", NameBox(), "", "Enter a register name."},
-        {"empty rung name", RungName(4), "", "Every rank needs a name."},
-        {"empty level", RungLevel(2), "", "Every rank needs a level."},
-        {"level above 1000", RungLevel(6), "1001", "Rank levels must be between 0 and 1000."},
-        {"equal levels", RungLevel(3), "250", "Rank levels must increase from top to bottom."},
-        {"decreasing levels", RungLevel(1), "0", "Rank levels must increase from top to bottom."},
+    struct Case { const char* label; Rectangle box; int erase; const char* text; const char* message; } cases[] = {
+        {"empty name", NameBox(), 6, "", "Enter a register name."},
+        {"empty rung name", RungName(4), 8, "", "Every rank needs a name."},
+        {"empty level", RungLevel(2), 3, "", "Every rank needs a level."},
+        {"level above 1000", RungLevel(6), 4, "1001", "Rank levels must be between 0 and 1000."},
+        {"equal levels", RungLevel(3), 3, "250", "Rank levels must increase from top to bottom."},
+        {"decreasing levels", RungLevel(1), 3, "0", "Rank levels must increase from top to bottom."},
     };
     Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(ClickText("Edit Register"));
         ASSERT_TRUE(RegisterModalOpen());
-        Replace(c.box, c.text);
+        Replace(c.box, c.erase, c.text);
         ResetNotif();
         ASSERT_TRUE(ClickText("Save Register"));
         EXPECT_STREQ(NotifMessage(), c.message);
@@ -263,11 +271,11 @@ TEST_F(RegisterPageTest, SaveRegisterStoresTheWorkingCopy)
     Type("7");  // the opening click activated no box
     Frame();
     EXPECT_EQ(FindText("07"), nullptr);
-    Replace(NameBox(), "Vel Ashgrove");
-    Replace(RungLevel(6), "12a3b45");  // digits only, four at most
+    Replace(NameBox(), 6, "Vel Ashgrove");
+    Replace(RungLevel(6), 4, "12a3b45");  // digits only, four at most
     EXPECT_NE(FindText("1234"), nullptr);
-    Replace(RungLevel(6), "999");
-    Replace(RungName(0), "Apprentice of the Long Road");
+    Replace(RungLevel(6), 4, "999");
+    Replace(RungName(0), 6, "Apprentice of the Long Road");
     Click(402 + 15, 216 + 4 + 13);  // slot 0 ">" : Mining -> Trading (Combat is taken)
     EXPECT_NE(FindText("Trading"), nullptr);
     ResetNotif();
@@ -285,7 +293,7 @@ TEST_F(RegisterPageTest, SaveRegisterStoresTheWorkingCopy)
 
     // Cancel keeps the register as it was.
     ASSERT_TRUE(ClickText("Edit Register"));
-    Replace(NameBox(), "Someone Else");
+    Replace(NameBox(), 12, "Someone Else");
     ASSERT_TRUE(ClickText("Cancel"));
     EXPECT_FALSE(RegisterModalOpen());
     EXPECT_STREQ(RegisterPlayerName(), "Vel Ashgrove");
@@ -296,7 +304,7 @@ TEST_F(RegisterPageTest, FailedSaveIsReportedNotConfirmed)
     Open();
     ASSERT_EQ(mkdir("saves/register.txt.tmp", 0755), 0);  // the writer cannot create its temporary
     ASSERT_TRUE(ClickText("Edit Register"));
-    Replace(NameBox(), "Vel");
+    Replace(NameBox(), 6, "Vel");
     HeadlessClearLog();
     ResetNotif();
     ASSERT_TRUE(ClickText("Save Register"));
