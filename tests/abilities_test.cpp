@@ -229,6 +229,39 @@ TEST_F(AbilityFileTest, RemoveMovesASelectionPastTheEnd)
     EXPECT_EQ(AbilityCount(), 0);
 }
 
+TEST_F(AbilityFileTest, DamagedFilesKeepEveryRecordInRange)
+{
+    // Fragments of real records shuffled with junk, cut at random places.
+    const std::string longLine(300, 'z');
+    const char* const pieces[] = {
+        "ABILITY\n", "---\n", "name=Blink\n", "desc=Hop\n", "lvl=", "max=", "ult=1\n", "-2147483648\n",
+        "99999999999999999999\n", "150\n", "-3\n", "\r\n", "\n", "#x\n", "Telekinesis=", "=\n", "lvl",
+        "\xff\xfe", longLine.c_str(), "0\n",
+    };
+    unsigned seed = 12345;
+    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7fff; };
+    for (int round = 0; round < 300; round++) {
+        std::string text;
+        int n = (int)(next() % 400);
+        for (int i = 0; i < n; i++) text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+        text.resize(text.size() - (text.empty() ? 0 : next() % (text.size() + 1) / 4));
+        WriteFile(ABIL_FILE, text);
+        AbilityLoad();
+        ASSERT_GE(AbilityCount(), 0);
+        ASSERT_LE(AbilityCount(), ABILITY_CAP);
+        for (int i = 0; i < AbilityCount(); i++) {
+            const Ability* a = AbilityGet(i);
+            ASSERT_GE(a->max, 1) << "round " << round;
+            ASSERT_LE(a->max, ABILITY_MAX_RANK) << "round " << round;
+            ASSERT_GE(a->lvl, 0) << "round " << round;
+            ASSERT_LE(a->lvl, a->max) << "round " << round;
+            ASSERT_LT(strlen(a->name), (size_t)ABILITY_NAME_CAP);
+            ASSERT_LT(strlen(a->desc), (size_t)ABILITY_DESC_CAP);
+        }
+        ASSERT_EQ(ReadFile(ABIL_FILE), text);
+    }
+}
+
 TEST(AbilityRomanTest, Numerals)
 {
     struct Case { int rank; const char* text; } cases[] = {

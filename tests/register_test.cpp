@@ -148,6 +148,38 @@ TEST_F(RegisterFileTest, CyclingSkipsTakenSkillsAndWraps)
     EXPECT_EQ(RegisterSkillIndex(2), 10) << "the register itself changes only on save";
 }
 
+TEST_F(RegisterFileTest, DamagedFilesAlwaysGiveAUsableRegister)
+{
+    const char* const pieces[] = {
+        "name=", "skill", "rank", "_name=", "_level=", "0", "1", "5", "6", "21", "22", "-1", "=", "Vel",
+        "99999999999999999999", "\n", "\r", "#", "\xff", "abc",
+    };
+    unsigned seed = 777;
+    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7fff; };
+    for (int round = 0; round < 300; round++) {
+        std::string text;
+        int n = (int)(next() % 300);
+        for (int i = 0; i < n; i++) text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+        WriteFile(REG_FILE, text);
+        RegisterLoad();
+        ASSERT_GT(strlen(RegisterPlayerName()), 0u);
+        ASSERT_LT(strlen(RegisterPlayerName()), (size_t)REGISTER_NAME_CAP);
+        bool used[22] = {};
+        for (int s = 0; s < REGISTER_SLOTS; s++) {
+            int idx = RegisterSkillIndex(s);
+            ASSERT_GE(idx, 0) << "round " << round;
+            ASSERT_LT(idx, 22) << "round " << round;
+            ASSERT_FALSE(used[idx]) << "round " << round;
+            used[idx] = true;
+        }
+        for (int r = 0; r < REGISTER_RANKS; r++) {
+            ASSERT_GT(strlen(RegisterRankName(r)), 0u);
+            ASSERT_GE(RegisterRankLevel(r), r > 0 ? RegisterRankLevel(r - 1) : 0) << "round " << round;
+            ASSERT_LE(RegisterRankLevel(r), REGISTER_LEVEL_MAX);
+        }
+    }
+}
+
 TEST_F(RegisterFileTest, UnreadableFileIsNeverReplaced)
 {
     ASSERT_EQ(mkdir(REG_FILE, 0755), 0);
@@ -189,7 +221,7 @@ protected:
         // At most 16 typed characters reach a frame.
         for (size_t done = 0, len = strlen(text); done < len; done += 16) {
             char chunk[17] = {};
-            strncpy(chunk, text + done, 16);
+            memcpy(chunk, text + done, len - done < 16 ? len - done : 16);
             Type(chunk);
             Frame();
         }
