@@ -230,8 +230,12 @@ TEST_F(PlatformTest, InitWindowStartsFromACleanState)
     EXPECT_FALSE(HeadlessActive());
 
     HeadlessEnable(0.5f);
-    InitWindow(320, 200, "again");
+    HeadlessSetMonitorSize(800, 600);
+    InitWindow(100, 100, "first");
+    HeadlessEnable(0.5f);
+    InitWindow(320, 200, "again, without closing");
     EXPECT_TRUE(HeadlessActive());
+    EXPECT_EQ(GetMonitorWidth(0), 800);
     EXPECT_FALSE(IsKeyDown(KEY_Q));
     EXPECT_FLOAT_EQ(GetMousePosition().x, 0.0f);
     EXPECT_FALSE(WindowShouldClose());
@@ -350,7 +354,7 @@ TEST_F(PlatformTest, TextInkIsCentredInItsBand)
     for (int size : {10, 14, 20, 28, 40}) {
         BeginDrawing();
         ClearBackground(BLACK);
-        DrawText("HEH", x, y, size, WHITE);
+        DrawText("HEH", x, y, size, Color{255, 0, 0, 255});
         EndDrawing();
         int w = 0, h = 0;
         std::vector<unsigned char> px = Pixels(RenderTexture2D{}, &w, &h);
@@ -359,6 +363,7 @@ TEST_F(PlatformTest, TextInkIsCentredInItsBand)
         for (int py = 0; py < h; py++)
             for (int pxx = 0; pxx < w; pxx++)
                 if (At(px, w, pxx, py).r > 128) {
+                    EXPECT_EQ(At(px, w, pxx, py).g, 0) << "tinted";
                     if (top < 0) top = py;
                     bottom = py;
                     if (pxx < left) left = pxx;
@@ -500,7 +505,16 @@ TEST_F(PlatformTest, ShapesScissorAndTriangleWinding)
     DrawLineEx({400, 50}, {420, 50}, 4, WHITE);
     DrawCircle(500, 50, 10, WHITE);
     DrawRectangleRounded(Rectangle{600, 40, 40, 20}, 1.0f, 6, WHITE);
+    DrawRectangle(700, 0, 10, 10, Fade(WHITE, 0.5f));
+    DrawRectangle(720, 0, 10, 10, RED_C);
+    DrawRectangle(720, 0, 10, 10, Fade(BLUE_C, 0.5f));
     EndDrawing();
+    Rgba half = WindowAt(705, 5);                                // alpha blending
+    EXPECT_NEAR(half.r, 127, 2);
+    EXPECT_EQ(half.a, 255);
+    Rgba mix = WindowAt(725, 5);
+    EXPECT_NEAR(mix.r, 128, 2);
+    EXPECT_NEAR(mix.b, 127, 2);
     EXPECT_EQ(WindowAt(5, 5), kWhite);
     EXPECT_EQ(WindowAt(15, 5), kBlack) << "clipped";
     EXPECT_EQ(WindowAt(100, 115), kWhite);
@@ -627,6 +641,51 @@ TEST_F(PlatformTest, LogPrefixesLevelsAndRecord)
     EXPECT_STREQ(HeadlessLogLine(0), "INFO: shown") << "the oldest are kept";
     HeadlessClearLog();
     EXPECT_EQ(HeadlessLogCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The same calls with a real (dummy-driver) window instead of headless mode.
+TEST(PlatformWindowed, RunsWithoutADisplay)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SetConfigFlags(FLAG_WINDOW_RESIZABLE);
+    InitWindow(320, 240, "Morvanth — test");
+    ASSERT_TRUE(IsWindowReady());
+    EXPECT_FALSE(HeadlessActive());
+    EXPECT_FALSE(WindowShouldClose());
+    EXPECT_EQ(GetScreenWidth(), 320);
+    EXPECT_GT(GetMonitorWidth(GetCurrentMonitor()), 0);
+    EXPECT_EQ(GetMonitorWidth(99), 0);
+    SetTargetFPS(240);
+    RenderTexture2D canvas = LoadRenderTexture(64, 48);
+    ASSERT_NE(canvas.id, 0u);
+    EXPECT_EQ(GetFrameTime(), 0.0f);
+    for (int i = 0; i < 3; i++) {
+        BeginDrawing();
+        BeginTextureMode(canvas);
+        ClearBackground(BLUE_C);
+        DrawRectangle(0, 0, 64, 8, RED_C);
+        DrawText("Hello", 2, 10, 12, WHITE);
+        EndTextureMode();
+        ClearBackground(BLACK);
+        DrawTexturePro(canvas.texture, Rectangle{0, 0, 64, -48}, Rectangle{0, 0, 320, 240},
+                       Vector2{0, 0}, 0, WHITE);
+        EndDrawing();
+    }
+    EXPECT_GT(GetFrameTime(), 0.0f);
+    EXPECT_GT(GetTime(), 0.0);
+    std::vector<unsigned char> px((size_t)64 * 48 * 4);
+    int w = 0, h = 0;
+    ASSERT_TRUE(HeadlessReadPixels(canvas, px.data(), (int)px.size(), &w, &h));
+    EXPECT_EQ(px[0], 255) << "top-left of the canvas is red";
+    EXPECT_EQ(px[(size_t)(40 * 64) * 4 + 2], 255) << "lower rows are blue";
+    UnloadRenderTexture(canvas);
+    CloseWindow();
+    EXPECT_FALSE(IsWindowReady());
+    EXPECT_TRUE(WindowShouldClose()) << "no window, nothing to run";
 }
 
 }  // namespace

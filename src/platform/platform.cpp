@@ -142,6 +142,7 @@ static void InstallSignals(void)
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_handler = OnCloseSignal;
+    sa.sa_flags = SA_RESTART;                        // a save in progress must not see EINTR
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, &oldSigInt);
     sigaction(SIGTERM, &sa, &oldSigTerm);
@@ -191,7 +192,15 @@ static bool CreateHeadlessTarget(int width, int height)
 
 void InitWindow(int width, int height, const char* title)
 {
-    if (win.ready) CloseWindow();
+    if (win.ready) {
+        // Closing resets the headless settings made for this new window: keep them.
+        bool headless = headlessRequested;
+        int monitorW = headlessMonitorW, monitorH = headlessMonitorH;
+        CloseWindow();
+        headlessRequested = headless;
+        headlessMonitorW = monitorW;
+        headlessMonitorH = monitorH;
+    }
     memset(&win, 0, sizeof win);
     memset(&in, 0, sizeof in);
     in.scaleX = in.scaleY = 1.0f;
