@@ -11,6 +11,7 @@
 #include "tab_abilities.h"
 
 static const char* const ABILITY_PATH = "saves/abilities.txt";
+static const char* const ABILITY_HEADER = "# Morvanth Abilities";
 constexpr int ABILITY_LINE_CAP = 256;                // 255 characters per line
 constexpr int ABILITY_ROW_H = 32;                    // row pitch in a column
 constexpr int ABILITY_COL_W = 310;
@@ -197,7 +198,9 @@ static void ReadAbilityFile(FILE* f)
     bool sawRecord = false;
     Ability* cur = nullptr;      // record being read
     bool skipping = false;       // inside a block beyond capacity
+    bool ownFile = false;        // written by AbilitySave
     while (ReadLine(f, line, sizeof line)) {
+        if (strcmp(line, ABILITY_HEADER) == 0) ownFile = true;
         if (line[0] == '\0' || line[0] == '#') continue;
         if (strcmp(line, "ABILITY") == 0) {
             // A record also ends where the next one starts.
@@ -236,6 +239,8 @@ static void ReadAbilityFile(FILE* f)
     }
     // A file cut short inside a record still gets the limits.
     if (cur) LimitAbility(cur);
+    // Our own file without records is a list the user emptied, not a missing one.
+    if (ownFile && !sawRecord) abilityCount = 0;
 }
 
 static void ResetAbilityUi(void)
@@ -275,7 +280,7 @@ bool AbilitySave(void)
     FileWriter w;
     bool ok = !abilityFileBlocked && FileWriterOpen(&w, ABILITY_PATH);
     if (ok) {
-        FileWriterPrintf(&w, "# Morvanth Abilities\n");
+        FileWriterPrintf(&w, "%s\n", ABILITY_HEADER);
         for (int i = 0; i < abilityCount; i++) {
             const Ability* a = &abilities[i];
             FileWriterPrintf(&w, "ABILITY\nname=%s\ndesc=%s\nlvl=%d\nmax=%d\nult=%d\n---\n", a->name,

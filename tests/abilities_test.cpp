@@ -227,6 +227,12 @@ TEST_F(AbilityFileTest, RemoveMovesASelectionPastTheEnd)
     EXPECT_EQ(sel, 0);
     AbilityRemove(0, &sel);  // nothing left: ignored
     EXPECT_EQ(AbilityCount(), 0);
+
+    // The emptied list stays empty on the next start; the built-ins do not return.
+    ASSERT_TRUE(AbilitySave());
+    EXPECT_EQ(ReadFile(ABIL_FILE), "# Morvanth Abilities\n");
+    AbilityLoad();
+    EXPECT_EQ(AbilityCount(), 0);
 }
 
 TEST_F(AbilityFileTest, DamagedFilesKeepEveryRecordInRange)

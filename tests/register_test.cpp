@@ -214,10 +214,7 @@ protected:
     void Replace(Rectangle box, int erase, const char* text)
     {
         Click(box.x + 5, box.y + box.height / 2);
-        for (int i = 0; i < erase; i++) {
-            Press(KEY_BACKSPACE);
-            Frame();  // a key must be seen up before it is pressed again
-        }
+        for (int i = 0; i < erase; i++) Press(KEY_BACKSPACE);
         // At most 16 typed characters reach a frame.
         for (size_t done = 0, len = strlen(text); done < len; done += 16) {
             char chunk[17] = {};
