@@ -151,6 +151,19 @@ TEST_F(QuestGenTest, EnsureGenListUsesDefaultsWithoutOverwriting)
     EXPECT_FALSE(Exists("quests"));
 }
 
+TEST_F(QuestGenTest, NoQuestsFolderStillGivesTheDefaults)
+{
+    ASSERT_EQ(system("rm -rf quests"), 0);
+    QuestGenInit();
+    for (const GenFileCase& c : kGenFiles) EXPECT_EQ(ListOf(c.pool), c.defaults) << c.path;
+    EXPECT_FALSE(Exists("quests"));
+    EXPECT_FALSE(PoolAppend(GEN_MOBS, "Bear"));
+    EXPECT_EQ(ListOf(GEN_MOBS), kGenFiles[0].defaults);
+    EXPECT_EQ(WorldRegionCount(), 0);
+    srand(1);
+    EXPECT_TRUE(Contains(kGenFiles[0].defaults, PoolPickCtx(GEN_MOBS)));
+}
+
 // ---- Pools ----
 
 TEST_F(QuestGenTest, DefendPoolIsLocationsThenNames)
