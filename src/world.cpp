@@ -11,6 +11,8 @@ constexpr int LIST_LINE_CAP = 128;          // list files: lines of at most 127 
 // The regions reader must take back every line the writer emits: the longest is
 // a full location pool (key, 24 names of 47 characters and 23 commas).
 constexpr int REGION_LINE_CAP = 16 + WORLD_POOL_MAX * WORLD_NAME_CAP + 16;
+static_assert(REGION_LINE_CAP >= (int)sizeof "locations=" + WORLD_POOL_MAX * WORLD_NAME_CAP + 1,
+              "a full pool line must fit the regions reader");
 constexpr int THEMED_POOLS = WORLD_TITLE_POOLS - 1;
 constexpr int CONTEXT_FACTION_PERCENT = 60;
 constexpr int CONTEXT_EVENT_PERCENT = 30;
