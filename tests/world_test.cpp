@@ -647,3 +647,19 @@ TEST_F(WorldTitleTest, RefreshGiver)
     WorldRefreshGiver(&ctx, nullptr);
     EXPECT_EQ(strlen(ctx.giver), 95u);
 }
+
+// ---- Through the real start-up ----
+
+class WorldShellTest : public ShellTest {};
+
+TEST_F(WorldShellTest, StartUpSeedsTheWorldAndTheGeneratorLists)
+{
+    Start();
+    Frame();
+    EXPECT_EQ(WorldRegionCount(), 9);
+    EXPECT_EQ(WorldFactionCount(), 7);
+    for (const char* path : {"quests/regions.txt", "quests/factions.txt", "quests/npc_military.txt",
+                             "quests/npc_travelers.txt", "quests/mobs.txt", "quests/titles.txt"})
+        EXPECT_TRUE(Exists(path)) << path;
+    EXPECT_FALSE(Exists("quests/npc_titles.txt"));
+}
