@@ -166,15 +166,16 @@ static void CleanName(char out[WORLD_NAME_CAP], const char* in)
     }
 }
 
-// Reads one line into buf (at most cap - 1 characters, line break included when
-// it fits); the rest of a longer line is dropped so it cannot pose as a line.
+// Reads one line into buf without its line break, keeping at most cap - 1
+// characters; the rest of a longer line is dropped so it cannot pose as a line.
 static bool ReadLine(FILE* f, char* buf, int cap)
 {
-    if (!fgets(buf, cap, f)) return false;
-    size_t n = strlen(buf);
-    if (n > 0 && buf[n - 1] == '\n') return true;
     int c = getc(f);
-    while (c != EOF && c != '\n') c = getc(f);
+    if (c == EOF) return false;
+    int n = 0;
+    for (; c != EOF && c != '\n'; c = getc(f))
+        if (n < cap - 1) buf[n++] = (char)c;
+    buf[n] = '\0';
     return true;
 }
 

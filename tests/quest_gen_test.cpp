@@ -117,7 +117,8 @@ TEST_F(QuestGenTest, ListReaderSkipsCommentsBlanksAndTrims)
 TEST_F(QuestGenTest, EnsureGenListCutsLongLinesAndStopsAtCapacity)
 {
     // Read directly, without the normalisation of start-up.
-    std::string text = "Herb" + std::string(300, ' ') + "Ghost\n";
+    // A stray NUL ends its own entry, not the next line.
+    std::string text = "Herb" + std::string(300, ' ') + "Ghost\n" + std::string("Moss\0junk\n", 10);
     for (int i = 0; i < GEN_LIST_MAX + 10; i++) text += "E" + std::to_string(i) + "\n";
     WriteFile("quests/custom.txt", text);
     static GenList list;
@@ -125,8 +126,9 @@ TEST_F(QuestGenTest, EnsureGenListCutsLongLinesAndStopsAtCapacity)
     EnsureGenList("quests/custom.txt", "Custom", &list, defaults, 1);
     ASSERT_EQ(list.count, GEN_LIST_MAX);
     EXPECT_STREQ(list.entries[0], "Herb");  // the tail of the long line is not an entry
-    EXPECT_STREQ(list.entries[1], "E0");
-    EXPECT_STREQ(list.entries[GEN_LIST_MAX - 1], "E2046");
+    EXPECT_STREQ(list.entries[1], "Moss");
+    EXPECT_STREQ(list.entries[2], "E0");
+    EXPECT_STREQ(list.entries[GEN_LIST_MAX - 1], "E2045");
 }
 
 TEST_F(QuestGenTest, EnsureGenListUsesDefaultsWithoutOverwriting)

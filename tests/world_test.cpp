@@ -298,6 +298,46 @@ TEST_F(WorldTest, OverlongLineTailIsNotReadAsALine)
     EXPECT_EQ(Pool(0, POOL_MOBS), std::vector<std::string>{"Wolf"});
 }
 
+// Damaged files: random bytes, NULs, fragments of keys and very long lines.
+TEST_F(WorldTest, DamagedFilesStayWithinTheirSlots)
+{
+    const char* pieces[] = {"REGION=", "---", "\n", "desc=", "mobs=", "locations=", ",", " ", "\t", "\r\n",
+                            "#", "npcs=,,,", "factions=A,B", "REGION=x\n"};
+    srand(12345);
+    for (int round = 0; round < 40; round++) {
+        std::string text;
+        int parts = rand() % 400;
+        for (int i = 0; i < parts; i++) {
+            switch (rand() % 4) {
+            case 0: text += pieces[rand() % 14]; break;
+            case 1: text += std::string(rand() % 3000, (char)('a' + rand() % 26)); break;
+            case 2: text += (char)(rand() % 256); break;
+            default: text += std::string(1, '\0') + "Name" + std::to_string(rand() % 50); break;
+            }
+        }
+        WriteFile("quests/regions.txt", text);
+        WriteFile("quests/factions.txt", text);
+        WriteFile("quests/npc_magic.txt", text);
+        WorldInit();
+        ASSERT_LE(WorldRegionCount(), WORLD_REGION_MAX);
+        ASSERT_LE(WorldFactionCount(), WORLD_FACTION_MAX);
+        for (int r = 0; r < WorldRegionCount(); r++) {
+            ASSERT_LT(strlen(WorldRegionName(r)), (size_t)WORLD_NAME_CAP);
+            ASSERT_LT(strlen(WorldRegionDesc(r)), (size_t)WORLD_DESC_CAP);
+            for (int p = 0; p < WORLD_POOL_COUNT; p++) {
+                ASSERT_LE(WorldPoolCount(r, p), WORLD_POOL_MAX);
+                for (int i = 0; i < WorldPoolCount(r, p); i++)
+                    ASSERT_LT(strlen(WorldPoolItem(r, p, i)), (size_t)WORLD_NAME_CAP);
+            }
+        }
+        for (int i = 0; i < WorldTitlePoolEntryCount(TITLES_MAGIC); i++)
+            ASSERT_LT(strlen(WorldTitlePoolEntry(TITLES_MAGIC, i)), (size_t)WORLD_NAME_CAP);
+        WorldContext ctx;
+        WorldRollContext(&ctx, -1);
+        ASSERT_LT(strlen(ctx.giver), (size_t)WORLD_GIVER_CAP);
+    }
+}
+
 // ---- Adding regions and locations ----
 
 TEST_F(WorldTest, AddRegionFindsOrAppends)
