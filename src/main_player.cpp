@@ -152,15 +152,20 @@ void SaveCharacterName(void)
 
 // ---- Reward intake ----
 
+int ApplyRewardDelta(long long cpDelta, long long xpDelta)
+{
+    playerCP = (int)Clamp64(SaturatingAdd(playerCP, cpDelta), 0, CP_MAX);
+    long long x = SaturatingAdd(playerXP, xpDelta);
+    int gained = ApplyLevelUp(x < 0 ? 0 : x);  // a taken-back reward never lowers the level
+    SavePlayerStats(playerLevel, playerXP, playerCP);
+    if (gained > 0) ShowLevelUpNotification(gained, playerLevel);
+    return gained;
+}
+
 void RewardIntake(void)
 {
     long long cpDelta = 0, xpDelta = 0;
-    if (!QuestTakeRewardDelta(&cpDelta, &xpDelta)) return;
-    playerCP = (int)Clamp64(SaturatingAdd(playerCP, cpDelta), 0, CP_MAX);
-    long long x = SaturatingAdd(playerXP, xpDelta);
-    int gained = ApplyLevelUp(x < 0 ? 0 : x);
-    SavePlayerStats(playerLevel, playerXP, playerCP);
-    if (gained > 0) ShowLevelUpNotification(gained, playerLevel);
+    if (QuestTakeRewardDelta(&cpDelta, &xpDelta)) ApplyRewardDelta(cpDelta, xpDelta);
 }
 
 // ---- Header ----
