@@ -62,7 +62,14 @@ TEST(LevelUpRuleTest, ToastText)
 
 // ---- Files ----
 
-class ProgressionFileTest : public TempDirTest {};
+class ProgressionFileTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        SetTable({});  // no level-ups unless a test asks for them
+    }
+};
 
 TEST_F(ProgressionFileTest, LevelTableReading)
 {
@@ -109,7 +116,9 @@ TEST_F(ProgressionFileTest, ShippedLevelTableRisesAndKeepsTheDefaultPlayer)
     LoadLevelTable();
     for (int i = 0; i < LEVEL_TABLE_SIZE; i++) {
         EXPECT_GT(levelTable[i], 0) << i;
-        if (i > 0) EXPECT_GT(levelTable[i], levelTable[i - 1]) << i;
+        if (i > 0) {
+            EXPECT_GT(levelTable[i], levelTable[i - 1]) << i;
+        }
     }
     // A new player (level 4, 1673 XP) does not level up on the very first start.
     EXPECT_EQ(LoadPlayerStats(), 0);
@@ -144,7 +153,9 @@ TEST_F(ProgressionFileTest, PlayerFileReading)
         EXPECT_EQ(playerCP, c.cp) << c.name;
         // Nothing gained, nothing written.
         EXPECT_EQ(Exists("saves/player_stats.txt"), c.text != nullptr) << c.name;
-        if (c.text) EXPECT_EQ(ReadFile("saves/player_stats.txt"), c.text) << c.name;
+        if (c.text) {
+            EXPECT_EQ(ReadFile("saves/player_stats.txt"), c.text) << c.name;
+        }
     }
 }
 
@@ -261,6 +272,17 @@ TEST_F(ProgressionFileTest, RewardDeltas)
 
 class PlayerShellTest : public ShellTest {
 protected:
+    // A press and a frame with the key up, so the next press of the same key counts.
+    void Tap(int key)
+    {
+        Press(key);
+        Frame();
+    }
+    void TapWith(int modifier, int key)
+    {
+        PressWith(modifier, key);
+        Frame();
+    }
     void StartWith(const char* levels, const char* player)
     {
         if (levels) WriteFile("levels/levels.txt", levels);
@@ -310,8 +332,8 @@ TEST_F(PlayerShellTest, FieldSelectionColoursTheHeader)
     const DrawRecord* name = FindText("ORRIKA");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->color.r, C_GOLD_L.r);
-    Press(KEY_O);
-    Press(KEY_DOWN);  // XP
+    Tap(KEY_O);
+    Tap(KEY_DOWN);  // XP
     name = FindText("ORRIKA");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->color.r, 180);
@@ -323,51 +345,51 @@ TEST_F(PlayerShellTest, FieldSelectionColoursTheHeader)
 TEST_F(PlayerShellTest, FieldKeysAndLevelBounds)
 {
     StartWith("1000 100 100 100 100", "0 500 10");
-    Press(KEY_O);
+    Tap(KEY_O);
     EXPECT_TRUE(playerEdit);
     EXPECT_EQ(editField, 0);
-    Press(KEY_LEFT);
+    Tap(KEY_LEFT);
     EXPECT_EQ(playerLevel, 0) << "not below 0";
-    Press(KEY_RIGHT);
+    Tap(KEY_RIGHT);
     EXPECT_EQ(playerLevel, 1);
     EXPECT_EQ(playerXP, 500) << "the Level field never converts XP";
     EXPECT_EQ(ReadFile("saves/player_stats.txt"), "1 500 10");
-    PressWith(KEY_LEFT_CONTROL, KEY_RIGHT);
+    TapWith(KEY_LEFT_CONTROL, KEY_RIGHT);
     EXPECT_EQ(playerLevel, 2) << "the step does not apply to the level";
     playerLevel = 100;
-    Press(KEY_RIGHT);
+    Tap(KEY_RIGHT);
     EXPECT_EQ(playerLevel, 100) << "not above 100";
 
-    Press(KEY_DOWN);
-    Press(KEY_DOWN);
+    Tap(KEY_DOWN);
+    Tap(KEY_DOWN);
     EXPECT_EQ(editField, 2);
-    Press(KEY_DOWN);
+    Tap(KEY_DOWN);
     EXPECT_EQ(editField, 0) << "CP wraps to Level";
-    Press(KEY_DOWN);
-    Press(KEY_UP);
+    Tap(KEY_DOWN);
+    Tap(KEY_UP);
     EXPECT_EQ(editField, 0);
     EXPECT_FALSE(nameEdit);
-    Press(KEY_UP);
+    Tap(KEY_UP);
     EXPECT_TRUE(nameEdit);
-    Press(KEY_UP);  // leaves typing on CP
-    Press(KEY_O);
+    Tap(KEY_UP);  // leaves typing on CP
+    Tap(KEY_O);
     EXPECT_FALSE(playerEdit);
-    Press(KEY_O);
+    Tap(KEY_O);
     EXPECT_EQ(editField, 2) << "entering keeps the last field";
 }
 
 TEST_F(PlayerShellTest, XPStepsConvertLevels)
 {
     StartWith("0 0 0 1000 1000", "3 950 0");
-    Press(KEY_O);
-    Press(KEY_DOWN);
+    Tap(KEY_O);
+    Tap(KEY_DOWN);
     ResetNotif();
-    PressWith(KEY_LEFT_SHIFT, KEY_RIGHT);  // +100
+    TapWith(KEY_LEFT_SHIFT, KEY_RIGHT);  // +100
     EXPECT_EQ(playerLevel, 4);
     EXPECT_EQ(playerXP, 50);
     EXPECT_STREQ(NotifMessage(), "Level up! You reached Level 4.");
     EXPECT_EQ(ReadFile("saves/player_stats.txt"), "4 50 0");
-    PressWith(KEY_RIGHT_CONTROL, KEY_LEFT);  // -10000 stops at 0, level stays
+    TapWith(KEY_RIGHT_CONTROL, KEY_LEFT);  // -10000 stops at 0, level stays
     EXPECT_EQ(playerLevel, 4);
     EXPECT_EQ(playerXP, 0);
     // LEFT wins when both are held.
@@ -384,9 +406,9 @@ TEST_F(PlayerShellTest, XPStepsConvertLevels)
 TEST_F(PlayerShellTest, HeldCPRepeatsAndAccelerates)
 {
     StartWith(nullptr, "4 0 0");
-    Press(KEY_O);
-    Press(KEY_DOWN);
-    Press(KEY_DOWN);
+    Tap(KEY_O);
+    Tap(KEY_DOWN);
+    Tap(KEY_DOWN);
     ASSERT_EQ(editField, 2);
     std::vector<int> deltas;  // change per frame while held
     HeadlessSetKey(KEY_LEFT_CONTROL, true);
@@ -408,7 +430,7 @@ TEST_F(PlayerShellTest, HeldCPRepeatsAndAccelerates)
     EXPECT_EQ(ReadFile("saves/player_stats.txt"), "4 0 2147483647");
     // Released: the timer restarts, so the next press gives a single step again.
     Frame();
-    PressWith(KEY_LEFT_CONTROL, KEY_LEFT);
+    TapWith(KEY_LEFT_CONTROL, KEY_LEFT);
     EXPECT_EQ(playerCP, INT_MAX - 10000);
     Frame(50);
     EXPECT_EQ(playerCP, INT_MAX - 10000);
@@ -417,8 +439,8 @@ TEST_F(PlayerShellTest, HeldCPRepeatsAndAccelerates)
 TEST_F(PlayerShellTest, LevelFieldNeverRepeats)
 {
     StartWith(nullptr, "10 0 0");
-    Press(KEY_O);
-    for (int f = 0; f < 120; f++) FrameHolding({KEY_RIGHT});
+    Tap(KEY_O);
+    for (int f = 0; f < 50; f++) FrameHolding({KEY_RIGHT});  // past the 0.6 s delay
     HeadlessReleaseAll();
     EXPECT_EQ(playerLevel, 11);
 }
@@ -439,8 +461,8 @@ TEST_F(PlayerShellTest, ArrowsOfTheFrameThatEntersPlayerEditAlreadyAct)
 TEST_F(PlayerShellTest, TypingTheNameReachesTheFile)
 {
     StartWith(nullptr, nullptr);
-    Press(KEY_O);
-    Press(KEY_UP);  // from Level into name typing
+    Tap(KEY_O);
+    Tap(KEY_UP);  // from Level into name typing
     ASSERT_TRUE(nameEdit);
     EXPECT_EQ(editField, 0);
     EXPECT_NE(FindText("TYPE TO EDIT NAME   |   [ DOWN/RIGHT ] BACK TO LEVEL   |   [ O ] EXIT PLAYER EDIT"),
@@ -449,7 +471,7 @@ TEST_F(PlayerShellTest, TypingTheNameReachesTheFile)
     Frame();
     EXPECT_STREQ(character_name, "ORRIKA!Zed");
     EXPECT_EQ(ReadFile("saves/character_name.txt"), "ORRIKA!Zed\n");
-    Press(KEY_BACKSPACE);
+    Tap(KEY_BACKSPACE);
     EXPECT_STREQ(character_name, "ORRIKA!Ze");
     EXPECT_EQ(ReadFile("saves/character_name.txt"), "ORRIKA!Ze\n");
     HeadlessTypeChar(0xE9);  // outside 32..126
@@ -458,16 +480,16 @@ TEST_F(PlayerShellTest, TypingTheNameReachesTheFile)
     EXPECT_STREQ(character_name, "ORRIKA!Ze~");
     // Characters of the frame that ends typing are dropped.
     Type("xy");
-    Press(KEY_DOWN);
+    Tap(KEY_DOWN);
     EXPECT_FALSE(nameEdit);
     EXPECT_TRUE(playerEdit);
     EXPECT_EQ(editField, 0);
     EXPECT_STREQ(character_name, "ORRIKA!Ze~");
     EXPECT_EQ(ReadFile("saves/character_name.txt"), "ORRIKA!Ze~\n");
     // UP ends typing on the CP field.
-    Press(KEY_UP);
+    Tap(KEY_UP);
     ASSERT_TRUE(nameEdit);
-    Press(KEY_UP);
+    Tap(KEY_UP);
     EXPECT_FALSE(nameEdit);
     EXPECT_EQ(editField, 2);
 }
@@ -475,12 +497,12 @@ TEST_F(PlayerShellTest, TypingTheNameReachesTheFile)
 TEST_F(PlayerShellTest, NameIsCappedAndAnEmptyNameBecomesTheDefault)
 {
     StartWith(nullptr, nullptr);
-    Press(KEY_O);
-    Press(KEY_UP);
-    for (int i = 0; i < 6; i++) Press(KEY_BACKSPACE);
+    Tap(KEY_O);
+    Tap(KEY_UP);
+    for (int i = 0; i < 6; i++) Tap(KEY_BACKSPACE);
     EXPECT_STREQ(character_name, "");
     EXPECT_EQ(ReadFile("saves/character_name.txt"), "ORRIKA\n") << "the file never holds an empty name";
-    Press(KEY_BACKSPACE);  // nothing left to delete
+    Tap(KEY_BACKSPACE);  // nothing left to delete
     Type("ABCDEFGHIJKLMNOP");  // 32 characters over two frames
     Frame();
     Type("QRSTUVWXYZabcdef");
@@ -489,8 +511,8 @@ TEST_F(PlayerShellTest, NameIsCappedAndAnEmptyNameBecomesTheDefault)
     Type("g");
     Frame();
     EXPECT_EQ(strlen(character_name), 31u);
-    for (int i = 0; i < 31; i++) Press(KEY_BACKSPACE);
-    Press(KEY_ESCAPE);
+    for (int i = 0; i < 31; i++) Tap(KEY_BACKSPACE);
+    Tap(KEY_ESCAPE);
     EXPECT_FALSE(nameEdit);
     EXPECT_STREQ(character_name, "ORRIKA");
     EXPECT_NE(FindText("ORRIKA"), nullptr);
@@ -501,8 +523,8 @@ TEST_F(PlayerShellTest, HeldBackspaceRepeats)
 {
     WriteFile("saves/character_name.txt", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde\n");
     StartWith(nullptr, nullptr);
-    Press(KEY_O);
-    Press(KEY_UP);
+    Tap(KEY_O);
+    Tap(KEY_UP);
     std::vector<int> deleted;
     size_t last = strlen(character_name);
     for (int f = 0; f < 60; f++) {
