@@ -46,6 +46,8 @@ static long long Clamp64(long long v, long long lo, long long hi)
 void LoadLevelTable(void)
 {
     memset(levelTable, 0, sizeof levelTable);
+    // Only regular files: opening a FIFO left in its place would block start-up.
+    if (GetFileStatus(LEVELS_PATH) != FILE_READABLE) return;
     FILE* f = fopen(LEVELS_PATH, "r");
     if (!f) return;
     long long v;

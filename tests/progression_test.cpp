@@ -97,6 +97,14 @@ TEST_F(ProgressionFileTest, LevelTableReading)
     }
 }
 
+TEST_F(ProgressionFileTest, LevelTableThatIsNoRegularFileIsNotOpened)
+{
+    ASSERT_EQ(mkfifo("levels/levels.txt", 0644), 0);  // opening it would block
+    levelTable[3] = 5;
+    LoadLevelTable();
+    EXPECT_EQ(levelTable[3], 0);
+}
+
 TEST_F(ProgressionFileTest, LevelTableReadsExactly101Values)
 {
     std::string text;
