@@ -239,6 +239,43 @@ TEST_F(ProgressionFileTest, CharacterNameWriting)
     EXPECT_EQ(ReadFile("saves/character_name.txt"), "ORRIKA\n");
 }
 
+// Damaged files of every kind: values stay in range and nothing reads past a slot.
+TEST_F(ProgressionFileTest, DamagedFilesKeepEverythingInRange)
+{
+    std::string longToken(100000, '7');
+    std::string binary;
+    for (int i = 0; i < 4096; i++) binary += (char)((i * 131 + 7) & 0xFF);
+    const std::string inputs[] = {
+        longToken,
+        "-" + longToken + " 5 5",
+        std::string("12\0 34 56", 9),
+        binary,
+        "--5 +-3 ++",
+        "-2147483649 -1 -1",
+        std::string(5000, '\n') + "3 3 3",
+    };
+    for (const std::string& text : inputs) {
+        WriteFile("levels/levels.txt", text);
+        WriteFile("saves/player_stats.txt", text);
+        WriteFile("saves/character_name.txt", text);
+        WriteFile("saves/stats.txt", text);
+        WriteFile("saves/skills.txt", text);
+        WriteFile("saves/attributes.txt", text);
+        LoadLevelTable();
+        LoadSheetFiles();
+        LoadPlayerStats();
+        LoadCharacterName();
+        EXPECT_GE(playerLevel, 0);
+        EXPECT_GE(playerXP, 0);
+        EXPECT_GE(playerCP, 0);
+        EXPECT_LE(strlen(character_name), 31u);
+        for (long long need : levelTable) {
+            EXPECT_LE(need, 1000000000000000LL);
+            EXPECT_GE(need, -1000000000000000LL);
+        }
+    }
+}
+
 // ---- Reward deltas ----
 
 TEST_F(ProgressionFileTest, RewardDeltas)
