@@ -317,17 +317,6 @@ TEST_F(ProgressionFileTest, RewardDeltas)
 
 class PlayerShellTest : public ShellTest {
 protected:
-    // A press and a frame with the key up, so the next press of the same key counts.
-    void Tap(int key)
-    {
-        Press(key);
-        Frame();
-    }
-    void TapWith(int modifier, int key)
-    {
-        PressWith(modifier, key);
-        Frame();
-    }
     void StartWith(const char* levels, const char* player)
     {
         if (levels) WriteFile("levels/levels.txt", levels);
@@ -377,8 +366,8 @@ TEST_F(PlayerShellTest, FieldSelectionColoursTheHeader)
     const DrawRecord* name = FindText("ORRIKA");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->color.r, C_GOLD_L.r);
-    Tap(KEY_O);
-    Tap(KEY_DOWN);  // XP
+    Press(KEY_O);
+    Press(KEY_DOWN);  // XP
     name = FindText("ORRIKA");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->color.r, 180);
@@ -390,51 +379,51 @@ TEST_F(PlayerShellTest, FieldSelectionColoursTheHeader)
 TEST_F(PlayerShellTest, FieldKeysAndLevelBounds)
 {
     StartWith("1000 100 100 100 100", "0 500 10");
-    Tap(KEY_O);
+    Press(KEY_O);
     EXPECT_TRUE(playerEdit);
     EXPECT_EQ(editField, 0);
-    Tap(KEY_LEFT);
+    Press(KEY_LEFT);
     EXPECT_EQ(playerLevel, 0) << "not below 0";
-    Tap(KEY_RIGHT);
+    Press(KEY_RIGHT);
     EXPECT_EQ(playerLevel, 1);
     EXPECT_EQ(playerXP, 500) << "the Level field never converts XP";
     EXPECT_EQ(ReadFile("saves/player_stats.txt"), "1 500 10");
-    TapWith(KEY_LEFT_CONTROL, KEY_RIGHT);
+    PressWith(KEY_LEFT_CONTROL, KEY_RIGHT);
     EXPECT_EQ(playerLevel, 2) << "the step does not apply to the level";
     playerLevel = 100;
-    Tap(KEY_RIGHT);
+    Press(KEY_RIGHT);
     EXPECT_EQ(playerLevel, 100) << "not above 100";
 
-    Tap(KEY_DOWN);
-    Tap(KEY_DOWN);
+    Press(KEY_DOWN);
+    Press(KEY_DOWN);
     EXPECT_EQ(editField, 2);
-    Tap(KEY_DOWN);
+    Press(KEY_DOWN);
     EXPECT_EQ(editField, 0) << "CP wraps to Level";
-    Tap(KEY_DOWN);
-    Tap(KEY_UP);
+    Press(KEY_DOWN);
+    Press(KEY_UP);
     EXPECT_EQ(editField, 0);
     EXPECT_FALSE(nameEdit);
-    Tap(KEY_UP);
+    Press(KEY_UP);
     EXPECT_TRUE(nameEdit);
-    Tap(KEY_UP);  // leaves typing on CP
-    Tap(KEY_O);
+    Press(KEY_UP);  // leaves typing on CP
+    Press(KEY_O);
     EXPECT_FALSE(playerEdit);
-    Tap(KEY_O);
+    Press(KEY_O);
     EXPECT_EQ(editField, 2) << "entering keeps the last field";
 }
 
 TEST_F(PlayerShellTest, XPStepsConvertLevels)
 {
     StartWith("0 0 0 1000 1000", "3 950 0");
-    Tap(KEY_O);
-    Tap(KEY_DOWN);
+    Press(KEY_O);
+    Press(KEY_DOWN);
     ResetNotif();
-    TapWith(KEY_LEFT_SHIFT, KEY_RIGHT);  // +100
+    PressWith(KEY_LEFT_SHIFT, KEY_RIGHT);  // +100
     EXPECT_EQ(playerLevel, 4);
     EXPECT_EQ(playerXP, 50);
     EXPECT_STREQ(NotifMessage(), "Level up! You reached Level 4.");
     EXPECT_EQ(ReadFile("saves/player_stats.txt"), "4 50 0");
-    TapWith(KEY_RIGHT_CONTROL, KEY_LEFT);  // -10000 stops at 0, level stays
+    PressWith(KEY_RIGHT_CONTROL, KEY_LEFT);  // -10000 stops at 0, level stays
     EXPECT_EQ(playerLevel, 4);
     EXPECT_EQ(playerXP, 0);
     // LEFT wins when both are held.
@@ -451,20 +440,23 @@ TEST_F(PlayerShellTest, XPStepsConvertLevels)
 TEST_F(PlayerShellTest, HeldCPRepeatsAndAccelerates)
 {
     StartWith(nullptr, "4 0 0");
-    Tap(KEY_O);
-    Tap(KEY_DOWN);
-    Tap(KEY_DOWN);
+    Press(KEY_O);
+    Press(KEY_DOWN);
+    Press(KEY_DOWN);
     ASSERT_EQ(editField, 2);
     std::vector<int> deltas;  // change per frame while held
     HeadlessSetKey(KEY_LEFT_CONTROL, true);
     int last = playerCP;
+    // The press frame and the first held frame run through the shell; input then
+    // stays sampled as held, so the rest of the hold drives player edit directly.
     for (int f = 0; f < 310; f++) {
-        FrameHolding({KEY_RIGHT});
+        if (f < 2) FrameHolding({KEY_RIGHT});
+        else PlayerEditFrame(1.0f / 60.0f);
         deltas.push_back(playerCP - last);
         last = playerCP;
     }
     playerCP = INT_MAX - 2500000;  // skip most of the climb
-    Frame(4);
+    for (int f = 0; f < 4; f++) PlayerEditFrame(1.0f / 60.0f);
     HeadlessReleaseAll();
     EXPECT_EQ(deltas[0], 10000) << "the press";
     for (int f = 1; f < 35; f++) EXPECT_EQ(deltas[f], 0) << "frame " << f;  // up to 0.58 s
@@ -475,7 +467,7 @@ TEST_F(PlayerShellTest, HeldCPRepeatsAndAccelerates)
     EXPECT_EQ(ReadFile("saves/player_stats.txt"), "4 0 2147483647");
     // Released: the timer restarts, so the next press gives a single step again.
     Frame();
-    TapWith(KEY_LEFT_CONTROL, KEY_LEFT);
+    PressWith(KEY_LEFT_CONTROL, KEY_LEFT);
     EXPECT_EQ(playerCP, INT_MAX - 10000);
     Frame(50);
     EXPECT_EQ(playerCP, INT_MAX - 10000);
@@ -484,7 +476,7 @@ TEST_F(PlayerShellTest, HeldCPRepeatsAndAccelerates)
 TEST_F(PlayerShellTest, LevelFieldNeverRepeats)
 {
     StartWith(nullptr, "10 0 0");
-    Tap(KEY_O);
+    Press(KEY_O);
     for (int f = 0; f < 50; f++) FrameHolding({KEY_RIGHT});  // past the 0.6 s delay
     HeadlessReleaseAll();
     EXPECT_EQ(playerLevel, 11);
@@ -506,8 +498,8 @@ TEST_F(PlayerShellTest, ArrowsOfTheFrameThatEntersPlayerEditAlreadyAct)
 TEST_F(PlayerShellTest, TypingTheNameReachesTheFile)
 {
     StartWith(nullptr, nullptr);
-    Tap(KEY_O);
-    Tap(KEY_UP);  // from Level into name typing
+    Press(KEY_O);
+    Press(KEY_UP);  // from Level into name typing
     ASSERT_TRUE(nameEdit);
     EXPECT_EQ(editField, 0);
     EXPECT_NE(FindText("TYPE TO EDIT NAME   |   [ DOWN/RIGHT ] BACK TO LEVEL   |   [ O ] EXIT PLAYER EDIT"),
@@ -516,7 +508,7 @@ TEST_F(PlayerShellTest, TypingTheNameReachesTheFile)
     Frame();
     EXPECT_STREQ(character_name, "ORRIKA!Zed");
     EXPECT_EQ(ReadFile("saves/character_name.txt"), "ORRIKA!Zed\n");
-    Tap(KEY_BACKSPACE);
+    Press(KEY_BACKSPACE);
     EXPECT_STREQ(character_name, "ORRIKA!Ze");
     EXPECT_EQ(ReadFile("saves/character_name.txt"), "ORRIKA!Ze\n");
     HeadlessTypeChar(0xE9);  // outside 32..126
@@ -525,16 +517,16 @@ TEST_F(PlayerShellTest, TypingTheNameReachesTheFile)
     EXPECT_STREQ(character_name, "ORRIKA!Ze~");
     // Characters of the frame that ends typing are dropped.
     Type("xy");
-    Tap(KEY_DOWN);
+    Press(KEY_DOWN);
     EXPECT_FALSE(nameEdit);
     EXPECT_TRUE(playerEdit);
     EXPECT_EQ(editField, 0);
     EXPECT_STREQ(character_name, "ORRIKA!Ze~");
     EXPECT_EQ(ReadFile("saves/character_name.txt"), "ORRIKA!Ze~\n");
     // UP ends typing on the CP field.
-    Tap(KEY_UP);
+    Press(KEY_UP);
     ASSERT_TRUE(nameEdit);
-    Tap(KEY_UP);
+    Press(KEY_UP);
     EXPECT_FALSE(nameEdit);
     EXPECT_EQ(editField, 2);
 }
@@ -542,12 +534,12 @@ TEST_F(PlayerShellTest, TypingTheNameReachesTheFile)
 TEST_F(PlayerShellTest, NameIsCappedAndAnEmptyNameBecomesTheDefault)
 {
     StartWith(nullptr, nullptr);
-    Tap(KEY_O);
-    Tap(KEY_UP);
-    for (int i = 0; i < 6; i++) Tap(KEY_BACKSPACE);
+    Press(KEY_O);
+    Press(KEY_UP);
+    for (int i = 0; i < 6; i++) Press(KEY_BACKSPACE);
     EXPECT_STREQ(character_name, "");
     EXPECT_EQ(ReadFile("saves/character_name.txt"), "ORRIKA\n") << "the file never holds an empty name";
-    Tap(KEY_BACKSPACE);  // nothing left to delete
+    Press(KEY_BACKSPACE);  // nothing left to delete
     Type("ABCDEFGHIJKLMNOP");  // 32 characters over two frames
     Frame();
     Type("QRSTUVWXYZabcdef");
@@ -556,8 +548,8 @@ TEST_F(PlayerShellTest, NameIsCappedAndAnEmptyNameBecomesTheDefault)
     Type("g");
     Frame();
     EXPECT_EQ(strlen(character_name), 31u);
-    for (int i = 0; i < 31; i++) Tap(KEY_BACKSPACE);
-    Tap(KEY_ESCAPE);
+    for (int i = 0; i < 31; i++) Press(KEY_BACKSPACE);
+    Press(KEY_ESCAPE);
     EXPECT_FALSE(nameEdit);
     EXPECT_STREQ(character_name, "ORRIKA");
     EXPECT_NE(FindText("ORRIKA"), nullptr);
@@ -568,8 +560,8 @@ TEST_F(PlayerShellTest, HeldBackspaceRepeats)
 {
     WriteFile("saves/character_name.txt", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde\n");
     StartWith(nullptr, nullptr);
-    Tap(KEY_O);
-    Tap(KEY_UP);
+    Press(KEY_O);
+    Press(KEY_UP);
     std::vector<int> deleted;
     size_t last = strlen(character_name);
     for (int f = 0; f < 60; f++) {
@@ -587,7 +579,7 @@ TEST_F(PlayerShellTest, HeldBackspaceRepeats)
         if (deleted[f]) when.push_back(f);
     ASSERT_GE(when.size(), 5u);
     EXPECT_NEAR(when[0], 30, 1);  // just after 0.5 s
-    for (size_t i = 1; i < when.size(); i++) EXPECT_NEAR(when[i] - when[i - 1], 5, 1);  // 0.08 s
+    for (size_t i = 1; i < when.size(); i++) EXPECT_EQ(when[i] - when[i - 1], 5);  // 0.08 s = 4.8 frames
     // Released: the delay starts again.
     Frame();
     size_t before = strlen(character_name);

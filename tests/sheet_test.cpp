@@ -147,23 +147,12 @@ TEST(EffectiveHealthTest, Table)
 
 class SheetShellTest : public ShellTest {
 protected:
-    // A press and a frame with the key up, so the next press of the same key counts.
-    void Tap(int key)
-    {
-        Press(key);
-        Frame();
-    }
-    void TapWith(int modifier, int key)
-    {
-        PressWith(modifier, key);
-        Frame();
-    }
     void StartOn(int tab)
     {
         Start();
         activeTab = tab;
         Frame();
-        Tap(KEY_P);
+        Press(KEY_P);
         ASSERT_TRUE(tabEdit);
     }
     const DrawRecord* Text(const char* text) const { return FindText(text); }
@@ -172,40 +161,40 @@ protected:
 TEST_F(SheetShellTest, ControlRightOnASkillAddsAHundredAndSaves)
 {
     StartOn(TAB_SKILLS);
-    Tap(KEY_DOWN);
-    Tap(KEY_DOWN);
+    Press(KEY_DOWN);
+    Press(KEY_DOWN);
     EXPECT_EQ(skillSel, 2);
-    TapWith(KEY_LEFT_CONTROL, KEY_RIGHT);
+    PressWith(KEY_LEFT_CONTROL, KEY_RIGHT);
     EXPECT_EQ(skills[2], 100);
     EXPECT_EQ(ReadFile("saves/skills.txt"), "0 0 100 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ");
-    TapWith(KEY_LEFT_SHIFT, KEY_RIGHT);
+    PressWith(KEY_LEFT_SHIFT, KEY_RIGHT);
     EXPECT_EQ(skills[2], 110);
-    Tap(KEY_RIGHT);
+    Press(KEY_RIGHT);
     EXPECT_EQ(skills[2], 111);
     skills[2] = 950;
-    TapWith(KEY_RIGHT_CONTROL, KEY_RIGHT);
+    PressWith(KEY_RIGHT_CONTROL, KEY_RIGHT);
     EXPECT_EQ(skills[2], 1000) << "limit";
-    Tap(KEY_UP);
-    Tap(KEY_UP);
-    Tap(KEY_UP);
+    Press(KEY_UP);
+    Press(KEY_UP);
+    Press(KEY_UP);
     EXPECT_EQ(skillSel, 21) << "wraps";
 }
 
 TEST_F(SheetShellTest, StepsAndLimitsPerTab)
 {
     StartOn(TAB_STATS);
-    TapWith(KEY_LEFT_CONTROL, KEY_RIGHT);
+    PressWith(KEY_LEFT_CONTROL, KEY_RIGHT);
     EXPECT_EQ(stats[0], 1) << "Control does not change the stat step";
-    Tap(KEY_LEFT);
-    Tap(KEY_LEFT);
+    Press(KEY_LEFT);
+    Press(KEY_LEFT);
     EXPECT_EQ(stats[0], -1);
     EXPECT_EQ(ReadFile("saves/stats.txt").substr(0, 3), "-1 ");
-    TapWith(KEY_RIGHT_SHIFT, KEY_LEFT);
+    PressWith(KEY_RIGHT_SHIFT, KEY_LEFT);
     EXPECT_EQ(stats[0], -11);
-    Tap(KEY_UP);
+    Press(KEY_UP);
     EXPECT_EQ(statSel, 17);
     stats[17] = INT_MAX;
-    Tap(KEY_RIGHT);
+    Press(KEY_RIGHT);
     EXPECT_EQ(stats[17], INT_MAX) << "no wrap-around at the int range";
     // RIGHT wins when both are held.
     HeadlessSetKey(KEY_LEFT, true);
@@ -215,9 +204,9 @@ TEST_F(SheetShellTest, StepsAndLimitsPerTab)
     HeadlessReleaseAll();
     EXPECT_EQ(stats[17], 1);
 
-    Tap(KEY_P);
+    Press(KEY_P);
     activeTab = TAB_ATTRIBUTES;
-    Tap(KEY_P);
+    Press(KEY_P);
     attributes[0] = 95;
     HeadlessSetKey(KEY_LEFT_SHIFT, true);
     HeadlessSetKey(KEY_RIGHT, true);
@@ -227,27 +216,27 @@ TEST_F(SheetShellTest, StepsAndLimitsPerTab)
     HeadlessReleaseAll();
     EXPECT_EQ(attributes[0], 100) << "held stays at the limit";
     attributes[1] = 150;  // as read from a file
-    Tap(KEY_DOWN);
-    Tap(KEY_RIGHT);
+    Press(KEY_DOWN);
+    Press(KEY_RIGHT);
     EXPECT_EQ(attributes[1], 100) << "the first RIGHT drops it to the limit";
     attributes[1] = 150;
-    Tap(KEY_LEFT);
+    Press(KEY_LEFT);
     EXPECT_EQ(attributes[1], 100) << "the limit applies to every change";
-    Tap(KEY_LEFT);
+    Press(KEY_LEFT);
     EXPECT_EQ(attributes[1], 99);
-    Tap(KEY_UP);
-    Tap(KEY_UP);
+    Press(KEY_UP);
+    Press(KEY_UP);
     EXPECT_EQ(attributeSel, 5);
 }
 
 TEST_F(SheetShellTest, AbilitiesSelectionWithoutAbilities)
 {
     StartOn(TAB_ABILITIES);
-    Tap(KEY_UP);
+    Press(KEY_UP);
     EXPECT_EQ(abilitySel, -1);
-    Tap(KEY_RIGHT);  // AbilityAdjust ignores the row; the sheet is still saved
+    Press(KEY_RIGHT);  // AbilityAdjust ignores the row; the sheet is still saved
     EXPECT_TRUE(Exists("saves/stats.txt"));
-    Tap(KEY_DOWN);
+    Press(KEY_DOWN);
     EXPECT_EQ(abilitySel, 0);
 }
 
@@ -285,7 +274,7 @@ TEST_F(SheetShellTest, OtherTabsChangeNothingButStillSave)
     ASSERT_EQ(activeTab, TAB_CLASSES);
     ASSERT_TRUE(tabEdit);
     remove("saves/stats.txt");
-    Tap(KEY_RIGHT);
+    Press(KEY_RIGHT);
     EXPECT_EQ(Values(stats, STAT_COUNT), std::vector<int>(STAT_COUNT, 0));
     EXPECT_TRUE(Exists("saves/stats.txt"));
 }
@@ -321,7 +310,7 @@ TEST_F(SheetShellTest, StatsPageRowsColumnsAndColours)
     EXPECT_EQ(seven->color.r, C_TEXT.r);
     // No highlight while tab edit is off.
     EXPECT_EQ(Text("HEALTH")->color.r, C_TEXT.r);
-    Tap(KEY_P);
+    Press(KEY_P);
     EXPECT_EQ(Text("HEALTH")->color.r, C_GOLD_L.r);
 }
 
