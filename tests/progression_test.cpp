@@ -9,6 +9,7 @@
 #include "test_support.h"
 #include "common.h"
 #include "main.h"
+#include "tab_classes.h"
 
 namespace {
 
@@ -342,10 +343,22 @@ TEST_F(PlayerShellTest, StartUpLevelUpShowsTheToastAndTheHeader)
     EXPECT_EQ(ReadFile("saves/player_stats.txt"), "6 173 1650");
 }
 
+// A huge reward at level 99 reaches the top; the header then shows the total.
 TEST_F(PlayerShellTest, HeaderAtTheTopShowsTotalXPWithoutABar)
 {
-    StartWith(nullptr, "100 2147483647 0");
-    EXPECT_NE(FindText("TOTAL XP  0"), nullptr);  // classes not loaded: total comes from them
+    std::string table;
+    for (int i = 0; i < 99; i++) table += "0 ";
+    table += "10";
+    StartWith(table.c_str(), "99 0 0");
+    EXPECT_NE(FindText("XP  0 / 10"), nullptr);
+    EXPECT_EQ(ApplyRewardDelta(0, 3000000000LL), 1);
+    EXPECT_STREQ(NotifMessage(), "Level up! You reached Level 100.");
+    EXPECT_EQ(ReadFile("saves/player_stats.txt"), "100 2147483647 0");
+    Frame();
+    char line[64];
+    snprintf(line, sizeof line, "TOTAL XP  %lld", GetTotalXP());
+    EXPECT_NE(FindText(line), nullptr);
+    EXPECT_NE(FindText("LEVEL  100"), nullptr);
     const DrawRecord* r = HeadlessDrawRecords();
     for (int i = 0; i < HeadlessDrawCount(); i++) {
         bool barTrack = r[i].kind == DRAW_ROUNDED && r[i].rect.x == 200 && r[i].rect.y == 68;
