@@ -160,19 +160,20 @@ static void FillBuiltins(void)
     }
 }
 
-// One line, cut at CR/LF; the tail of an over-long line is dropped rather than
-// read as a line of its own.
+// One line without its line break, byte by byte so that a stray NUL cannot hide
+// the line end; the tail of an over-long line is dropped.
 static bool ReadLine(FILE* f, char* buf, int cap)
 {
-    if (!fgets(buf, cap, f)) return false;
-    size_t len = strlen(buf);
-    bool complete = len > 0 && buf[len - 1] == '\n';
-    if (!complete && !feof(f)) {
-        int c;
-        while ((c = fgetc(f)) != EOF && c != '\n') {}
+    int c, len = 0;
+    bool any = false;
+    while ((c = fgetc(f)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (len < cap - 1) buf[len++] = (char)c;
     }
-    while (len > 0 && (buf[len - 1] == '\n' || buf[len - 1] == '\r')) buf[--len] = '\0';
-    return true;
+    buf[len] = '\0';
+    while (len > 0 && buf[len - 1] == '\r') buf[--len] = '\0';
+    return any;
 }
 
 // "Name=12" before the first record sets that built-in's rank.

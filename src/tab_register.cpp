@@ -72,6 +72,21 @@ static const char* MatchIndexed(const char* line, const char* prefix, const char
     return p + sl;
 }
 
+// One line without its line break, byte by byte so that a stray NUL cannot hide
+// the line end; the tail of an over-long line is dropped.
+static bool ReadLine(FILE* f, char* buf, int cap)
+{
+    int c, len = 0;
+    bool any = false;
+    while ((c = fgetc(f)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (len < cap - 1) buf[len++] = (char)c;
+    }
+    buf[len] = '\0';
+    return any;
+}
+
 static void ParseRegisterLine(const char* line)
 {
     int i = 0;
@@ -152,14 +167,8 @@ void RegisterLoad(void)
         return;
     }
     char line[REGISTER_LINE_CAP];
-    while (fgets(line, sizeof line, f)) {
-        size_t len = strlen(line);
-        // Drop the tail of an over-long line instead of reading it as a line of its own.
-        if (len > 0 && line[len - 1] != '\n' && !feof(f)) {
-            int c;
-            while ((c = fgetc(f)) != EOF && c != '\n') {}
-        }
-        line[strcspn(line, "\r\n")] = '\0';
+    while (ReadLine(f, line, sizeof line)) {
+        line[strcspn(line, "\r")] = '\0';
         ParseRegisterLine(line);
     }
     fclose(f);

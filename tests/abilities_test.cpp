@@ -129,6 +129,8 @@ TEST_F(AbilityFileTest, LoaderCases)
          "ABILITY\nname=Blink\ndesc=" + std::string(250, 'x') + "lvl=7\n---\n", 1, 0, "Blink", 0, 10, false},
         {"the 129th block is ignored", Blocks(129) + "ABILITY\nname=Extra\n---\n", ABILITY_CAP, ABILITY_CAP - 1,
          "Ab127", 1, 5, false},
+        {"a NUL cuts its line only", std::string("ABILITY\nname=Bl\0ink\nlvl=3\n---\n", 30), 1, 0, "Bl", 3, 10,
+         false},
         {"empty file keeps the built-ins", "", ABILITY_BUILTIN_COUNT, 0, "Air Dash", 10, 10, false},
     };
     for (const LoadCase& c : cases) {

@@ -53,7 +53,7 @@ TEST_F(RegisterFileTest, MissingFileIsSeededWithTheDefaults)
 
 struct RepairCase {
     const char* label;
-    const char* lines;       // appended to the default file
+    std::string lines;       // appended to the default file
     int skills[REGISTER_SLOTS];
     int levels[REGISTER_RANKS];
     const char* name;
@@ -63,6 +63,8 @@ struct RepairCase {
 TEST_F(RegisterFileTest, LoadRepairs)
 {
     const RepairCase cases[] = {
+        {"a NUL cuts its line only", std::string("name=V\0x\nskill0=4\n", 18), {4, 1, 10, 15, 20, 21},
+         {0, 100, 250, 500, 750, 900, 1000}, "V", "Gold"},
         {"duplicate slot gets the lowest free index", "skill2=1\n", {0, 1, 2, 15, 20, 21},
          {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Gold"},
         {"out-of-range slots", "skill0=22\nskill1=-1\nskill5=abc\n", {0, 1, 10, 15, 20, 2},
