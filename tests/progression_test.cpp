@@ -370,7 +370,7 @@ TEST_F(PlayerShellTest, HeaderWithoutLevelTableShowsZeroNeed)
 {
     StartWith(nullptr, "3 50 7");
     EXPECT_NE(FindText("XP  50 / 0"), nullptr);
-    EXPECT_NE(FindText("\"\""), nullptr);  // the register's name in quotes (none yet)
+    EXPECT_NE(FindText("\"K_Rune\""), nullptr);  // the register's name in quotes (its seeded default)
 }
 
 TEST_F(PlayerShellTest, FieldSelectionColoursTheHeader)

@@ -231,6 +231,7 @@ TEST_F(SheetShellTest, StepsAndLimitsPerTab)
 
 TEST_F(SheetShellTest, AbilitiesSelectionWithoutAbilities)
 {
+    WriteFile("saves/abilities.txt", "# Morvanth Abilities\n");  // a list the user emptied
     StartOn(TAB_ABILITIES);
     Press(KEY_UP);
     EXPECT_EQ(abilitySel, -1);
