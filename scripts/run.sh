@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the program and starts it in the user's working folder
+# (default ~/morvanth, or the folder given as the first argument).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/deps.sh"
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DMORVANTH_TESTS=OFF >/dev/null
+cmake --build "$root/build" --target morvanth -j"$(nproc)"
+work="${1:-$HOME/morvanth}"
+mkdir -p "$work/saves" "$work/levels" "$work/quests" "$work/data"
+# The program never creates the level table; a new player gets the shipped one.
+if [ ! -e "$work/levels/levels.txt" ] && [ -f "$root/share/levels.txt" ]; then
+  cp "$root/share/levels.txt" "$work/levels/levels.txt"
+fi
+cd "$work"
+exec "$root/build/morvanth"

@@ -1,0 +1,128 @@
+// The whole-file writer: a failed write never destroys the previous file.
+#include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <string>
+#include "test_support.h"
+#include "common.h"
+
+namespace {
+
+class FileWriterTest : public TempDirTest {};
+
+TEST_F(FileWriterTest, ReplacesTheWholeFileAndLeavesNoTemporary)
+{
+    WriteFile("saves/a.txt", "old content that is longer\n");
+    FileWriter w;
+    ASSERT_TRUE(FileWriterOpen(&w, "saves/a.txt"));
+    FileWriterPrintf(&w, "%d %d %d", 4, 1673, 1650);
+    ASSERT_TRUE(FileWriterCommit(&w));
+    EXPECT_EQ(ReadFile("saves/a.txt"), "4 1673 1650");
+    EXPECT_FALSE(Exists("saves/a.txt.tmp"));
+}
+
+TEST_F(FileWriterTest, LargeOutputCrossesTheBuffer)
+{
+    std::string expected;
+    FileWriter w;
+    ASSERT_TRUE(FileWriterOpen(&w, "data/big.txt"));
+    for (int i = 0; i < 5000; i++) {
+        FileWriterPrintf(&w, "entry %d\n", i);
+        expected += "entry " + std::to_string(i) + "\n";
+    }
+    ASSERT_TRUE(FileWriterCommit(&w));
+    EXPECT_EQ(ReadFile("data/big.txt"), expected);
+}
+
+TEST_F(FileWriterTest, MissingFolderFailsWithoutCreatingIt)
+{
+    FileWriter w;
+    EXPECT_FALSE(FileWriterOpen(&w, "nowhere/x.txt"));
+    EXPECT_FALSE(FileWriterCommit(&w));
+    EXPECT_FALSE(WriteWholeFile("nowhere/x.txt", "x", 1));
+    EXPECT_FALSE(Exists("nowhere"));
+}
+
+TEST_F(FileWriterTest, FailedRenameKeepsTheTarget)
+{
+    mkdir("saves/target", 0755);  // a folder cannot be replaced by a file
+    EXPECT_FALSE(WriteWholeFile("saves/target", "x", 1));
+    EXPECT_FALSE(Exists("saves/target.tmp"));
+    struct stat st;
+    ASSERT_EQ(stat("saves/target", &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST_F(FileWriterTest, ShortWriteOnAFullDiskKeepsTheOldFile)
+{
+    const std::string old = "precious\n";
+    WriteFile("saves/keep.txt", old);
+    // A file size limit makes write() fail part-way, as a full disk does.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = {4096, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileWriter w;
+    bool opened = FileWriterOpen(&w, "saves/keep.txt");
+    for (int i = 0; opened && i < 2000; i++) FileWriterPrintf(&w, "line %d of a long file\n", i);
+    bool committed = FileWriterCommit(&w);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(ReadFile("saves/keep.txt"), old);
+    EXPECT_FALSE(Exists("saves/keep.txt.tmp"));
+}
+
+TEST_F(FileWriterTest, OverlongRecordFailsInsteadOfBeingCut)
+{
+    WriteFile("saves/k.txt", "old");
+    std::string huge(FILE_WRITER_BUF + 10, 'a');
+    FileWriter w;
+    ASSERT_TRUE(FileWriterOpen(&w, "saves/k.txt"));
+    FileWriterPrintf(&w, "%s", huge.c_str());
+    EXPECT_FALSE(FileWriterCommit(&w));
+    EXPECT_EQ(ReadFile("saves/k.txt"), "old");
+}
+
+TEST_F(FileWriterTest, FileStatusTellsMissingFromUnreadable)
+{
+    WriteFile("saves/here.txt", "x");
+    mkdir("saves/folder", 0755);
+    EXPECT_EQ(GetFileStatus("saves/here.txt"), FILE_READABLE);
+    EXPECT_EQ(GetFileStatus("saves/none.txt"), FILE_MISSING);
+    EXPECT_EQ(GetFileStatus("saves/folder"), FILE_UNREADABLE);
+}
+
+TEST(SafeCopyTest, CutsAndTerminates)
+{
+    char dst[8];
+    memset(dst, 'Z', sizeof dst);
+    safe_strncpy(dst, "ABCDEFGHIJ", sizeof dst);
+    EXPECT_STREQ(dst, "ABCDEFG");
+    char small[6];
+    memset(small, 'Z', sizeof small);
+    safe_strncpy(small, "ab", sizeof small);
+    EXPECT_EQ(memcmp(small, "ab\0\0\0\0", 6), 0) << "the rest is zero-filled";
+    char untouched = 'Q';
+    safe_strncpy(&untouched, "xyz", 0);
+    EXPECT_EQ(untouched, 'Q');
+}
+
+TEST(CompareCITest, FoldsAsciiLettersOnly)
+{
+    struct Case { const char* a; const char* b; int sign; } cases[] = {
+        {"wolf", "Wolf", 0}, {"ant", "Bear", -1}, {"Zed", "apple", 1}, {"ab", "abc", -1},
+        {"#x", "a", -1}, {"\xC9", "\xE9", -1},  // non-ASCII bytes are not folded
+        {"", "", 0}, {"[", "a", -1},            // '[' sorts before the folded letters
+    };
+    for (const Case& c : cases) {
+        int r = DedupeSortStrCmpCI(c.a, c.b);
+        int sign = (r > 0) - (r < 0);
+        EXPECT_EQ(sign, c.sign) << c.a << " vs " << c.b;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// The shell: canvas mapping, input modes, modal routing, tab bar and footer.
+#include <string.h>
+#include "test_support.h"
+#include "common.h"
+#include "main.h"
+#include "tab_classes.h"
+#include "tab_quests.h"
+
+namespace {
+
+TEST(CanvasMappingTest, ScalesUniformlyAndCentres)
+{
+    struct Case { int w, h; float scale, offX, offY; } cases[] = {
+        {1800, 600, 1.0f, 450.0f, 0.0f},
+        {720, 480, 0.8f, 0.0f, 0.0f},
+        {1440, 960, 1.6f, 0.0f, 0.0f},
+        {900, 1200, 1.0f, 0.0f, 300.0f},
+        {45, 30, 0.1f, -22.5f, -15.0f},  // never below 0.1
+        {0, 0, 0.1f, -45.0f, -30.0f},
+    };
+    for (const Case& c : cases) {
+        CanvasMapping m = ComputeCanvasMapping(c.w, c.h);
+        EXPECT_FLOAT_EQ(m.scale, c.scale) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(m.offX, c.offX) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(m.offY, c.offY) << c.w << "x" << c.h;
+    }
+}
+
+class ShellModeTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+        Frame();
+    }
+};
+
+TEST_F(ShellModeTest, WindowPointArrivesAtCanvasPoint)
+{
+    struct Case { int w, h; } cases[] = {{1800, 600}, {720, 480}, {1440, 960}};
+    for (const Case& c : cases) {
+        SetWindowSize(c.w, c.h);
+        Frame();
+        CanvasMapping m = ComputeCanvasMapping(c.w, c.h);
+        HeadlessSetMouse(m.offX + 450 * m.scale, m.offY + 300 * m.scale);
+        Frame();
+        Vector2 p = GetMousePosition();
+        EXPECT_NEAR(p.x, 450.0f, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(p.y, 300.0f, 0.01f) << c.w << "x" << c.h;
+    }
+}
+
+struct ModeCase {
+    const char* name;
+    int tab;
+    bool playerEdit, nameEdit, tabEdit;   // before
+    bool o, p;                            // pressed together in one frame
+    bool wantPlayer, wantName, wantTab;   // after
+};
+
+TEST_F(ShellModeTest, ModeRules)
+{
+    const ModeCase cases[] = {
+        {"O+P on Skills enters tab edit", TAB_SKILLS, false, false, false, true, true, false, false, true},
+        {"O enters player edit", TAB_STATS, false, false, false, true, false, true, false, false},
+        {"O leaves tab edit for player edit", TAB_STATS, false, false, true, true, false, true, false, false},
+        {"O leaves player edit", TAB_STATS, true, false, false, true, false, false, false, false},
+        {"O while typing the name leaves both", TAB_SKILLS, true, true, false, true, false, false, false, false},
+        {"O+P in player edit on Abilities", TAB_ABILITIES, true, false, false, true, true, false, false, true},
+        {"O+P in player edit on Classes", TAB_CLASSES, true, false, false, true, true, false, false, false},
+        {"P enters tab edit", TAB_ATTRIBUTES, false, false, false, false, true, false, false, true},
+        {"P leaves tab edit", TAB_STATS, false, false, true, false, true, false, false, false},
+        {"P from name typing enters tab edit", TAB_STATS, true, true, false, false, true, false, false, true},
+        {"P on Classes is ignored", TAB_CLASSES, false, false, false, false, true, false, false, false},
+        {"P on Gear keeps tab edit", TAB_GEAR, false, false, true, false, true, false, false, true},
+        {"P on Quests while typing", TAB_QUESTS, true, true, false, false, true, true, true, false},
+    };
+    for (const ModeCase& c : cases) {
+        activeTab = c.tab;
+        playerEdit = c.playerEdit;
+        nameEdit = c.nameEdit;
+        tabEdit = c.tabEdit;
+        if (c.o) HeadlessSetKey(KEY_O, true);
+        if (c.p) HeadlessSetKey(KEY_P, true);
+        Frame();
+        HeadlessSetKey(KEY_O, false);
+        HeadlessSetKey(KEY_P, false);
+        Frame();
+        EXPECT_EQ(playerEdit, c.wantPlayer) << c.name;
+        EXPECT_EQ(nameEdit, c.wantName) << c.name;
+        EXPECT_EQ(tabEdit, c.wantTab) << c.name;
+        EXPECT_EQ(activeTab, c.tab) << c.name;
+    }
+}
+
+TEST_F(ShellModeTest, ArrowsNavigateTabsAndWrap)
+{
+    Press(KEY_UP);
+    EXPECT_EQ(activeTab, TAB_REGISTER);
+    Press(KEY_DOWN);
+    EXPECT_EQ(activeTab, TAB_STATS);
+    Press(KEY_DOWN);
+    EXPECT_EQ(activeTab, TAB_ATTRIBUTES);
+    tabEdit = true;  // arrows belong to tab edit then
+    Press(KEY_DOWN);
+    EXPECT_EQ(activeTab, TAB_ATTRIBUTES);
+}
+
+TEST_F(ShellModeTest, LeavingPlayerEditWithOLetsTheArrowsOfThatFrameNavigate)
+{
+    playerEdit = true;
+    HeadlessSetKey(KEY_O, true);
+    HeadlessSetKey(KEY_DOWN, true);
+    Frame();
+    HeadlessReleaseAll();
+    EXPECT_FALSE(playerEdit);
+    EXPECT_EQ(activeTab, TAB_ATTRIBUTES);
+}
+
+TEST_F(ShellModeTest, ModalLocksKeysAndTabClicksAndEscapeClosesIt)
+{
+    activeTab = TAB_CLASSES;
+    showModal = true;
+    Press(KEY_UP);
+    EXPECT_EQ(activeTab, TAB_CLASSES);
+    Press(KEY_O);
+    EXPECT_FALSE(playerEdit);
+    Click(60, 128 + 5);  // the Stats row
+    EXPECT_EQ(activeTab, TAB_CLASSES);
+    // Escape closes it; an UP pressed in the same frame is ignored.
+    HeadlessSetKey(KEY_ESCAPE, true);
+    HeadlessSetKey(KEY_UP, true);
+    Frame();
+    HeadlessReleaseAll();
+    EXPECT_FALSE(showModal);
+    EXPECT_EQ(activeTab, TAB_CLASSES);
+    EXPECT_FALSE(ShellShouldClose());
+    Press(KEY_UP);
+    EXPECT_EQ(activeTab, TAB_SKILLS);
+}
+
+TEST_F(ShellModeTest, EscapeNeverClosesTheWindow)
+{
+    for (int tab = 0; tab < TAB_COUNT; tab++) {
+        activeTab = tab;
+        Press(KEY_ESCAPE);
+        EXPECT_FALSE(ShellShouldClose()) << tab_names[tab];
+    }
+}
+
+TEST_F(ShellModeTest, TabRowClicks)
+{
+    Click(60, 128 + 46 * 4 + 5);  // Quests
+    EXPECT_EQ(activeTab, TAB_QUESTS);
+    playerEdit = true;
+    Click(60, 128 + 5);
+    EXPECT_EQ(activeTab, TAB_QUESTS) << "player edit locks the tab bar";
+    playerEdit = false;
+    tabEdit = true;
+    activeTab = TAB_STATS;
+    Click(60, 128 + 46 * 3 + 5);  // Classes: tab edit stays on, P and arrows do nothing there
+    EXPECT_EQ(activeTab, TAB_CLASSES);
+    EXPECT_TRUE(tabEdit);
+    Press(KEY_P);
+    Press(KEY_DOWN);
+    EXPECT_TRUE(tabEdit);
+    EXPECT_EQ(activeTab, TAB_CLASSES);
+    Click(60, 128 + 46 * 0 + 5);
+    Press(KEY_P);
+    EXPECT_FALSE(tabEdit);
+}
+
+TEST_F(ShellModeTest, LeavingForAnyTabButQuestsClosesTheQuestViews)
+{
+    activeTab = TAB_CLASSES;
+    quest_create = true;
+    quest_view = 3;
+    Press(KEY_DOWN);  // to Quests: both stay
+    EXPECT_EQ(activeTab, TAB_QUESTS);
+    EXPECT_TRUE(quest_create);
+    EXPECT_EQ(quest_view, 3);
+    quest_create = false;
+    quest_view = -1;
+    activeTab = TAB_STATS;
+    quest_create = true;
+    quest_view = 2;
+    Press(KEY_DOWN);
+    EXPECT_FALSE(quest_create);
+    EXPECT_EQ(quest_view, -1);
+}
+
+TEST_F(ShellModeTest, F11GoesFullscreenAndRestoresTheLastWindowSize)
+{
+    HeadlessSetMonitorSize(1920, 1080);
+    SetWindowSize(1000, 700);
+    Frame();
+    Press(KEY_F11);
+    EXPECT_TRUE(IsWindowFullscreen());
+    EXPECT_EQ(GetScreenWidth(), 1920);
+    EXPECT_EQ(GetScreenHeight(), 1080);
+    activeTab = TAB_CLASSES;
+    showModal = true;  // F11 works with a modal open too
+    Press(KEY_F11);
+    EXPECT_FALSE(IsWindowFullscreen());
+    EXPECT_EQ(GetScreenWidth(), 1000);
+    EXPECT_EQ(GetScreenHeight(), 700);
+}
+
+TEST_F(ShellModeTest, SidebarAndFooterFollowTheMode)
+{
+    struct Case { bool player, name, tab; const char* hint; } cases[] = {
+        {false, false, false, "[ P ] TAB EDIT   |   [ O ] PLAYER EDIT   |   [ F11 ] FULLSCREEN"},
+        {false, false, true, "[ P ] EXIT TAB EDIT   |   [ O ] PLAYER EDIT   |   [ F11 ] FULLSCREEN"},
+        {true, false, false, "[ UP ] NAME (from Level)   |   [ UP/DOWN ] FIELD   |   [ LEFT/RIGHT ] ADJUST   |   [ O ] EXIT"},
+        {true, true, false, "TYPE TO EDIT NAME   |   [ DOWN/RIGHT ] BACK TO LEVEL   |   [ O ] EXIT PLAYER EDIT"},
+    };
+    for (const Case& c : cases) {
+        playerEdit = c.player;
+        nameEdit = c.name;
+        tabEdit = c.tab;
+        Frame();
+        const DrawRecord* hint = FindText(c.hint);
+        ASSERT_NE(hint, nullptr) << c.hint;
+        EXPECT_EQ(hint->rect.x, 14);
+        EXPECT_EQ(hint->rect.y, 578);
+        EXPECT_EQ(hint->fontSize, 13);
+        EXPECT_EQ(CountText("EDIT") == 1, c.tab) << "the EDIT badge shows in tab edit only";
+    }
+    for (int i = 0; i < TAB_COUNT; i++) {
+        const DrawRecord* r = FindText(tab_names[i]);
+        ASSERT_NE(r, nullptr) << tab_names[i];
+        EXPECT_EQ(r->rect.x, 18);
+        EXPECT_EQ(r->rect.y, 128 + 46 * i);
+        EXPECT_EQ(r->fontSize, 18);
+    }
+}
+
+}  // namespace

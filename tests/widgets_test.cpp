@@ -1,0 +1,298 @@
+// Widgets, text box and toast, drawn headless and read back from the draw records.
+#include <string.h>
+#include <string>
+#include <vector>
+#include "test_support.h"
+#include "common.h"
+
+namespace {
+
+class WidgetTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        HeadlessEnable(1.0f / 60.0f);
+        InitWindow(900, 600, "widgets");
+    }
+    void TearDown() override
+    {
+        HeadlessReleaseAll();
+        CloseWindow();
+        ResetNotif();
+        TempDirTest::TearDown();
+    }
+    template <class F> void Frame(F body)
+    {
+        BeginDrawing();
+        body();
+        EndDrawing();
+    }
+    std::vector<DrawRecord> Records(int kind) const
+    {
+        std::vector<DrawRecord> out;
+        for (int i = 0; i < HeadlessDrawCount(); i++)
+            if (HeadlessDrawRecords()[i].kind == kind) out.push_back(HeadlessDrawRecords()[i]);
+        return out;
+    }
+};
+
+bool SameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+TEST(BrightenTest, ScalesCapsAndTruncates)
+{
+    struct Case { Color in; float f; Color out; } cases[] = {
+        {{200, 100, 50, 128}, 1.28f, {255, 128, 64, 128}},
+        {{200, 100, 50, 255}, 0.78f, {156, 78, 39, 255}},
+        {{0, 255, 1, 7}, 2.0f, {0, 255, 2, 7}},
+        {{33, 33, 57, 255}, 1.0f, {33, 33, 57, 255}},
+    };
+    for (const Case& c : cases) {
+        Color got = Brighten(c.in, c.f);
+        EXPECT_TRUE(SameColor(got, c.out)) << (int)got.r << "," << (int)got.g << "," << (int)got.b;
+    }
+}
+
+TEST_F(WidgetTest, BtnFiresOnlyInThePressFrameAndDarkensWhileHeld)
+{
+    const Rectangle r = {100, 100, 120, 36};
+    const Color base = {90, 66, 14, 255};
+    bool fired = false;
+    HeadlessSetMouse(150, 110);
+    Frame([&] { fired = Btn(r, "Go", base, C_TEXT); });
+    EXPECT_FALSE(fired);
+    EXPECT_TRUE(SameColor(Records(DRAW_ROUNDED).at(0).color, Brighten(base, 1.28f)));
+
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);
+    Frame([&] { fired = Btn(r, "Go", base, C_TEXT); });
+    EXPECT_TRUE(fired);
+    Frame([&] { fired = Btn(r, "Go", base, C_TEXT); });
+    EXPECT_FALSE(fired) << "holding the button must not fire again";
+    EXPECT_TRUE(SameColor(Records(DRAW_ROUNDED).at(0).color, Brighten(base, 0.78f)));
+
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
+    Frame([&] { fired = Btn(r, "Go", base, C_TEXT); });
+    EXPECT_FALSE(fired) << "the release does not fire";
+}
+
+TEST_F(WidgetTest, PressStartedOutsideNeverFires)
+{
+    const Rectangle r = {100, 100, 120, 36};
+    bool fired = false;
+    HeadlessSetMouse(10, 10);
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);
+    Frame([&] { fired = Btn(r, "Go", C_GOLD_D, C_TEXT); });
+    EXPECT_FALSE(fired);
+    HeadlessSetMouse(150, 110);
+    Frame([&] { fired = Btn(r, "Go", C_GOLD_D, C_TEXT) || fired; });
+    Frame([&] { fired = SmallBtn(r, "Go", C_GOLD_D, C_TEXT) || fired; });
+    EXPECT_FALSE(fired);
+    // SmallBtn only brightens, even while held.
+    EXPECT_TRUE(SameColor(Records(DRAW_ROUNDED).at(0).color, Brighten(C_GOLD_D, 1.28f)));
+}
+
+TEST_F(WidgetTest, ButtonCaptionIsCentredAndTruncated)
+{
+    const Rectangle r = {100.5f, 200.0f, 121.0f, 37.0f};
+    Frame([&] { Btn(r, "Save", C_GOLD_D, C_TEXT); SmallBtn(r, "Save", C_GOLD_D, C_TEXT); });
+    std::vector<DrawRecord> t = Records(DRAW_TEXT);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].rect.x, (int)(r.x + (r.width - MeasureText("Save", 16)) / 2.0f));
+    EXPECT_EQ(t[0].rect.y, (int)(r.y + (r.height - 16) / 2.0f));
+    EXPECT_EQ(t[0].fontSize, 16);
+    EXPECT_EQ(t[1].rect.x, (int)(r.x + (r.width - MeasureText("Save", 13)) / 2.0f));
+    EXPECT_EQ(t[1].rect.y, (int)(r.y + (r.height - 13) / 2.0f));
+    EXPECT_EQ(t[1].fontSize, 13);
+}
+
+TEST_F(WidgetTest, ProgBarThresholds)
+{
+    const Rectangle r = {200, 68, 340, 8};
+    struct Case { float fraction; int rects; float fillWidth; } cases[] = {
+        {0.0005f, 1, 0}, {0.001f, 1, 0}, {0.5f, 2, 170}, {1.0f, 2, 340}, {1.7f, 2, 340}, {-3.0f, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Frame([&] { ProgBar(r, c.fraction, C_GOLD); });
+        std::vector<DrawRecord> rr = Records(DRAW_ROUNDED);
+        ASSERT_EQ((int)rr.size(), c.rects) << c.fraction;
+        EXPECT_TRUE(SameColor(rr[0].color, C_PANEL3));
+        if (c.rects == 2) EXPECT_FLOAT_EQ(rr[1].rect.width, c.fillWidth) << c.fraction;
+    }
+}
+
+TEST_F(WidgetTest, BadgeSizesFollowTheMeasuredText)
+{
+    for (const char* text : {"EDIT", "LEVEL  4", "W", "Fire Mage of the North"}) {
+        Frame([&] { Badge(30, 40, text, C_PANEL3, C_TEXT); ClsBadge(30, 80, text, C_PANEL3, C_TEXT); });
+        std::vector<DrawRecord> pills = Records(DRAW_ROUNDED);
+        std::vector<DrawRecord> texts = Records(DRAW_TEXT);
+        ASSERT_EQ(pills.size(), 2u);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(pills[0].rect.width, MeasureText(text, 12) + 16) << text;
+        EXPECT_EQ(pills[0].rect.height, 20);
+        EXPECT_EQ(pills[1].rect.width, MeasureText(text, 13) + 16) << text;
+        EXPECT_EQ(pills[1].rect.height, 22);
+        EXPECT_EQ(texts[0].rect.x, 38);
+        EXPECT_EQ(texts[0].rect.y, 44);
+        EXPECT_EQ(texts[0].fontSize, 12);
+        EXPECT_EQ(texts[1].fontSize, 13);
+    }
+}
+
+// ---- Toast ----
+
+struct ToastFrame { int y; int boxAlpha; int textAlpha; };
+
+class ToastTest : public WidgetTest {
+protected:
+    // Draws one toast frame with an explicit dt; false when nothing was drawn.
+    bool Step(float dt, ToastFrame* out)
+    {
+        Frame([&] { DrawNotifToast(dt); });
+        std::vector<DrawRecord> box = Records(DRAW_ROUNDED);
+        std::vector<DrawRecord> text = Records(DRAW_TEXT);
+        if (box.empty()) return false;
+        EXPECT_FLOAT_EQ(box[0].rect.x + box[0].rect.width, 886.0f) << "right edge is fixed";
+        EXPECT_EQ(text.at(0).rect.x, 873 - MeasureText(NotifMessage(), 14));
+        EXPECT_EQ(text[0].rect.y, box[0].rect.y + 9);
+        *out = ToastFrame{(int)box[0].rect.y, box[0].color.a, text[0].color.a};
+        return true;
+    }
+};
+
+TEST_F(ToastTest, SlidesInHoldsAndFades)
+{
+    ShowNotif("Quest complete");
+    struct Case { float dt; int y; int boxAlpha; int textAlpha; } cases[] = {
+        {0.1f, 543, 165, 255},   // t = 2.4: a third of the slide
+        {0.3f, 514, 165, 255},   // t = 2.1: steady
+        {1.6f, 514, 165, 255},   // t = 0.5
+        {0.3f, 514, 82, 127},    // t = 0.2: half faded
+        {0.25f, 514, 0, 0},      // t <= 0: last frame, fully transparent
+    };
+    for (const Case& c : cases) {
+        ToastFrame f;
+        ASSERT_TRUE(Step(c.dt, &f));
+        EXPECT_EQ(f.y, c.y);
+        EXPECT_EQ(f.boxAlpha, c.boxAlpha);
+        EXPECT_EQ(f.textAlpha, c.textAlpha);
+    }
+    ToastFrame f;
+    EXPECT_FALSE(Step(0.016f, &f)) << "nothing is drawn after the last frame";
+}
+
+TEST_F(ToastTest, LaterPostReplacesAndRestartsTheSlide)
+{
+    ShowNotif("first");
+    ToastFrame f;
+    ASSERT_TRUE(Step(1.0f, &f));
+    ShowNotif("second");
+    ShowNotif("third");
+    EXPECT_STREQ(NotifMessage(), "third");
+    EXPECT_FLOAT_EQ(NotifTimer(), 2.5f);
+    ASSERT_TRUE(Step(0.0f, &f));
+    EXPECT_EQ(f.y, 558) << "the slide starts again from the bottom";
+}
+
+TEST_F(ToastTest, LongMessageIsCutTo127)
+{
+    std::string longText(200, 'x');
+    ShowNotif(longText.c_str());
+    EXPECT_EQ(strlen(NotifMessage()), 127u);
+}
+
+// ---- Text box ----
+
+class TextBoxTest : public WidgetTest {
+protected:
+    TextBox a{}, b{};
+    const Rectangle ra = {100, 100, 300, 36};
+    const Rectangle rb = {100, 160, 300, 36};
+    void Tick() { Frame([&] { TBoxTick(&a, ra); TBoxTick(&b, rb); }); }
+    void ClickAt(float x, float y)
+    {
+        HeadlessSetMouse(x, y);
+        HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);
+        Tick();
+        HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
+        Tick();
+    }
+    void PressKey(int key)
+    {
+        HeadlessSetKey(key, true);
+        Tick();
+        HeadlessSetKey(key, false);
+        Tick();
+    }
+    void TypeText(const char* s)
+    {
+        for (const char* p = s; *p; p++) HeadlessTypeChar((unsigned char)*p);
+        Tick();
+    }
+};
+
+TEST_F(TextBoxTest, EveryBoxDecidesFocusFromEveryClick)
+{
+    ClickAt(150, 110);
+    EXPECT_TRUE(a.active);
+    EXPECT_FALSE(b.active);
+    ClickAt(150, 170);
+    EXPECT_FALSE(a.active);
+    EXPECT_TRUE(b.active);
+    ClickAt(700, 500);
+    EXPECT_FALSE(a.active);
+    EXPECT_FALSE(b.active);
+}
+
+TEST_F(TextBoxTest, TypingBackspaceAndEscape)
+{
+    PressKey(KEY_BACKSPACE);  // inactive: nothing happens
+    ClickAt(150, 110);
+    PressKey(KEY_BACKSPACE);  // empty: nothing happens
+    EXPECT_STREQ(a.text, "");
+    TypeText("Ember");
+    EXPECT_STREQ(a.text, "Ember");
+    EXPECT_STREQ(b.text, "") << "inactive boxes take no characters";
+    HeadlessSetKey(KEY_BACKSPACE, true);
+    Tick();
+    Tick();
+    Tick();  // held: only one character per press
+    HeadlessSetKey(KEY_BACKSPACE, false);
+    Tick();
+    EXPECT_STREQ(a.text, "Embe");
+    PressKey(KEY_ESCAPE);
+    EXPECT_FALSE(a.active);
+    EXPECT_STREQ(a.text, "Embe") << "Escape keeps the text";
+    TypeText("zz");
+    EXPECT_STREQ(a.text, "Embe");
+}
+
+TEST_F(TextBoxTest, FullBoxIgnoresFurtherTyping)
+{
+    ClickAt(150, 110);
+    for (int i = 0; i < 10; i++) TypeText("abcdefghijklmnop");  // 16 a frame
+    EXPECT_EQ(strlen(a.text), 127u);
+    EXPECT_EQ(a.text[126], 'o');
+}
+
+TEST_F(TextBoxTest, DrawShowsPlaceholderAndActiveOutline)
+{
+    Frame([&] { TBoxDraw(&a, ra, "Search..."); });
+    std::vector<DrawRecord> t = Records(DRAW_TEXT);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_STREQ(t[0].text, "Search...");
+    EXPECT_TRUE(SameColor(t[0].color, C_MUTED));
+    EXPECT_EQ(t[0].rect.x, 110);
+    EXPECT_EQ(t[0].rect.y, 109);
+    EXPECT_TRUE(SameColor(Records(DRAW_ROUNDED_LINES).at(0).color, C_BORDER));
+
+    safe_strncpy(a.text, "Wolf", sizeof a.text);
+    a.active = true;
+    Frame([&] { TBoxDraw(&a, ra, "Search..."); });
+    t = Records(DRAW_TEXT);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_STREQ(t[0].text, "Wolf");
+    EXPECT_TRUE(SameColor(Records(DRAW_ROUNDED_LINES).at(0).color, Color{62, 112, 192, 255}));
+}
+
+}  // namespace
