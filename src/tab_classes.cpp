@@ -166,6 +166,7 @@ static void OpenModal(void)
     DeactivateDetailBoxes();
     showModal = true;
     modalJustOpened = true;
+    modalOwnsMouse = false;
 }
 
 // ---- Left column ----
@@ -441,6 +442,7 @@ static void DrawRequirements(const Detail& d, ClassRecord* cls)
                 TBoxDraw(&screen.tbReqXP, r, "0");
                 continue;
             }
+            req = cls->requirements[k];  // just committed
         }
         if (req >= 0) {
             snprintf(text, sizeof text, "%d XP", req);
