@@ -88,7 +88,7 @@ void DedupeSortTextFile(const char* path)
     }
     fclose(f);
     if (overflow) {
-        TraceLog(LOG_WARNING, "LISTS: %s does not fit (%d entries, %d header characters); left unchanged.",
+        TraceLog(LOG_WARNING, "LISTS: %s holds more than %d entries or %d header characters; left unchanged.",
                  path, LIST_ENTRY_MAX, LIST_HEADER_CAP - 1);
         return;
     }
