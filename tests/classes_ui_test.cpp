@@ -41,6 +41,14 @@ protected:
             Frame();  // a key must be seen up before it counts as pressed again
         }
     }
+    // The platform keeps 16 typed characters per frame, as raylib does.
+    void TypeLong(const std::string& text)
+    {
+        for (size_t i = 0; i < text.size(); i += 16) {
+            Type(text.substr(i, 16).c_str());
+            Frame();
+        }
+    }
     bool Shows(const char* text) const { return FindText(text) != nullptr; }
 };
 
@@ -97,8 +105,7 @@ TEST_F(ClassesPageTest, ModalRefusesBadNamesAndStaysOpen)
         ResetNotif();
         ASSERT_TRUE(ClickText("+ Add New Class"));
         Click(450, 184);
-        Type(c.name.c_str());
-        Frame();
+        TypeLong(c.name);
         ASSERT_TRUE(ClickText("Add Class + Create File"));
         EXPECT_STREQ(NotifMessage(), c.message) << c.name;
         EXPECT_TRUE(showModal) << c.name;
@@ -315,13 +322,28 @@ TEST_F(ClassesPageTest, PictureOfThePageWithTwoClasses)
     ASSERT_TRUE(ClickText("Fire Mage"));
     MouseTo(890, 590);
     Frame(2);
+    // MORVANTH_CLASSES_PNG=/tmp/classes saves /tmp/classes_page.png and two more views.
     const char* out = getenv("MORVANTH_CLASSES_PNG");
-    if (out) {
-        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), out));
-    }
+    auto save = [&](const char* suffix) {
+        if (!out) return;
+        std::string path = std::string(out) + suffix;
+        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), path.c_str()));
+    };
+    save("_page.png");
     EXPECT_TRUE(Shows("Lv 2 / 8"));
     EXPECT_TRUE(Shows("Allocated XP:  600"));
     EXPECT_TRUE(Shows("900"));  // available: 1500 - 600
+
+    ScrollDetail(10);
+    ASSERT_TRUE(ClickText("Lv 4"));
+    Type("1200");
+    MouseTo(890, 590);
+    Frame(2);
+    save("_grid.png");
+    ASSERT_TRUE(ClickText("+ Add New Class"));
+    Type("Paladin");
+    Frame(2);
+    save("_modal.png");
 }
 
 }  // namespace
