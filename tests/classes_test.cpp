@@ -446,3 +446,39 @@ TEST_F(ClassTest, RemoveClosesTheGapAndKeepsTheLevelFile)
     EXPECT_TRUE(Exists("levels/two_levels.txt"));
     EXPECT_EQ(ReadFile("saves/rpg_save.dat"), "CLASS_COUNT 2\nCLASS One|2|0\nCLASS Three|2|0\n");
 }
+
+// Damaged files of every kind: never a crash, a read past a slot or a value out of range.
+TEST_F(ClassTest, LoadersSurviveRandomFiles)
+{
+    const char alphabet[] = "CLASS |Level Bonus:#-0123456789\n\n\r\txy_/";
+    unsigned seed = 12345;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int round = 0; round < 150; round++) {
+        std::string reg, level;
+        int n = (int)(next() % 900);
+        for (int i = 0; i < n; i++) reg += alphabet[next() % (sizeof alphabet - 1)];
+        n = (int)(next() % 900);
+        for (int i = 0; i < n; i++) level += alphabet[next() % (sizeof alphabet - 1)];
+        if (round % 3 == 0) reg = "CLASS x|" + std::to_string((int)next() - 16000) + "|" + reg;
+        WriteFile("saves/rpg_save.dat", reg);
+        WriteFile("levels/x_levels.txt", "Level " + level);
+        WriteFile("levels/_levels.txt", "Bonus " + level);
+        LoadClassState();
+        ASSERT_LE(ClassCount(), CLASS_MAX);
+        int out[STAT_COUNT];
+        GetClassStatBonuses(out);
+        for (int i = 0; i < ClassCount(); i++) {
+            const ClassRecord* cls = ClassAt(i);
+            ASSERT_GE(cls->cap, 0);
+            ASSERT_LE(cls->cap, CLASS_LEVEL_MAX);
+            ASSERT_GE(cls->allocatedXP, 0);
+            ASSERT_LT(strlen(cls->name), (size_t)CLASS_NAME_CAP);
+            for (int b : cls->bonus) {
+                ASSERT_GE(b, CLASS_BONUS_MIN);
+                ASSERT_LE(b, CLASS_BONUS_MAX);
+            }
+            ASSERT_LE(ClassLevel(cls), cls->cap);
+        }
+        ClassAvailableXP();
+    }
+}

@@ -284,6 +284,28 @@ TEST_F(ClassesPageTest, BonusButtonsStopAtTheLimitsAndRewriteTheFile)
     EXPECT_NE(ReadFile("levels/mage_levels.txt").find("Bonus 0: 999\n"), std::string::npos);
 }
 
+TEST_F(ClassesPageTest, ReloadFromFileReadsTheEditedFile)
+{
+    WriteFile("levels/sage_levels.txt", "Level 1: 0\nLevel 2: 100\nBonus 3: 4\n");
+    Open("CLASS Sage|3|0\n");
+    ASSERT_TRUE(ClickText("Sage"));
+    ScrollDetail(10);
+    ASSERT_TRUE(ClickText("Lv 2"));  // an edit in progress is dropped
+    Type("7");
+    Frame();
+    WriteFile("levels/sage_levels.txt", "Level 3: 300\nBonus 5: 2\n");
+    ASSERT_TRUE(ClickText("Reload from file"));
+    EXPECT_STREQ(NotifMessage(), "Reloaded requirements for Sage.");
+    EXPECT_EQ(ClassScreenState()->editingReq, -1);
+    const ClassRecord* cls = ClassAt(0);
+    EXPECT_EQ(cls->requirements[0], -1);
+    EXPECT_EQ(cls->requirements[1], -1);
+    EXPECT_EQ(cls->requirements[2], 300);
+    EXPECT_EQ(cls->bonus[3], 0);
+    EXPECT_EQ(cls->bonus[5], 2);
+    EXPECT_EQ(ReadFile("levels/sage_levels.txt"), "Level 3: 300\nBonus 5: 2\n");
+}
+
 TEST_F(ClassesPageTest, CapButtonsChangeTheGridAndTheFile)
 {
     Open("CLASS Monk|5|0\n");

@@ -96,7 +96,11 @@ TEST_F(ListFileTest, FullEntryTableIsRewrittenOneMoreLeavesFileUntouched)
 
     // One entry more used to cut the list at 2048 and lose the rest on every start.
     std::string over = "# keep me\n" + in + "a-last\n";
+    HeadlessClearLog();
     EXPECT_EQ(Normalise(over), over);
+    ASSERT_EQ(HeadlessLogCount(), 1);
+    EXPECT_NE(strstr(HeadlessLogLine(0), "quests/list.txt"), nullptr);
+    EXPECT_NE(strstr(HeadlessLogLine(0), "left unchanged"), nullptr);
 }
 
 TEST_F(ListFileTest, HeaderThatDoesNotFitLeavesFileUntouched)
