@@ -39,15 +39,12 @@ static int ClampInt(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi 
 // that it cannot pass for a record of its own.
 static bool ReadLine(FILE* f, char* buf, int cap)
 {
-    if (!fgets(buf, cap, f)) return false;
-    size_t n = strlen(buf);
-    if (n > 0 && buf[n - 1] == '\n') {
-        buf[--n] = '\0';
-    } else {
-        int c;
-        while ((c = getc(f)) != EOF && c != '\n') {}
-    }
-    while (n > 0 && (buf[n - 1] == '\r' || buf[n - 1] == '\n')) buf[--n] = '\0';
+    int n = 0, c = EOF;
+    while ((c = getc(f)) != EOF && c != '\n')
+        if (n < cap - 1) buf[n++] = (char)c;
+    buf[n] = '\0';
+    if (n == 0 && c == EOF) return false;
+    while (n > 0 && buf[n - 1] == '\r') buf[--n] = '\0';
     return true;
 }
 

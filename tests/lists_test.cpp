@@ -83,6 +83,7 @@ TEST_F(ListFileTest, RewritesAsSpecifiedCases)
         {"line beyond the read buffer", std::string(5000, 'n') + "\nb\n", "b\n" + std::string(127, 'n') + "\n"},
         {"over-long comment kept whole in the header", longComment + "b\na\n", longComment + "a\nb\n"},
         {"empty file", "", ""},
+        {"a zero byte does not swallow the next line", std::string("b\nx\0y\na\n", 9), "a\nb\nx\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Normalise(c.in), c.out) << c.what;
 }
