@@ -340,7 +340,7 @@ TEST_F(ClassTest, RegistryLoaderToleratesDamagedLines)
     GetClassStatBonuses(out);
 
     // A zero byte inside a line does not swallow the next one.
-    Load(std::string("CLASS A|1|0\nCLASS B\0|2|0\nCLASS C|3|0\n", 36));
+    Load(std::string("CLASS A|1|0\nCLASS B\0|2|0\nCLASS C|3|0\n", 37));
     ASSERT_EQ(ClassCount(), 3);
     EXPECT_STREQ(ClassAt(2)->name, "C");
     EXPECT_EQ(ClassAt(2)->cap, 3);
