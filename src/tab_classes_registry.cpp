@@ -15,7 +15,12 @@ constexpr int LEVEL_TABLE_ENTRIES = 101;
 static ClassRecord classes[CLASS_MAX];
 static int classCount = 0;
 static long long cls_totalXP = 0;
-static bool registryLocked = false;                  // the file exists but could not be read
+static bool registryLocked = false;                  // not ours to rewrite in this run
+// CLASS lines past the 32 held: not shown, but written back as they came so
+// that a save never drops them.
+constexpr int CLASS_HIDDEN_MAX = 64;
+static char hiddenLines[CLASS_HIDDEN_MAX][CLASS_LINE_CAP];
+static int hiddenCount = 0;
 
 // ---- Small helpers ----
 
@@ -204,9 +209,28 @@ void ClassReload(ClassRecord* cls)
 
 // ---- Registry file ----
 
+// "CLASS name|cap|xp"; without two bars: no name, cap 0, no XP.
+static void ParseClassLine(const char* line, ClassRecord* cls)
+{
+    ClearClass(cls);
+    const char* name = line + 6;
+    const char* bar1 = strchr(name, '|');
+    const char* bar2 = bar1 ? strchr(bar1 + 1, '|') : nullptr;
+    if (!bar2) return;
+    size_t len = (size_t)(bar1 - name);
+    if (len > CLASS_NAME_CAP - 1) len = CLASS_NAME_CAP - 1;
+    memcpy(cls->name, name, len);
+    cls->name[len] = '\0';
+    // A cap outside the format is pulled back into the requirement slots.
+    cls->cap = ClampInt(strtol(bar1 + 1, nullptr, 10), 0, CLASS_LEVEL_MAX);
+    long long xp = strtoll(bar2 + 1, nullptr, 10);
+    cls->allocatedXP = xp < 0 ? 0 : xp;
+}
+
 void LoadClassState(void)
 {
     classCount = 0;
+    hiddenCount = 0;
     registryLocked = false;
     ClassScreenReset();
     FileStatus status = GetFileStatus(REGISTRY_PATH);
@@ -218,28 +242,15 @@ void LoadClassState(void)
         return;
     }
     char line[CLASS_LINE_CAP];
-    int dropped = 0;
     while (ReadLine(f, line, sizeof line)) {
         if (strncmp(line, "CLASS ", 6) != 0) continue;
         if (classCount == CLASS_MAX) {
-            dropped++;
+            if (hiddenCount < CLASS_HIDDEN_MAX) safe_strncpy(hiddenLines[hiddenCount++], line, CLASS_LINE_CAP);
+            else registryLocked = true;  // a rewrite would lose classes
             continue;
         }
         ClassRecord* cls = &classes[classCount];
-        ClearClass(cls);
-        const char* name = line + 6;
-        const char* bar1 = strchr(name, '|');
-        const char* bar2 = bar1 ? strchr(bar1 + 1, '|') : nullptr;
-        if (bar2) {
-            size_t len = (size_t)(bar1 - name);
-            if (len > CLASS_NAME_CAP - 1) len = CLASS_NAME_CAP - 1;
-            memcpy(cls->name, name, len);
-            cls->name[len] = '\0';
-            // A cap outside the format is pulled back into the requirement slots.
-            cls->cap = ClampInt(strtol(bar1 + 1, nullptr, 10), 0, CLASS_LEVEL_MAX);
-            long long xp = strtoll(bar2 + 1, nullptr, 10);
-            cls->allocatedXP = xp < 0 ? 0 : xp;
-        }
+        ParseClassLine(line, cls);
         cls->fileLocked = ComputeFileLock(cls);
         if (cls->fileLocked)
             TraceLog(LOG_WARNING, "CLASSES: The level file of '%s' is unreadable or belongs to another class; it is not written.",
@@ -248,8 +259,12 @@ void LoadClassState(void)
         LoadClassFile(cls);
     }
     fclose(f);
-    if (dropped > 0)
-        TraceLog(LOG_WARNING, "CLASSES: %s holds %d classes more than the %d kept.", REGISTRY_PATH, dropped, CLASS_MAX);
+    if (registryLocked)
+        TraceLog(LOG_WARNING, "CLASSES: %s holds too many classes; only %d are shown and the file is not rewritten.",
+                 REGISTRY_PATH, CLASS_MAX);
+    else if (hiddenCount > 0)
+        TraceLog(LOG_WARNING, "CLASSES: %s holds %d classes beyond the %d shown; they stay in the file.", REGISTRY_PATH,
+                 hiddenCount, CLASS_MAX);
 }
 
 void SaveClassState(void)
@@ -263,6 +278,7 @@ void SaveClassState(void)
     FileWriterPrintf(&w, "CLASS_COUNT %d\n", classCount);
     for (int i = 0; i < classCount; i++)
         FileWriterPrintf(&w, "CLASS %s|%d|%lld\n", classes[i].name, classes[i].cap, classes[i].allocatedXP);
+    for (int i = 0; i < hiddenCount; i++) FileWriterPrintf(&w, "%s\n", hiddenLines[i]);
     if (!FileWriterCommit(&w)) TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", REGISTRY_PATH);
 }
 
@@ -283,6 +299,14 @@ const char* ClassNameTaken(const char* name, int except)
     for (int i = 0; i < classCount; i++) {
         if (i == except) continue;
         ClassFname(&classes[i], other);
+        if (strcmp(path, other) == 0) return "Another class already uses that level file.";
+    }
+    // The classes kept in the file beyond the 32 shown still own their names and files.
+    for (int i = 0; i < hiddenCount; i++) {
+        ClassRecord hidden;
+        ParseClassLine(hiddenLines[i], &hidden);
+        if (NameCmpCI(hidden.name, probe.name) == 0) return "A class with that name already exists.";
+        ClassFname(&hidden, other);
         if (strcmp(path, other) == 0) return "Another class already uses that level file.";
     }
     return nullptr;

@@ -377,7 +377,7 @@ TEST_F(ClassTest, MissingLevelFileAndMissingRegistry)
     EXPECT_FALSE(Exists("saves/rpg_save.dat"));
 }
 
-TEST_F(ClassTest, ThirtyThreeClassesKeepThirtyTwo)
+TEST_F(ClassTest, ClassesBeyondThirtyTwoAreHiddenButStayInTheFile)
 {
     std::string reg = "CLASS_COUNT 33\n";
     for (int i = 0; i < 33; i++) reg += "CLASS C" + std::to_string(i) + "|3|0\n";
@@ -386,7 +386,28 @@ TEST_F(ClassTest, ThirtyThreeClassesKeepThirtyTwo)
     EXPECT_EQ(ClassCount(), CLASS_MAX);
     EXPECT_STREQ(ClassAt(31)->name, "C31");
     EXPECT_EQ(ClassAppend("More", 3), -1);
+
+    // A save keeps the 33rd line, and its name and file stay taken.
+    ClassAt(0)->allocatedXP = 9;
+    SaveClassState();
+    std::string saved = ReadFile("saves/rpg_save.dat");
+    EXPECT_EQ(saved.rfind("CLASS_COUNT 32\nCLASS C0|3|9\nCLASS C1|3|0\n", 0), 0u);
+    EXPECT_NE(saved.find("CLASS C31|3|0\nCLASS C32|3|0\n"), std::string::npos);
+    EXPECT_STREQ(ClassNameTaken("c32", -1), "A class with that name already exists.");
+    Select(0);
+    ClassScreenState()->tbClsName.active = true;
+    safe_strncpy(ClassScreenState()->tbClsName.text, "C32", TEXTBOX_CAP);
+    CommitClassName(ClassAt(0));
+    EXPECT_STREQ(ClassAt(0)->name, "C0");
     EXPECT_EQ(ReadFile("levels/c32_levels.txt"), "Level 1: 5\n");
+
+    // Far too many to keep: the file is left as it is.
+    std::string huge;
+    for (int i = 0; i < CLASS_MAX + 65; i++) huge += "CLASS H" + std::to_string(i) + "|3|0\n";
+    Load(huge);
+    EXPECT_EQ(ClassCount(), CLASS_MAX);
+    SaveClassState();
+    EXPECT_EQ(ReadFile("saves/rpg_save.dat"), huge);
 }
 
 // Two names that map to one level file: the later class never writes it.
