@@ -128,7 +128,7 @@ void GetClassStatBonuses(int* out)
 void ClassFname(const ClassRecord* cls, char* path)
 {
     static const char* const prefix = "levels/";
-    snprintf(path, CLASS_PATH_CAP, "levels/%s_levels.txt", cls->name);
+    snprintf(path, CLASS_PATH_CAP, "levels/%.63s_levels.txt", cls->name);
     for (char* p = path + strlen(prefix); *p; p++) {
         if (strchr(" \"*/:<>?\\|", *p)) *p = '_';
         else if (*p >= 'A' && *p <= 'Z') *p = (char)(*p + ('a' - 'A'));
