@@ -90,6 +90,7 @@ void DedupeSortTextFile(const char* path)
         }
         memcpy(lines[count++], entry, n + 1);
     }
+    if (ferror(f)) overflow = true;  // half a list must not replace the whole one
     fclose(f);
     if (overflow) {
         TraceLog(LOG_WARNING, "LISTS: %s holds more than %d entries or %d header characters; left unchanged.",

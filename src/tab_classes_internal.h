@@ -17,7 +17,7 @@ struct ClassRecord {
     long long allocatedXP;                           // >= 0
     int requirements[CLASS_LEVEL_MAX];               // XP for level i + 1; -1 = not set
     int bonus[STAT_COUNT];                           // per class level
-    bool fileLocked;                                 // level file not ours to write (see ClassFileLocked)
+    bool fileLocked;                                 // level file unreadable or another class's: never written
 };
 
 // ---- Registry (tab_classes_registry.cpp) ----

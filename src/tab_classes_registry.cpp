@@ -189,6 +189,7 @@ void LoadClassFile(ClassRecord* cls)
             if (a >= 0 && a < STAT_COUNT) cls->bonus[a] = ClampInt(b, CLASS_BONUS_MIN, CLASS_BONUS_MAX);
         }
     }
+    if (ferror(f)) cls->fileLocked = true;  // only part of it was read: keep it as it is
     fclose(f);
 }
 
@@ -258,6 +259,7 @@ void LoadClassState(void)
         classCount++;
         LoadClassFile(cls);
     }
+    if (ferror(f)) registryLocked = true;  // only part of it was read
     fclose(f);
     if (registryLocked)
         TraceLog(LOG_WARNING, "CLASSES: %s holds too many classes; only %d are shown and the file is not rewritten.",
