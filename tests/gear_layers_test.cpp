@@ -102,10 +102,10 @@ TEST_F(LayerTest, PercentArithmetic)
         {"BASE 7 with +50 % truncates", 7, Enh("a", true, Mod(0, 50, true)), 10, 10},
         {"BASE -7 with +50 % truncates toward zero", -7, Enh("a", true, Mod(0, 50, true)), -10, -10},
         {"BASE -7 with -50 %", -7, Enh("a", true, Mod(0, -50, true)), -4, -4},
-        {"two +10 % enhancements add up before applying", 100,
-         Enh("a", true, Mod(0, 10, true)) + Enh("b", true, Mod(0, 10, true) + Mod(0, 5)) +
+        {"two +10 % enhancements add up before applying (not 121)", 100,
+         Enh("a", true, Mod(0, 10, true)) + Enh("b", true, Mod(0, 10, true)) +
              Enh("off", false, Mod(0, 90, true)),
-         125, 125},
+         120, 120},
         {"enhanced percentages scale BASE only", 100, Enh("a", true, Mod(0, 30) + Mod(0, 100, true)), 200,
          200},
         {"gear percent scales ENHANCED, not the gear's own absolute part", 100,
