@@ -1,6 +1,5 @@
 // Gear state: item database, ownership, the 29 slots, enhancements, and the
 // file that holds all four.
-#include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -145,12 +144,26 @@ static bool ParseInt(const char** p, long long* out)
     const char* s = *p;
     while (*s == ' ' || *s == '\t') s++;
     char* end = nullptr;
-    errno = 0;
     long long v = strtoll(s, &end, 10);
     if (end == s) return false;
     *out = v;  // out-of-range text saturates, which every caller range-checks
     *p = end;
     return true;
+}
+
+// One line without its LF; a line that does not fit is consumed whole and
+// flagged. Returns false at the end of the file.
+static bool ReadLine(FILE* f, char* buf, size_t cap, bool* tooLong)
+{
+    size_t n = 0;
+    int ch = 0;
+    *tooLong = false;
+    while ((ch = getc(f)) != EOF && ch != '\n') {
+        if (n + 1 < cap) buf[n++] = (char)ch;
+        else *tooLong = true;
+    }
+    buf[n] = '\0';
+    return ch != EOF || n > 0 || *tooLong;
 }
 
 static bool StartsWith(const char* line, const char* prefix)
@@ -283,20 +296,12 @@ void GearLoad(void)
         return;
     }
 
-    char line[GEAR_LINE_MAX + 4];  // the text, CR, LF and the terminator
+    char line[GEAR_LINE_MAX + 2];  // room for a CR before the LF
     GearBlock block = BLOCK_NONE;
-    bool skipping = false;         // inside the tail of an over-long line
-    while (fgets(line, sizeof line, f)) {
+    bool tooLong = false;
+    while (ReadLine(f, line, sizeof line, &tooLong)) {
+        if (tooLong) continue;
         size_t len = strlen(line);
-        bool complete = len > 0 && line[len - 1] == '\n';
-        if (skipping) {
-            skipping = !complete;
-            continue;
-        }
-        if (!complete && !feof(f)) {
-            skipping = true;
-            continue;
-        }
         while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
         if (len == 0 || len > (size_t)GEAR_LINE_MAX || line[0] == '#') continue;
         LoadLine(line, &block);

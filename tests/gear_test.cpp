@@ -181,6 +181,22 @@ TEST_F(GearTest, LoaderToleranceAndSlotRules)
              EXPECT_STREQ(GearItemAt(1)->name, "");
              EXPECT_EQ(GearItemAt(1)->type, 3);
          }},
+        {"255 characters are read, 256 are skipped; a CR does not count",
+         kOneEnh + "ITEM\ntype=" + std::string(249, '0') + "5\r\n---\nITEM\ntype=" + std::string(250, '0') +
+             "6\n---\n",
+         [] {
+             ASSERT_EQ(GearItemCount(), 2);
+             EXPECT_EQ(GearItemAt(0)->type, 5);
+             EXPECT_EQ(GearItemAt(1)->type, 0);
+         }},
+        {"a NUL byte cuts its own line only; the last line needs no LF",
+         kOneEnh + std::string("ITEM\nname=ab\0cd\ntype=3\n---\nITEM\ntype=4", 38),
+         [] {
+             ASSERT_EQ(GearItemCount(), 2);
+             EXPECT_STREQ(GearItemAt(0)->name, "ab");
+             EXPECT_EQ(GearItemAt(0)->type, 3);
+             EXPECT_EQ(GearItemAt(1)->type, 4);
+         }},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.what);
