@@ -133,6 +133,7 @@ TEST_F(ShellModeTest, ModalLocksKeysAndTabClicksAndEscapeClosesIt)
     HeadlessSetKey(KEY_UP, true);
     Frame();
     HeadlessReleaseAll();
+    Frame();
     EXPECT_FALSE(showModal);
     EXPECT_EQ(activeTab, TAB_CLASSES);
     EXPECT_FALSE(ShellShouldClose());

@@ -81,6 +81,7 @@ void ShellTest::Press(int key)
     HeadlessSetKey(key, true);
     Frame();
     HeadlessSetKey(key, false);
+    Frame();  // the release frame, so that a following press is a new edge
 }
 
 void ShellTest::PressWith(int modifier, int key)

@@ -29,7 +29,7 @@ protected:
     void Start();                                    // ShellInit in headless mode
     void Stop();                                     // ShellShutdown (idempotent)
     void Frame(int n = 1);
-    void Press(int key);                             // down for one frame, then up
+    void Press(int key);                             // a press frame, then a release frame
     void PressWith(int modifier, int key);           // modifier held around the press
     void Hold(int key, bool down);
     void Type(const char* text);                     // all characters in one frame

@@ -116,7 +116,9 @@ TEST_F(WidgetTest, ProgBarThresholds)
         std::vector<DrawRecord> rr = Records(DRAW_ROUNDED);
         ASSERT_EQ((int)rr.size(), c.rects) << c.fraction;
         EXPECT_TRUE(SameColor(rr[0].color, C_PANEL3));
-        if (c.rects == 2) EXPECT_FLOAT_EQ(rr[1].rect.width, c.fillWidth) << c.fraction;
+        if (c.rects == 2) {
+            EXPECT_FLOAT_EQ(rr[1].rect.width, c.fillWidth) << c.fraction;
+        }
     }
 }
 

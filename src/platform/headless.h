@@ -45,6 +45,10 @@ const DrawRecord* HeadlessDrawRecords(void);
 
 // Read a render texture (or, with id 0, the window) back into a PNG file.
 bool HeadlessSavePNG(RenderTexture2D target, const char* path);
+// The same pixels as RGBA rows, top row first; false when they do not fit in
+// `capacity` bytes (width and height are still set) or cannot be read.
+bool HeadlessReadPixels(RenderTexture2D target, unsigned char* rgba, int capacity, int* width,
+                        int* height);
 
 // Log lines printed by TraceLog since the last HeadlessClearLog, as printed
 // (prefix included, no newline); the oldest are kept when the record is full.

@@ -1,0 +1,708 @@
+// Window, timing, input, log and the small helpers of the raylib-style layer.
+// Input is sampled once per frame in EndDrawing, so every query answers the
+// same thing for the whole frame.
+#include <signal.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+#include <SDL_ttf.h>
+
+#include "platform_internal.h"
+
+constexpr int KEY_MAX = 512;                         // valid key codes 1..511
+constexpr int MOUSE_BUTTON_MAX = 7;
+constexpr int CHAR_QUEUE_MAX = 16;                   // typed characters kept per frame
+constexpr int LOG_LINE_MAX = 512;
+constexpr int TEXT_FORMAT_BUFFERS = 4;
+constexpr int TEXT_FORMAT_SIZE = 1024;
+constexpr int DEFAULT_MONITOR_W = 1920;
+constexpr int DEFAULT_MONITOR_H = 1080;
+
+struct WindowState {
+    bool ready;
+    bool headless;
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+    SDL_Surface* surface;                            // headless render surface
+    int width, height;
+    bool fullscreen;
+    bool shouldClose;
+    int exitKey;
+    Uint64 initCounter, frameStartCounter;
+    double targetFrameSeconds;                       // 0: unlimited
+    float frameTime;                                 // previous frame's duration
+    long long framesDone;
+    bool ttfStarted;
+};
+
+struct InputState {
+    bool keyNow[KEY_MAX], keyBefore[KEY_MAX];
+    bool buttonNow[MOUSE_BUTTON_MAX], buttonBefore[MOUSE_BUTTON_MAX];
+    int chars[CHAR_QUEUE_MAX];
+    int charCount, charRead;
+    int keyScan;                                     // GetKeyPressed's position in this frame
+    float wheel;
+    float rawX, rawY;
+    int offsetX, offsetY;
+    float scaleX, scaleY;
+};
+
+static unsigned int configFlags;
+static WindowState win;
+static InputState in;
+
+static bool headlessRequested;
+static float headlessFrameTime = 1.0f / 60.0f;
+static int headlessMonitorW = DEFAULT_MONITOR_W, headlessMonitorH = DEFAULT_MONITOR_H;
+
+static volatile sig_atomic_t closeSignal;
+static struct sigaction oldSigInt, oldSigTerm;
+static bool signalsInstalled;
+
+static int logLevel = LOG_INFO;
+static char logLines[HEADLESS_LOG_MAX][LOG_LINE_MAX];
+static int logCount;
+
+// ---- Log ----------------------------------------------------------------------
+
+void SetTraceLogLevel(int level) { logLevel = level; }
+
+void TraceLog(int level, const char* text, ...)
+{
+    if (level < logLevel || level >= LOG_NONE || !text) return;
+    const char* prefix = "";
+    switch (level) {
+    case LOG_TRACE: prefix = "TRACE: "; break;
+    case LOG_DEBUG: prefix = "DEBUG: "; break;
+    case LOG_INFO: prefix = "INFO: "; break;
+    case LOG_WARNING: prefix = "WARNING: "; break;
+    case LOG_ERROR: prefix = "ERROR: "; break;
+    case LOG_FATAL: prefix = "FATAL: "; break;
+    default: break;
+    }
+    char line[LOG_LINE_MAX];
+    int n = snprintf(line, sizeof line, "%s", prefix);
+    va_list args;
+    va_start(args, text);
+    vsnprintf(line + n, sizeof line - (size_t)n, text, args);
+    va_end(args);
+    fputs(line, stdout);
+    fputc('\n', stdout);
+    fflush(stdout);
+    // The oldest lines are kept: a test looks for what happened first.
+    if (logCount < HEADLESS_LOG_MAX) {
+        memcpy(logLines[logCount], line, sizeof line);
+        logCount++;
+    }
+}
+
+int HeadlessLogCount(void) { return logCount; }
+
+const char* HeadlessLogLine(int index)
+{
+    if (index < 0 || index >= logCount) return "";
+    return logLines[index];
+}
+
+void HeadlessClearLog(void) { logCount = 0; }
+
+// ---- Small helpers ------------------------------------------------------------
+
+const char* TextFormat(const char* text, ...)
+{
+    static char buffers[TEXT_FORMAT_BUFFERS][TEXT_FORMAT_SIZE];
+    static int next;
+    char* out = buffers[next];
+    next = (next + 1) % TEXT_FORMAT_BUFFERS;
+    out[0] = '\0';
+    if (!text) return out;
+    va_list args;
+    va_start(args, text);
+    vsnprintf(out, TEXT_FORMAT_SIZE, text, args);
+    va_end(args);
+    return out;
+}
+
+Color ColorAlpha(Color color, float alpha)
+{
+    if (!(alpha >= 0.0f)) alpha = 0.0f;              // also catches NaN
+    if (alpha > 1.0f) alpha = 1.0f;
+    color.a = (unsigned char)(255.0f * alpha);
+    return color;
+}
+
+Color Fade(Color color, float alpha) { return ColorAlpha(color, alpha); }
+
+// ---- Signals ------------------------------------------------------------------
+
+static void OnCloseSignal(int) { closeSignal = 1; }
+
+static void InstallSignals(void)
+{
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnCloseSignal;
+    sa.sa_flags = SA_RESTART;                        // a save in progress must not see EINTR
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &oldSigInt);
+    sigaction(SIGTERM, &sa, &oldSigTerm);
+    signalsInstalled = true;
+}
+
+static void RestoreSignals(void)
+{
+    if (!signalsInstalled) return;
+    sigaction(SIGINT, &oldSigInt, nullptr);
+    sigaction(SIGTERM, &oldSigTerm, nullptr);
+    signalsInstalled = false;
+}
+
+// ---- Window -------------------------------------------------------------------
+
+SDL_Renderer* PlatformRenderer(void) { return win.renderer; }
+int PlatformWindowWidth(void) { return win.width; }
+int PlatformWindowHeight(void) { return win.height; }
+
+void SetConfigFlags(unsigned int flags) { configFlags |= flags; }
+
+static bool CreateHeadlessTarget(int width, int height)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width > 0 ? width : 1,
+                                                          height > 0 ? height : 1, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (win.renderer) {
+        // Render textures belong to a renderer: move them over, contents included.
+        DrawMoveTextures(win.renderer, renderer);
+        TextDropTextures();
+        SDL_DestroyRenderer(win.renderer);
+    }
+    if (win.surface) SDL_FreeSurface(win.surface);
+    win.surface = surface;
+    win.renderer = renderer;
+    DrawBindTarget();
+    return true;
+}
+
+void InitWindow(int width, int height, const char* title)
+{
+    if (win.ready) {
+        // Closing resets the headless settings made for this new window: keep them.
+        bool headless = headlessRequested;
+        int monitorW = headlessMonitorW, monitorH = headlessMonitorH;
+        CloseWindow();
+        headlessRequested = headless;
+        headlessMonitorW = monitorW;
+        headlessMonitorH = monitorH;
+    }
+    memset(&win, 0, sizeof win);
+    memset(&in, 0, sizeof in);
+    in.scaleX = in.scaleY = 1.0f;
+    win.exitKey = KEY_ESCAPE;
+    win.headless = headlessRequested;
+    win.width = width > 0 ? width : 1;
+    win.height = height > 0 ? height : 1;
+    closeSignal = 0;
+    DrawStateReset();
+
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // ours set the close flag instead
+    if (win.headless) {
+        if (SDL_Init(0) != 0) {
+            TraceLog(LOG_ERROR, "PLATFORM: SDL could not start: %s", SDL_GetError());
+            return;
+        }
+        if (!CreateHeadlessTarget(win.width, win.height)) {
+            TraceLog(LOG_ERROR, "PLATFORM: software renderer failed: %s", SDL_GetError());
+            SDL_Quit();
+            return;
+        }
+    } else {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            TraceLog(LOG_ERROR, "PLATFORM: SDL could not start video: %s", SDL_GetError());
+            return;
+        }
+        Uint32 windowFlags = SDL_WINDOW_SHOWN;
+        if (configFlags & FLAG_WINDOW_RESIZABLE) windowFlags |= SDL_WINDOW_RESIZABLE;
+        win.window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, win.width, win.height,
+                                      windowFlags);
+        if (!win.window) {
+            TraceLog(LOG_ERROR, "PLATFORM: window could not be created: %s", SDL_GetError());
+            SDL_Quit();
+            return;
+        }
+        win.renderer = SDL_CreateRenderer(win.window, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!win.renderer)
+            win.renderer = SDL_CreateRenderer(win.window, -1,
+                                              SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!win.renderer) {
+            TraceLog(LOG_ERROR, "PLATFORM: renderer could not be created: %s", SDL_GetError());
+            SDL_DestroyWindow(win.window);
+            win.window = nullptr;
+            SDL_Quit();
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
+        SDL_GetWindowSize(win.window, &win.width, &win.height);
+        SDL_StartTextInput();
+    }
+    if (TTF_Init() != 0)
+        TraceLog(LOG_ERROR, "PLATFORM: font engine could not start: %s", TTF_GetError());
+    else
+        win.ttfStarted = true;
+
+    InstallSignals();
+    win.initCounter = win.frameStartCounter = SDL_GetPerformanceCounter();
+    win.ready = true;
+    TraceLog(LOG_INFO, "PLATFORM: window ready (%d x %d%s)", win.width, win.height,
+             win.headless ? ", headless" : "");
+}
+
+void CloseWindow(void)
+{
+    if (!win.ready) {
+        headlessRequested = false;
+        return;
+    }
+    RestoreSignals();
+    TextShutdown();
+    DrawStateShutdown();
+    if (win.ttfStarted) TTF_Quit();
+    if (win.renderer) SDL_DestroyRenderer(win.renderer);
+    if (win.surface) SDL_FreeSurface(win.surface);
+    if (win.window) SDL_DestroyWindow(win.window);
+    SDL_Quit();
+    memset(&win, 0, sizeof win);
+    memset(&in, 0, sizeof in);
+    // Headless settings last for one window; the next InitWindow starts clean.
+    headlessRequested = false;
+    headlessMonitorW = DEFAULT_MONITOR_W;
+    headlessMonitorH = DEFAULT_MONITOR_H;
+}
+
+bool IsWindowReady(void) { return win.ready; }
+
+bool WindowShouldClose(void)
+{
+    if (!win.ready) return true;                     // nothing to run without a window
+    if (closeSignal) win.shouldClose = true;
+    if (win.exitKey > 0 && IsKeyPressed(win.exitKey)) win.shouldClose = true;
+    return win.shouldClose;
+}
+
+void SetExitKey(int key) { win.exitKey = key; }
+
+void SetWindowMinSize(int width, int height)
+{
+    if (win.window) SDL_SetWindowMinimumSize(win.window, width, height);
+}
+
+void SetWindowSize(int width, int height)
+{
+    if (!win.ready || width < 1 || height < 1) return;
+    if (win.headless) {
+        if (!CreateHeadlessTarget(width, height)) {
+            TraceLog(LOG_WARNING, "PLATFORM: could not resize to %d x %d: %s", width, height,
+                     SDL_GetError());
+            return;
+        }
+    } else if (win.window) {
+        SDL_SetWindowSize(win.window, width, height);
+    }
+    win.width = width;
+    win.height = height;
+}
+
+void ToggleFullscreen(void)
+{
+    if (!win.ready) return;
+    if (win.window &&
+        SDL_SetWindowFullscreen(win.window, win.fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        TraceLog(LOG_WARNING, "PLATFORM: fullscreen switch failed: %s", SDL_GetError());
+        return;
+    }
+    win.fullscreen = !win.fullscreen;
+}
+
+bool IsWindowFullscreen(void) { return win.fullscreen; }
+int GetScreenWidth(void) { return win.width; }
+int GetScreenHeight(void) { return win.height; }
+
+int GetCurrentMonitor(void)
+{
+    if (!win.window) return 0;
+    int index = SDL_GetWindowDisplayIndex(win.window);
+    return index < 0 ? 0 : index;
+}
+
+static bool MonitorSize(int monitor, int* w, int* h)
+{
+    if (win.headless || headlessRequested) {
+        if (monitor != 0) return false;
+        *w = headlessMonitorW;
+        *h = headlessMonitorH;
+        return true;
+    }
+    if (!win.ready || monitor < 0 || monitor >= SDL_GetNumVideoDisplays()) return false;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(monitor, &mode) != 0) return false;
+    *w = mode.w;
+    *h = mode.h;
+    return true;
+}
+
+int GetMonitorWidth(int monitor)
+{
+    int w = 0, h = 0;
+    return MonitorSize(monitor, &w, &h) ? w : 0;
+}
+
+int GetMonitorHeight(int monitor)
+{
+    int w = 0, h = 0;
+    return MonitorSize(monitor, &w, &h) ? h : 0;
+}
+
+// ---- Timing -------------------------------------------------------------------
+
+void SetTargetFPS(int fps) { win.targetFrameSeconds = fps < 1 ? 0.0 : 1.0 / fps; }
+
+float GetFrameTime(void) { return win.frameTime; }
+
+double GetTime(void)
+{
+    if (!win.ready) return 0.0;
+    if (win.headless) return (double)win.framesDone * headlessFrameTime;
+    return (double)(SDL_GetPerformanceCounter() - win.initCounter) /
+           (double)SDL_GetPerformanceFrequency();
+}
+
+static double SecondsSince(Uint64 counter)
+{
+    return (double)(SDL_GetPerformanceCounter() - counter) / (double)SDL_GetPerformanceFrequency();
+}
+
+static void WaitForFrameEnd(void)
+{
+    if (win.targetFrameSeconds <= 0.0) return;
+    double left = win.targetFrameSeconds - SecondsSince(win.frameStartCounter);
+    // Sleep most of the rest, then spin: SDL_Delay overshoots by a millisecond or so.
+    if (left > 0.002) SDL_Delay((Uint32)((left - 0.001) * 1000.0));
+    while (SecondsSince(win.frameStartCounter) < win.targetFrameSeconds) {
+    }
+}
+
+// ---- Input --------------------------------------------------------------------
+
+static int KeyFromScancode(SDL_Scancode sc)
+{
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return KEY_A + (sc - SDL_SCANCODE_A);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return KEY_ONE + (sc - SDL_SCANCODE_1);
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return KEY_F1 + (sc - SDL_SCANCODE_F1);
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 321 + (sc - SDL_SCANCODE_KP_1);
+    switch (sc) {
+    case SDL_SCANCODE_0: return KEY_ZERO;
+    case SDL_SCANCODE_RETURN: return KEY_ENTER;
+    case SDL_SCANCODE_ESCAPE: return KEY_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE: return KEY_BACKSPACE;
+    case SDL_SCANCODE_TAB: return KEY_TAB;
+    case SDL_SCANCODE_SPACE: return KEY_SPACE;
+    case SDL_SCANCODE_MINUS: return KEY_MINUS;
+    case SDL_SCANCODE_EQUALS: return KEY_EQUAL;
+    case SDL_SCANCODE_LEFTBRACKET: return KEY_LEFT_BRACKET;
+    case SDL_SCANCODE_RIGHTBRACKET: return KEY_RIGHT_BRACKET;
+    case SDL_SCANCODE_BACKSLASH: return KEY_BACKSLASH;
+    case SDL_SCANCODE_SEMICOLON: return KEY_SEMICOLON;
+    case SDL_SCANCODE_APOSTROPHE: return KEY_APOSTROPHE;
+    case SDL_SCANCODE_GRAVE: return KEY_GRAVE;
+    case SDL_SCANCODE_COMMA: return KEY_COMMA;
+    case SDL_SCANCODE_PERIOD: return KEY_PERIOD;
+    case SDL_SCANCODE_SLASH: return KEY_SLASH;
+    case SDL_SCANCODE_INSERT: return KEY_INSERT;
+    case SDL_SCANCODE_DELETE: return KEY_DELETE;
+    case SDL_SCANCODE_HOME: return KEY_HOME;
+    case SDL_SCANCODE_END: return KEY_END;
+    case SDL_SCANCODE_PAGEUP: return KEY_PAGE_UP;
+    case SDL_SCANCODE_PAGEDOWN: return KEY_PAGE_DOWN;
+    case SDL_SCANCODE_RIGHT: return KEY_RIGHT;
+    case SDL_SCANCODE_LEFT: return KEY_LEFT;
+    case SDL_SCANCODE_DOWN: return KEY_DOWN;
+    case SDL_SCANCODE_UP: return KEY_UP;
+    case SDL_SCANCODE_KP_ENTER: return KEY_KP_ENTER;
+    case SDL_SCANCODE_LSHIFT: return KEY_LEFT_SHIFT;
+    case SDL_SCANCODE_RSHIFT: return KEY_RIGHT_SHIFT;
+    case SDL_SCANCODE_LCTRL: return KEY_LEFT_CONTROL;
+    case SDL_SCANCODE_RCTRL: return KEY_RIGHT_CONTROL;
+    case SDL_SCANCODE_LALT: return KEY_LEFT_ALT;
+    case SDL_SCANCODE_RALT: return KEY_RIGHT_ALT;
+    // raylib's numbers for keys the header does not name
+    case SDL_SCANCODE_CAPSLOCK: return 280;
+    case SDL_SCANCODE_SCROLLLOCK: return 281;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 282;
+    case SDL_SCANCODE_PRINTSCREEN: return 283;
+    case SDL_SCANCODE_PAUSE: return 284;
+    case SDL_SCANCODE_KP_0: return 320;
+    case SDL_SCANCODE_KP_PERIOD: return 330;
+    case SDL_SCANCODE_KP_DIVIDE: return 331;
+    case SDL_SCANCODE_KP_MULTIPLY: return 332;
+    case SDL_SCANCODE_KP_MINUS: return 333;
+    case SDL_SCANCODE_KP_PLUS: return 334;
+    case SDL_SCANCODE_KP_EQUALS: return 336;
+    case SDL_SCANCODE_LGUI: return 343;
+    case SDL_SCANCODE_RGUI: return 347;
+    case SDL_SCANCODE_APPLICATION: return 348;
+    default: return 0;
+    }
+}
+
+static int ButtonFromSDL(Uint8 button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT: return MOUSE_BUTTON_LEFT;
+    case SDL_BUTTON_RIGHT: return MOUSE_BUTTON_RIGHT;
+    case SDL_BUTTON_MIDDLE: return MOUSE_BUTTON_MIDDLE;
+    case SDL_BUTTON_X1: return 3;
+    case SDL_BUTTON_X2: return 4;
+    default: return -1;
+    }
+}
+
+static bool IsControlCode(int cp) { return cp < 32 || (cp >= 127 && cp <= 159); }
+
+static void QueueChar(int cp)
+{
+    if (IsControlCode(cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
+    if (in.charCount >= CHAR_QUEUE_MAX) return;
+    in.chars[in.charCount++] = cp;
+}
+
+// Decodes one UTF-8 sequence; a byte that does not start a valid one stands for
+// its Latin-1 code point. Returns the bytes used (0 at the terminator).
+int PlatformDecodeUTF8(const char* s, int* codepoint)
+{
+    const unsigned char* p = (const unsigned char*)s;
+    if (p[0] == 0) {
+        *codepoint = 0;
+        return 0;
+    }
+    int len = 0, cp = 0, min = 0;
+    if (p[0] < 0x80) {
+        *codepoint = p[0];
+        return 1;
+    } else if ((p[0] & 0xE0) == 0xC0) {
+        len = 2; cp = p[0] & 0x1F; min = 0x80;
+    } else if ((p[0] & 0xF0) == 0xE0) {
+        len = 3; cp = p[0] & 0x0F; min = 0x800;
+    } else if ((p[0] & 0xF8) == 0xF0) {
+        len = 4; cp = p[0] & 0x07; min = 0x10000;
+    }
+    for (int i = 1; i < len; i++) {
+        if ((p[i] & 0xC0) != 0x80) {
+            len = 0;                                 // also stops at the terminator
+            break;
+        }
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (len == 0 || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        *codepoint = p[0];
+        return 1;
+    }
+    *codepoint = cp;
+    return len;
+}
+
+static void ReleaseEverything(void)
+{
+    memset(in.keyNow, 0, sizeof in.keyNow);
+    memset(in.buttonNow, 0, sizeof in.buttonNow);
+}
+
+static void ApplyEvent(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_QUIT:
+        win.shouldClose = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) win.shouldClose = true;
+        else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            win.width = e.window.data1;
+            win.height = e.window.data2;
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            ReleaseEverything();                     // no key stays stuck after Alt+Tab
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        int key = KeyFromScancode(e.key.keysym.scancode);
+        if (key > 0 && key < KEY_MAX) in.keyNow[key] = e.type == SDL_KEYDOWN;
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        const char* p = e.text.text;
+        int cp = 0, used = 0;
+        while ((used = PlatformDecodeUTF8(p, &cp)) > 0) {
+            QueueChar(cp);
+            p += used;
+        }
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        in.rawX = (float)e.motion.x;
+        in.rawY = (float)e.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int b = ButtonFromSDL(e.button.button);
+        if (b >= 0) in.buttonNow[b] = e.type == SDL_MOUSEBUTTONDOWN;
+        in.rawX = (float)e.button.x;
+        in.rawY = (float)e.button.y;
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        float move = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) move = -move;
+        in.wheel = move;                             // the last event of the frame wins
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+static void SampleInput(void)
+{
+    memcpy(in.keyBefore, in.keyNow, sizeof in.keyNow);
+    memcpy(in.buttonBefore, in.buttonNow, sizeof in.buttonNow);
+    in.charCount = in.charRead = 0;
+    in.keyScan = 0;
+    in.wheel = 0.0f;
+    if (!win.headless) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) ApplyEvent(e);
+    }
+    if (closeSignal) win.shouldClose = true;
+}
+
+static bool ValidKey(int key) { return key > 0 && key < KEY_MAX; }
+static bool ValidButton(int b) { return b >= 0 && b < MOUSE_BUTTON_MAX; }
+
+bool IsKeyPressed(int key) { return ValidKey(key) && in.keyNow[key] && !in.keyBefore[key]; }
+bool IsKeyDown(int key) { return ValidKey(key) && in.keyNow[key]; }
+bool IsKeyReleased(int key) { return ValidKey(key) && !in.keyNow[key] && in.keyBefore[key]; }
+bool IsKeyUp(int key) { return ValidKey(key) && !in.keyNow[key]; }
+
+int GetKeyPressed(void)
+{
+    // Keys that went down this frame, in code order, each once.
+    while (in.keyScan < KEY_MAX) {
+        int key = in.keyScan++;
+        if (key > 0 && in.keyNow[key] && !in.keyBefore[key]) return key;
+    }
+    return 0;
+}
+
+int GetCharPressed(void)
+{
+    if (in.charRead >= in.charCount) return 0;
+    return in.chars[in.charRead++];
+}
+
+bool IsMouseButtonPressed(int b) { return ValidButton(b) && in.buttonNow[b] && !in.buttonBefore[b]; }
+bool IsMouseButtonDown(int b) { return ValidButton(b) && in.buttonNow[b]; }
+bool IsMouseButtonReleased(int b) { return ValidButton(b) && !in.buttonNow[b] && in.buttonBefore[b]; }
+bool IsMouseButtonUp(int b) { return ValidButton(b) && !in.buttonNow[b]; }
+
+Vector2 GetMousePosition(void)
+{
+    return Vector2{(in.rawX + (float)in.offsetX) * in.scaleX, (in.rawY + (float)in.offsetY) * in.scaleY};
+}
+
+int GetMouseX(void) { return (int)GetMousePosition().x; }
+int GetMouseY(void) { return (int)GetMousePosition().y; }
+
+void SetMouseOffset(int offsetX, int offsetY)
+{
+    in.offsetX = offsetX;
+    in.offsetY = offsetY;
+}
+
+void SetMouseScale(float scaleX, float scaleY)
+{
+    in.scaleX = scaleX;
+    in.scaleY = scaleY;
+}
+
+float GetMouseWheelMove(void) { return in.wheel; }
+
+// ---- Frame --------------------------------------------------------------------
+
+void BeginDrawing(void) {}
+
+void EndDrawing(void)
+{
+    if (!win.ready) return;
+    // The exit key of the frame that just ended counts even if nobody asked.
+    if (win.exitKey > 0 && IsKeyPressed(win.exitKey)) win.shouldClose = true;
+    if (win.renderer) SDL_RenderPresent(win.renderer);
+    DrawFrameDone();
+    if (win.headless) {
+        win.framesDone++;
+        win.frameTime = headlessFrameTime;
+    } else {
+        WaitForFrameEnd();
+        Uint64 now = SDL_GetPerformanceCounter();
+        win.frameTime = (float)((double)(now - win.frameStartCounter) /
+                                (double)SDL_GetPerformanceFrequency());
+        win.frameStartCounter = now;
+        win.framesDone++;
+    }
+    SampleInput();
+}
+
+// ---- Headless -----------------------------------------------------------------
+
+void HeadlessEnable(float frameTime)
+{
+    headlessRequested = true;
+    headlessFrameTime = frameTime > 0.0f ? frameTime : 1.0f / 60.0f;
+}
+
+bool HeadlessActive(void) { return win.ready ? win.headless : headlessRequested; }
+
+void HeadlessSetKey(int key, bool down)
+{
+    if (ValidKey(key)) in.keyNow[key] = down;
+}
+
+void HeadlessTypeChar(int codepoint) { QueueChar(codepoint); }
+
+void HeadlessSetMouse(float x, float y)
+{
+    in.rawX = x;
+    in.rawY = y;
+}
+
+void HeadlessSetMouseButton(int button, bool down)
+{
+    if (ValidButton(button)) in.buttonNow[button] = down;
+}
+
+void HeadlessSetWheel(float move) { in.wheel = move; }
+
+void HeadlessSetMonitorSize(int width, int height)
+{
+    headlessMonitorW = width > 0 ? width : 0;
+    headlessMonitorH = height > 0 ? height : 0;
+}
+
+void HeadlessRequestClose(void) { win.shouldClose = true; }
+
+void HeadlessReleaseAll(void) { ReleaseEverything(); }

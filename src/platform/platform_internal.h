@@ -1,0 +1,33 @@
+// Shared between the platform layer's files only; nothing above src/platform
+// includes this (it pulls in SDL).
+#pragma once
+
+#include <SDL.h>
+#include "raylib.h"
+#include "headless.h"
+
+constexpr int DRAW_RECORD_MAX = 16384;               // records kept per frame
+constexpr int TEXTURE_SLOT_MAX = 64;                 // live render textures
+
+// Window side (platform.cpp)
+SDL_Renderer* PlatformRenderer(void);                // null before InitWindow / on failure
+int PlatformWindowWidth(void);
+int PlatformWindowHeight(void);
+
+int PlatformDecodeUTF8(const char* s, int* codepoint);   // bytes used, 0 at the end;
+                                                     // a stray byte is its Latin-1 code point
+
+// Drawing side (platform_draw.cpp)
+void DrawStateReset(void);                           // records, targets, scissor, textures
+void DrawStateShutdown(void);                        // destroys every render texture
+void DrawMoveTextures(SDL_Renderer* from, SDL_Renderer* to);   // headless window resize
+void DrawBindTarget(void);                           // current target and clip on the renderer
+void DrawFrameDone(void);                            // this frame's records become the last frame
+DrawRecord* DrawRecordNew(int kind, Color color);    // never null; extras go to a scratch record
+
+// Text side (platform_text.cpp)
+void TextShutdown(void);                             // fonts and glyph textures
+void TextDropTextures(void);                         // glyph textures only (renderer replaced)
+
+// PNG encoder (png_write.cpp): 8-bit RGBA rows, top to bottom.
+bool WritePNG(const char* path, const unsigned char* rgba, int width, int height);

@@ -1,0 +1,199 @@
+// Text with the embedded TrueType font: one TTF_Font per pixel size, glyph
+// textures cached per (size, code point). DrawText and MeasureText walk the
+// same advances, so they always agree.
+#include <string.h>
+#include <SDL_ttf.h>
+
+#include "platform_internal.h"
+
+extern "C" const unsigned char morvanth_font_data[];
+extern "C" const unsigned long long morvanth_font_size;
+
+constexpr int FONT_SIZE_MIN = 10;                    // smaller sizes are drawn at 10
+constexpr int FONT_SIZE_MAX = 160;                   // larger ones at 160
+constexpr int LINE_GAP = 2;                          // '\n' moves down size + 2
+constexpr int GLYPH_SLOTS = 4096;                    // power of two
+constexpr int GLYPH_FILL_MAX = GLYPH_SLOTS * 3 / 4;  // then the cache starts over
+
+struct SizedFont {
+    TTF_Font* font;
+    int ascent;                                      // baseline below the glyph surface's top
+    int baseline;                                    // baseline below the line's top
+    bool tried;
+};
+
+struct Glyph {
+    unsigned int key;
+    bool used, rendered;
+    int advance;
+    int offsetX;                                     // surface left edge relative to the pen
+    SDL_Texture* tex;
+    int w, h;
+};
+
+static SizedFont fonts[FONT_SIZE_MAX + 1];
+static bool fontFailed;                              // logged once per window
+static Glyph glyphs[GLYPH_SLOTS];
+static int glyphCount;
+
+static int EffectiveSize(int size)
+{
+    if (size < FONT_SIZE_MIN) return FONT_SIZE_MIN;
+    return size > FONT_SIZE_MAX ? FONT_SIZE_MAX : size;
+}
+
+static SizedFont* FontFor(int size)
+{
+    SizedFont* f = &fonts[size];
+    if (f->tried || fontFailed) return f->font ? f : nullptr;
+    f->tried = true;
+    SDL_RWops* rw = nullptr;
+    if (TTF_WasInit()) rw = SDL_RWFromConstMem(morvanth_font_data, (int)morvanth_font_size);
+    f->font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+    if (!f->font) {
+        fontFailed = true;
+        TraceLog(LOG_ERROR, "PLATFORM: font could not be opened, text will not be drawn: %s",
+                 TTF_WasInit() ? TTF_GetError() : "font engine not started");
+        return nullptr;
+    }
+    // Centre the capital letters in the size band: that is what the eye reads as
+    // the line's middle, and callers centre the band in their boxes.
+    int minx, maxx, miny, maxy, advance;
+    int cap = (size * 7) / 10;
+    if (TTF_GlyphMetrics32(f->font, 'H', &minx, &maxx, &miny, &maxy, &advance) == 0) cap = maxy;
+    f->ascent = TTF_FontAscent(f->font);
+    f->baseline = (size + cap + 1) / 2;
+    return f;
+}
+
+static void ForgetGlyphs(void)
+{
+    for (Glyph& g : glyphs) {
+        if (g.tex) SDL_DestroyTexture(g.tex);
+    }
+    memset(glyphs, 0, sizeof glyphs);
+    glyphCount = 0;
+}
+
+static unsigned int SlotOf(unsigned int key) { return (key * 2654435761u) & (GLYPH_SLOTS - 1); }
+
+static Glyph* GlyphFor(SizedFont* f, int size, int cp)
+{
+    unsigned int key = ((unsigned int)size << 21) | (unsigned int)cp;
+    unsigned int slot = SlotOf(key);
+    while (glyphs[slot].used) {
+        if (glyphs[slot].key == key) return &glyphs[slot];
+        slot = (slot + 1) & (GLYPH_SLOTS - 1);
+    }
+    if (glyphCount >= GLYPH_FILL_MAX) {
+        ForgetGlyphs();
+        slot = SlotOf(key);
+    }
+    Glyph* g = &glyphs[slot];
+    g->key = key;
+    g->used = true;
+    glyphCount++;
+    int minx = 0, maxx, miny, maxy, advance = 0;
+    if (TTF_GlyphMetrics32(f->font, (Uint32)cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+        g->advance = advance;
+        g->offsetX = minx < 0 ? minx : 0;            // SDL_ttf shifts such glyphs right
+    }
+    return g;
+}
+
+static void RenderGlyph(SizedFont* f, Glyph* g, int cp)
+{
+    g->rendered = true;
+    SDL_Renderer* r = PlatformRenderer();
+    SDL_Surface* surface = TTF_RenderGlyph32_Blended(f->font, (Uint32)cp, SDL_Color{255, 255, 255, 255});
+    if (!surface) return;                            // e.g. a space: nothing to draw
+    g->tex = SDL_CreateTextureFromSurface(r, surface);
+    g->w = surface->w;
+    g->h = surface->h;
+    SDL_FreeSurface(surface);
+    if (g->tex) SDL_SetTextureBlendMode(g->tex, SDL_BLENDMODE_BLEND);
+}
+
+void TextDropTextures(void)
+{
+    for (Glyph& g : glyphs) {
+        if (g.tex) SDL_DestroyTexture(g.tex);
+        g.tex = nullptr;
+        g.rendered = false;
+    }
+}
+
+void TextShutdown(void)
+{
+    ForgetGlyphs();
+    for (SizedFont& f : fonts) {
+        if (f.font) TTF_CloseFont(f.font);
+    }
+    memset(fonts, 0, sizeof fonts);
+    fontFailed = false;
+}
+
+int MeasureText(const char* text, int fontSize)
+{
+    if (!text || !text[0]) return 0;
+    int size = EffectiveSize(fontSize);
+    SizedFont* f = FontFor(size);
+    int widest = 0, width = 0, cp = 0, used = 0;
+    for (const char* p = text; (used = PlatformDecodeUTF8(p, &cp)) > 0; p += used) {
+        if (cp == '\n') {
+            if (width > widest) widest = width;
+            width = 0;
+        } else if (cp >= 32) {
+            width += f ? GlyphFor(f, size, cp)->advance : size / 2;   // estimate without a font
+        }
+    }
+    return width > widest ? width : widest;
+}
+
+// Keeps whole UTF-8 sequences when the record's buffer is too short.
+static void CopyRecordText(char* dst, const char* src)
+{
+    size_t n = strlen(src);
+    if (n >= (size_t)DRAW_TEXT_MAX) {
+        n = DRAW_TEXT_MAX - 1;
+        while (n > 0 && ((unsigned char)src[n] & 0xC0) == 0x80) n--;
+    }
+    memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+void DrawText(const char* text, int posX, int posY, int fontSize, Color color)
+{
+    if (!text) return;
+    int size = EffectiveSize(fontSize);
+    int lines = 1;
+    for (const char* p = text; *p; p++) lines += *p == '\n';
+
+    DrawRecord* rec = DrawRecordNew(DRAW_TEXT, color);
+    rec->rect = Rectangle{(float)posX, (float)posY, (float)MeasureText(text, fontSize),
+                          (float)(lines * size + (lines - 1) * LINE_GAP)};
+    rec->fontSize = fontSize;
+    CopyRecordText(rec->text, text);
+
+    SDL_Renderer* r = PlatformRenderer();
+    SizedFont* f = FontFor(size);
+    if (!r || !f) return;
+    int penX = posX, lineTop = posY, cp = 0, used = 0;
+    for (const char* p = text; (used = PlatformDecodeUTF8(p, &cp)) > 0; p += used) {
+        if (cp == '\n') {
+            penX = posX;
+            lineTop += size + LINE_GAP;
+            continue;
+        }
+        if (cp < 32) continue;
+        Glyph* g = GlyphFor(f, size, cp);
+        if (!g->rendered) RenderGlyph(f, g, cp);
+        if (g->tex) {
+            SDL_SetTextureColorMod(g->tex, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(g->tex, color.a);
+            SDL_Rect dst = {penX + g->offsetX, lineTop + f->baseline - f->ascent, g->w, g->h};
+            SDL_RenderCopy(r, g->tex, nullptr, &dst);
+        }
+        penX += g->advance;
+    }
+}
