@@ -1,0 +1,143 @@
+// Bounded copy, the A-Z-only comparison and list-file normalisation.
+#include <string.h>
+#include <sys/stat.h>
+#include <string>
+#include "common.h"
+#include "test_support.h"
+
+TEST(SafeStrncpy, CutsTerminatesAndZeroFills)
+{
+    char dst[8];
+    memset(dst, 'x', sizeof dst);
+    safe_strncpy(dst, "ABCDEFGHIJ", sizeof dst);
+    EXPECT_STREQ(dst, "ABCDEFG");
+    EXPECT_EQ(dst[7], '\0');
+
+    memset(dst, 'x', sizeof dst);
+    safe_strncpy(dst, "ab", sizeof dst);
+    EXPECT_STREQ(dst, "ab");
+    for (int i = 2; i < 8; i++) EXPECT_EQ(dst[i], '\0') << i;
+
+    memset(dst, 'x', sizeof dst);
+    safe_strncpy(dst, "ab", 1);
+    EXPECT_EQ(dst[0], '\0');
+    EXPECT_EQ(dst[1], 'x');
+
+    safe_strncpy(dst, "ab", 0);  // nothing at all is written
+    EXPECT_EQ(dst[1], 'x');
+}
+
+static int Sign(int v) { return (v > 0) - (v < 0); }
+
+TEST(DedupeSortStrCmpCI, FoldsAsciiLettersOnly)
+{
+    struct Case { const char* a; const char* b; int sign; };
+    const Case cases[] = {
+        {"wolf", "WOLF", 0},
+        {"", "", 0},
+        {"ant", "Bear", -1},
+        {"Bear", "ant", 1},
+        {"ab", "abc", -1},      // the shorter one is smaller
+        {"abc", "ab", 1},
+        {"# note", "ant", -1},  // '#' orders before letters and digits
+        {"#", "0", -1},
+        {"_", "A", -1},         // letters fold to lower case: 'a' is above '_'
+        {"[", "a", -1},
+        {"\xC4", "\xE4", -1},   // no folding outside A-Z
+        {"\xE4", "z", 1},       // bytes compare unsigned
+        {"Zed", "zed", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Sign(DedupeSortStrCmpCI(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
+}
+
+class ListFileTest : public TempDirTest {
+protected:
+    std::string Normalise(const std::string& text)
+    {
+        WriteFile("quests/list.txt", text);
+        DedupeSortTextFile("quests/list.txt");
+        return ReadFile("quests/list.txt");
+    }
+};
+
+TEST_F(ListFileTest, RewritesAsSpecifiedCases)
+{
+    const std::string longEntry(200, 'k');
+    const std::string longComment = "# " + std::string(300, 'c') + "\n";
+    struct Case { const char* what; std::string in; std::string out; };
+    const Case cases[] = {
+        {"header kept, duplicate and blanks dropped",
+         "# Morvanth pool\n\nwolf\nWolf\n  bear  \nant\n", "# Morvanth pool\n\nant\nbear\nwolf\n"},
+        {"blank dropped, later comment sorted in",
+         "# top\nbeta\n\n# late note\nalpha\n", "# top\n# late note\nalpha\nbeta\n"},
+        {"comments only", "# one\n  # two\n\n\t\n", "# one\n  # two\n\n\t\n"},
+        {"comments only, no final line break", "# one\n# two", "# one\n# two"},
+        {"earliest spelling stays", "Wolf\nwolf\nWOLF\n", "Wolf\n"},
+        {"trailing tabs, blanks and CR trimmed", "x \t\r\n\ty\r\n", "x\ny\n"},
+        {"CRLF blank line stays in the header", "# h\r\n\r\n# h2\r\nb\r\na\r\n", "# h\r\n\r\n# h2\r\na\nb\n"},
+        {"no final line break on the last entry", "b\na", "a\nb\n"},
+        {"200 characters cut to 127", longEntry + "\n", std::string(127, 'k') + "\n"},
+        {"over-long line gives one entry, not several",
+         std::string(300, 'm') + "\nb\n", "b\n" + std::string(127, 'm') + "\n"},
+        {"line beyond the read buffer", std::string(5000, 'n') + "\nb\n", "b\n" + std::string(127, 'n') + "\n"},
+        {"over-long comment kept whole in the header", longComment + "b\na\n", longComment + "a\nb\n"},
+        {"empty file", "", ""},
+        {"a zero byte does not swallow the next line", std::string("b\nx\0y\na\n", 9), "a\nb\nx\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Normalise(c.in), c.out) << c.what;
+}
+
+TEST_F(ListFileTest, FullEntryTableIsRewrittenOneMoreLeavesFileUntouched)
+{
+    std::string in, sorted;
+    for (int i = 2047; i >= 0; i--) in += "e" + std::to_string(10000 + i) + "\n";
+    for (int i = 0; i < 2048; i++) sorted += "e" + std::to_string(10000 + i) + "\n";
+    EXPECT_EQ(Normalise(in), sorted);
+
+    // One entry more used to cut the list at 2048 and lose the rest on every start.
+    std::string over = "# keep me\n" + in + "a-last\n";
+    HeadlessClearLog();
+    EXPECT_EQ(Normalise(over), over);
+    ASSERT_EQ(HeadlessLogCount(), 1);
+    EXPECT_NE(strstr(HeadlessLogLine(0), "quests/list.txt"), nullptr);
+    EXPECT_NE(strstr(HeadlessLogLine(0), "left unchanged"), nullptr);
+}
+
+TEST_F(ListFileTest, HeaderThatDoesNotFitLeavesFileUntouched)
+{
+    // 4095 header characters fit exactly.
+    std::string fits = "#" + std::string(4093, 'h') + "\n";
+    ASSERT_EQ(fits.size(), 4095u);
+    EXPECT_EQ(Normalise(fits + "b\na\n"), fits + "a\nb\n");
+
+    // One more would have been cut and glued to the first entry.
+    std::string over = "#" + std::string(4094, 'h') + "\n" + "b\na\n";
+    EXPECT_EQ(Normalise(over), over);
+
+    std::string manyLines;
+    for (int i = 0; i < 500; i++) manyLines += "# comment line\n";
+    manyLines += "b\na\n";
+    EXPECT_EQ(Normalise(manyLines), manyLines);
+}
+
+TEST_F(ListFileTest, LineOfBlanksBeyondTheBufferLeavesFileUntouched)
+{
+    std::string in = "b\n" + std::string(5000, ' ') + "hidden\na\n";
+    EXPECT_EQ(Normalise(in), in);
+}
+
+TEST_F(ListFileTest, MissingFileIsNotCreated)
+{
+    DedupeSortTextFile("quests/none.txt");
+    EXPECT_FALSE(Exists("quests/none.txt"));
+    DedupeSortTextFile("nofolder/list.txt");
+    EXPECT_FALSE(Exists("nofolder"));
+}
+
+TEST_F(ListFileTest, FailedRewriteKeepsTheOldFile)
+{
+    // The writer's temporary file cannot be made where a folder has its name.
+    ASSERT_EQ(mkdir("quests/list.txt.tmp", 0755), 0);
+    EXPECT_EQ(Normalise("b\na\nA\n"), "b\na\nA\n");
+}
