@@ -65,6 +65,7 @@ static int StepValue(int value, int delta)
 
 void ModEditorRows(int x, int y, int h, int* values, bool* percent, float* scroll)
 {
+    if (h < 0) h = 0;  // a caller's layout can leave no room at all
     const Rectangle area = {(float)x, (float)y, (float)MOD_EDITOR_W, (float)h};
     float maxScroll = (float)(STAT_COUNT * MOD_ROW_PITCH - h);
     if (maxScroll < 0.0f) maxScroll = 0.0f;
