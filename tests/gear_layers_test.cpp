@@ -366,6 +366,58 @@ TEST_F(GearWidgetTest, ModEditorStepsClampsAndToggles)
     EXPECT_EQ(vals[0], -99999);
 }
 
+bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+TEST_F(GearWidgetTest, ModEditorRowLooks)
+{
+    StartWindow(1.0f / 60.0f);
+    int vals[STAT_COUNT] = {};
+    bool pcts[STAT_COUNT] = {};
+    vals[0] = 5;
+    vals[1] = -3;
+    pcts[1] = true;
+    float scroll = 0.0f;
+    HeadlessSetMouse(5, 5);
+    Frame([&] { ModEditorRows(200, 100, 136, vals, pcts, &scroll); });
+
+    struct Row { const char* name; Color fill, outline, nameColor; const char* value; Color valueColor; } rows[] = {
+        {"HEALTH", {30, 30, 20, 255}, C_GOLD, C_GOLD_L, "+5", C_GREEN_L},
+        {"DEFENSE", {30, 30, 20, 255}, C_GOLD, C_GOLD_L, "-3%", C_RED_L},
+        {"DAMAGE", C_PANEL2, C_BORDER, C_TEXT, nullptr, C_MUTED},
+        {"STRENGTH", C_PANEL, C_BORDER, C_TEXT, nullptr, C_MUTED},
+    };
+    for (int r = 0; r < 4; r++) {
+        SCOPED_TRACE(rows[r].name);
+        const DrawRecord* name = Text(rows[r].name);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->rect.x, 212.0f);
+        EXPECT_EQ(name->rect.y, 100.0f + 34 * r + 7);
+        EXPECT_TRUE(Same(name->color, rows[r].nameColor));
+        EXPECT_TRUE(name->clipped);
+        EXPECT_EQ(name->clip.y, 98.0f);
+        EXPECT_EQ(name->clip.height, 138.0f);
+        bool boxSeen = false, outlineSeen = false;
+        for (int i = 0; i < HeadlessDrawCount(); i++) {
+            const DrawRecord& d = HeadlessDrawRecords()[i];
+            if (d.rect.y != 100.0f + 34 * r || d.rect.width != 672.0f) continue;
+            if (d.kind == DRAW_ROUNDED) boxSeen = Same(d.color, rows[r].fill);
+            if (d.kind == DRAW_ROUNDED_LINES) outlineSeen = Same(d.color, rows[r].outline);
+        }
+        EXPECT_TRUE(boxSeen);
+        EXPECT_TRUE(outlineSeen);
+        if (rows[r].value) {
+            const DrawRecord* v = Text(rows[r].value);
+            ASSERT_NE(v, nullptr);
+            EXPECT_TRUE(Same(v->color, rows[r].valueColor));
+        }
+    }
+    // Row 4 starts on the bottom edge of the 136-pixel area and is still drawn; row 5 is not.
+    EXPECT_NE(Text("ATTACK SPEED"), nullptr);
+    EXPECT_EQ(Text("CRIT DAMAGE"), nullptr);
+    EXPECT_NE(Text("%"), nullptr);
+    EXPECT_NE(Text("ABS"), nullptr);
+}
+
 TEST_F(GearWidgetTest, ModEditorScrollsWithinRange)
 {
     StartWindow(1.0f / 60.0f);
