@@ -249,12 +249,14 @@ TEST_F(GearTest, DamagedFilesNeverLeaveABrokenSlot)
                             "99999999999999999999", "x", "\r", "7 ", "0 ", "11 "};
     const int n = (int)(sizeof pieces / sizeof pieces[0]);
     srand(12345);
-    for (int round = 0; round < 200; round++) {
+    for (int round = 0; round < 300; round++) {
         std::string text;
         int lines = rand() % 60;
         for (int l = 0; l < lines; l++) {
             int parts = 1 + rand() % 4;
             for (int p = 0; p < parts; p++) text += pieces[rand() % n];
+            // Now and then raw bytes, zero bytes and over-long runs as well.
+            if (round % 3 == 0 && rand() % 4 == 0) text += std::string((size_t)(rand() % 300), (char)(rand() % 256));
             text += "\n";
         }
         Load(text);
