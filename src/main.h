@@ -52,6 +52,7 @@ void SaveCharacterName(void);
 void DrawHeader(void);
 void PlayerEditFrame(float dt);                      // field editing or name typing
 void RewardIntake(void);                             // once per frame after the modals
+int ApplyRewardDelta(long long cpDelta, long long xpDelta);   // books, saves, toasts; levels gained
 
 // ---- Character-sheet files and tab edit ----
 void LoadSheetFiles(void);                           // skills, attributes, stats

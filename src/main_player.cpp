@@ -1,21 +1,354 @@
 // Player progression, the header band and player edit.
+#include <limits.h>
 #include <stdio.h>
+#include <string.h>
 #include "raylib.h"
 #include "common.h"
 #include "main.h"
+#include "main_files.h"
+#include "tab_classes.h"
+#include "tab_register.h"
+#include "quest_journal.h"
 
-void LoadLevelTable(void) {}
-int LoadPlayerStats(void) { return 0; }
-int ApplyLevelUp(long long) { return 0; }
-void ShowLevelUpNotification(int, int) {}
-void SavePlayerStats(int, int, int) {}
-void LoadCharacterName(void) {}
-void SaveCharacterName(void) {}
+static const char* const LEVELS_PATH = "levels/levels.txt";
+static const char* const PLAYER_PATH = "saves/player_stats.txt";
+static const char* const NAME_PATH = "saves/character_name.txt";
+static const char* const DEFAULT_NAME = "ORRIKA";
+
+constexpr int DEFAULT_LEVEL = 4;
+constexpr int DEFAULT_XP = 1673;
+constexpr int DEFAULT_CP = 1650;
+
+constexpr long long XP_MAX = INT_MAX;
+constexpr long long CP_MAX = INT_MAX;
+// Keeps the 101-entry total-XP sum far from 64-bit overflow.
+constexpr long long LEVEL_NEED_LIMIT = 1000000000000000LL;
+constexpr int LEVEL_UP_TEXT_CAP = 80;
+constexpr int SUBTITLE_CAP = 64;
+constexpr float FIELD_REPEAT_DELAY = 0.6f;
+constexpr float BACKSPACE_DELAY = 0.5f;
+constexpr float BACKSPACE_RESTART = 0.42f;           // then one character per 0.08 s
+
+static const Color NAME_DIM = {180, 160, 90, 255};
+
+static float hold_timer = 0.0f;
+static float name_bs = 0.0f;
+// An existing file that could not be read is left alone for the whole run.
+static bool playerFileLocked, nameFileLocked;
+
+static long long Clamp64(long long v, long long lo, long long hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// ---- Level table ----
+
+void LoadLevelTable(void)
+{
+    memset(levelTable, 0, sizeof levelTable);
+    // Only regular files: opening a FIFO left in its place would block start-up.
+    if (GetFileStatus(LEVELS_PATH) != FILE_READABLE) return;
+    FILE* f = fopen(LEVELS_PATH, "r");
+    if (!f) return;
+    long long v;
+    for (int i = 0; i < LEVEL_TABLE_SIZE && ReadNumberToken(f, &v); i++)
+        levelTable[i] = Clamp64(v, -LEVEL_NEED_LIMIT, LEVEL_NEED_LIMIT);
+    fclose(f);
+}
+
+int ApplyLevelUp(long long xp)
+{
+    long long x = xp < 0 ? 0 : xp;
+    int level = playerLevel;
+    int gained = 0;
+    while (level >= 0 && level < MAX_LEVEL && levelTable[level] > 0 && x >= levelTable[level]) {
+        x -= levelTable[level];
+        level++;
+        gained++;
+    }
+    playerLevel = level;
+    playerXP = (int)(x > XP_MAX ? XP_MAX : x);
+    return gained;
+}
+
+void ShowLevelUpNotification(int gained, int level)
+{
+    char text[LEVEL_UP_TEXT_CAP];
+    if (gained == 1) snprintf(text, sizeof text, "Level up! You reached Level %d.", level);
+    else snprintf(text, sizeof text, "Level up x%d! You reached Level %d.", gained, level);
+    ShowNotif(text);
+}
+
+// ---- Player file ----
+
+int LoadPlayerStats(void)
+{
+    hold_timer = 0.0f;
+    name_bs = 0.0f;
+    playerFileLocked = false;
+    playerLevel = DEFAULT_LEVEL;
+    playerXP = DEFAULT_XP;
+    playerCP = DEFAULT_CP;
+    FileStatus status = GetFileStatus(PLAYER_PATH);
+    if (status != FILE_MISSING) {
+        FILE* f = status == FILE_READABLE ? fopen(PLAYER_PATH, "r") : nullptr;
+        if (f) {
+            int* fields[3] = {&playerLevel, &playerXP, &playerCP};
+            long long v;
+            for (int i = 0; i < 3 && ReadNumberToken(f, &v); i++) *fields[i] = ClampToInt(v);
+            fclose(f);
+        } else {
+            playerFileLocked = true;
+            TraceLog(LOG_WARNING, "PLAYER: Could not read %s; it is kept as it is.", PLAYER_PATH);
+        }
+    }
+    // A negative level would index below the table; it counts as level 0.
+    if (playerLevel < 0) playerLevel = 0;
+    if (playerCP < 0) playerCP = 0;
+    int gained = ApplyLevelUp(playerXP);
+    if (gained > 0) SavePlayerStats(playerLevel, playerXP, playerCP);
+    return gained;
+}
+
+void SavePlayerStats(int level, int xp, int cp)
+{
+    if (playerFileLocked) return;
+    FileWriter w;
+    if (!FileWriterOpen(&w, PLAYER_PATH)) return;
+    FileWriterPrintf(&w, "%d %d %d", level, xp, cp);
+    FileWriterCommit(&w);  // the shell's files fail silently
+}
+
+// ---- Character name ----
+
+void LoadCharacterName(void)
+{
+    safe_strncpy(character_name, DEFAULT_NAME, sizeof character_name);
+    nameFileLocked = false;
+    FileStatus status = GetFileStatus(NAME_PATH);
+    if (status == FILE_MISSING) return;
+    FILE* f = status == FILE_READABLE ? fopen(NAME_PATH, "r") : nullptr;
+    if (!f) {
+        nameFileLocked = true;
+        TraceLog(LOG_WARNING, "PLAYER: Could not read %s; it is kept as it is.", NAME_PATH);
+        return;
+    }
+    char line[NAME_CAP];  // at most 31 characters of the first line
+    bool got = fgets(line, sizeof line, f) != nullptr;
+    fclose(f);
+    if (!got) return;
+    size_t len = strlen(line);
+    while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
+    while (len > 0 && (line[len - 1] == ' ' || line[len - 1] == '\t')) line[--len] = '\0';
+    if (len > 0) safe_strncpy(character_name, line, sizeof character_name);
+}
+
+void SaveCharacterName(void)
+{
+    if (nameFileLocked) return;
+    FileWriter w;
+    if (!FileWriterOpen(&w, NAME_PATH)) return;
+    FileWriterPrintf(&w, "%s\n", character_name[0] ? character_name : DEFAULT_NAME);
+    FileWriterCommit(&w);
+}
+
+// ---- Reward intake ----
+
+int ApplyRewardDelta(long long cpDelta, long long xpDelta)
+{
+    playerCP = (int)Clamp64(SaturatingAdd(playerCP, cpDelta), 0, CP_MAX);
+    long long x = SaturatingAdd(playerXP, xpDelta);
+    int gained = ApplyLevelUp(x < 0 ? 0 : x);  // a taken-back reward never lowers the level
+    SavePlayerStats(playerLevel, playerXP, playerCP);
+    if (gained > 0) ShowLevelUpNotification(gained, playerLevel);
+    return gained;
+}
+
+void RewardIntake(void)
+{
+    long long cpDelta = 0, xpDelta = 0;
+    if (QuestTakeRewardDelta(&cpDelta, &xpDelta)) ApplyRewardDelta(cpDelta, xpDelta);
+}
+
+// ---- Header ----
+
+static bool TypingName(void) { return playerEdit && nameEdit; }
+
+static bool FieldSelected(int field) { return playerEdit && !nameEdit && editField == field; }
+
+static void DrawNameBlock(void)
+{
+    bool typing = TypingName();
+    if (typing) {
+        int w = MeasureText(character_name, 28);
+        int bw = w <= 8 ? 40 : w + 12;
+        Rectangle box = {18.0f, 10.0f, (float)bw, 34.0f};
+        DrawRectangleRec(box, C_GOLD_D);
+        DrawRectangleLinesEx(box, 1.5f, C_GOLD);
+        if ((int)(GetTime() * 2.0) % 2 == 0) DrawRectangle(w + 22, 14, 2, 24, C_TEXT);
+    }
+    const char* shown = (!typing && character_name[0] == '\0') ? DEFAULT_NAME : character_name;
+    Color color = (playerEdit && !typing) ? NAME_DIM : C_GOLD_L;
+    DrawText(shown, 22, 14, 28, color);
+
+    const char* regName = RegisterPlayerName();
+    char subtitle[SUBTITLE_CAP];
+    snprintf(subtitle, sizeof subtitle, "\"%s\"", regName ? regName : "");
+    DrawText(subtitle, 22, 46, 14, C_MUTED);
+}
+
+static void DrawProgression(void)
+{
+    char text[64];
+    bool levelSel = FieldSelected(0);
+    snprintf(text, sizeof text, "LEVEL  %d", playerLevel);
+    Badge(200, 18, text, levelSel ? C_GOLD_D : C_PANEL3, levelSel ? C_GOLD_L : C_TEXT);
+
+    Color xpColor = FieldSelected(1) ? C_GOLD_L : C_TEXT;
+    if (playerLevel <= MAX_LEVEL - 1) {
+        long long need = playerLevel >= 0 ? levelTable[playerLevel] : 0;
+        if (need < 0) need = 0;
+        snprintf(text, sizeof text, "XP  %d / %lld", playerXP, need);
+        DrawText(text, 200, 46, 14, xpColor);
+        float fraction = 0.0f;
+        if (need > 0) {
+            fraction = (float)((double)playerXP / (double)need);
+            if (fraction > 1.0f) fraction = 1.0f;
+        }
+        ProgBar(Rectangle{200.0f, 68.0f, 340.0f, 8.0f}, fraction, C_GOLD);
+    } else {
+        snprintf(text, sizeof text, "TOTAL XP  %lld", GetTotalXP());
+        DrawText(text, 200, 46, 14, xpColor);
+    }
+
+    bool cpSel = FieldSelected(2);
+    snprintf(text, sizeof text, "CP  %d", playerCP);
+    Badge(580, 18, text, cpSel ? C_GOLD_D : C_PANEL3, cpSel ? C_GOLD_L : C_TEXT);
+}
+
 void DrawHeader(void)
 {
     DrawRectangle(0, 0, 900, 108, C_HEADER);
     DrawLine(0, 108, 900, 108, C_BORDER);
     DrawRectangle(0, 0, 4, 108, C_GOLD);
+    DrawNameBlock();
+    DrawProgression();
 }
-void PlayerEditFrame(float) {}
-void RewardIntake(void) {}
+
+// ---- Player edit ----
+
+static void EndNameTyping(int field)
+{
+    nameEdit = false;
+    editField = field;
+    name_bs = 0.0f;
+    if (character_name[0] == '\0') safe_strncpy(character_name, DEFAULT_NAME, sizeof character_name);
+    SaveCharacterName();
+}
+
+static bool DeleteLastChar(void)
+{
+    size_t len = strlen(character_name);
+    if (len == 0) return false;
+    character_name[len - 1] = '\0';
+    return true;
+}
+
+static void NameTypingFrame(float dt)
+{
+    if (IsKeyPressed(KEY_RIGHT) || IsKeyPressed(KEY_ESCAPE) || IsKeyPressed(KEY_DOWN)) {
+        EndNameTyping(0);
+        return;
+    }
+    if (IsKeyPressed(KEY_UP)) {
+        EndNameTyping(2);
+        return;
+    }
+    bool changed = false;
+    size_t len = strlen(character_name);
+    for (int ch = GetCharPressed(); ch != 0; ch = GetCharPressed()) {
+        if (ch < 32 || ch > 126 || len >= NAME_CAP - 1) continue;
+        character_name[len++] = (char)ch;
+        character_name[len] = '\0';
+        changed = true;
+    }
+    if (IsKeyPressed(KEY_BACKSPACE) && DeleteLastChar()) changed = true;
+    if (IsKeyDown(KEY_BACKSPACE)) {
+        name_bs += dt;
+        if (name_bs > BACKSPACE_DELAY) {
+            if (DeleteLastChar()) changed = true;
+            name_bs = BACKSPACE_RESTART;
+        }
+    } else {
+        name_bs = 0.0f;
+    }
+    if (changed) SaveCharacterName();
+}
+
+// Applies one XP or CP step; true when a value changed.
+static bool StepField(long long delta)
+{
+    if (editField == 1) {
+        int oldLevel = playerLevel, oldXP = playerXP;
+        long long x = SaturatingAdd(playerXP, delta);
+        int gained = ApplyLevelUp(x < 0 ? 0 : x);
+        if (gained > 0) ShowLevelUpNotification(gained, playerLevel);
+        return playerLevel != oldLevel || playerXP != oldXP;
+    }
+    if (editField == 2) {
+        int old = playerCP;
+        playerCP = (int)Clamp64(SaturatingAdd(playerCP, delta), 0, CP_MAX);
+        return playerCP != old;
+    }
+    return false;
+}
+
+static void FieldEditFrame(float dt)
+{
+    if (IsKeyPressed(KEY_UP)) {
+        if (editField <= 0) {
+            editField = 0;
+            nameEdit = true;  // typing starts with the next frame's characters
+            name_bs = 0.0f;
+            return;
+        }
+        editField--;
+    }
+    if (IsKeyPressed(KEY_DOWN)) editField = (editField + 1) % 3;
+    if (editField < 0 || editField > 2) editField = 0;
+
+    bool ctrl = IsKeyDown(KEY_LEFT_CONTROL) || IsKeyDown(KEY_RIGHT_CONTROL);
+    bool shift = IsKeyDown(KEY_LEFT_SHIFT) || IsKeyDown(KEY_RIGHT_SHIFT);
+    int step = ctrl ? 10000 : (shift ? 100 : 1);
+
+    int dir = 0;
+    if (IsKeyDown(KEY_LEFT)) dir = -1;
+    else if (IsKeyDown(KEY_RIGHT)) dir = 1;
+    if (dir == 0) {
+        hold_timer = 0.0f;
+        return;
+    }
+    hold_timer += dt;
+
+    bool changed = false;
+    if (IsKeyPressed(KEY_RIGHT) || IsKeyPressed(KEY_LEFT)) {
+        if (editField == 0) {
+            int old = playerLevel;
+            if (dir > 0 && playerLevel < MAX_LEVEL) playerLevel++;
+            if (dir < 0 && playerLevel > 0) playerLevel--;
+            changed = playerLevel != old;
+        } else {
+            changed = StepField((long long)dir * step);
+        }
+    } else if (editField != 0 && hold_timer > FIELD_REPEAT_DELAY) {
+        float m = hold_timer > 5.0f ? 100.0f : (hold_timer > 3.0f ? 10.0f : 1.0f);
+        changed = StepField((long long)((float)(dir * step) * m));
+    }
+    if (changed) SavePlayerStats(playerLevel, playerXP, playerCP);
+}
+
+void PlayerEditFrame(float dt)
+{
+    if (nameEdit) NameTypingFrame(dt);
+    else FieldEditFrame(dt);
+}

@@ -1,9 +1,233 @@
 // Character-sheet files and tab edit.
+#include <ctype.h>
+#include <errno.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include "raylib.h"
 #include "common.h"
 #include "main.h"
+#include "main_files.h"
+#include "tab_abilities.h"
 
-void LoadSheetFiles(void) {}
-void SaveData(const int*, const int*, const int*) {}
-void TabEditFrame(float) {}
+static const char* const SKILLS_PATH = "saves/skills.txt";
+static const char* const ATTRIBUTES_PATH = "saves/attributes.txt";
+static const char* const STATS_PATH = "saves/stats.txt";
+
+constexpr int ATTRIBUTE_LIMIT = 100;
+constexpr int SKILL_LIMIT = 1000;
+constexpr int LEGACY_STAT_COUNT = 12;                // the older twelve-stat layout
+constexpr float REPEAT_DELAY = 0.45f;
+constexpr float REPEAT_INTERVAL = 0.05f;
+
+static float valHoldTimer = 0.0f;
+// A file that exists but could not be read is left alone for the whole run.
+static bool skillsLocked, attributesLocked, statsLocked;
+
+// ---- Number tokens ----
+
+bool ReadNumberToken(FILE* f, long long* out)
+{
+    int c;
+    do c = fgetc(f); while (c != EOF && isspace(c));
+    if (c == EOF) return false;
+    char tok[NUMBER_TOKEN_CAP];
+    int len = 0;
+    bool tooLong = false;
+    for (; c != EOF && !isspace(c); c = fgetc(f)) {
+        if (len < NUMBER_TOKEN_CAP - 1) tok[len++] = (char)c;
+        else tooLong = true;
+    }
+    tok[len] = '\0';
+    if (tooLong) return false;
+    int i = (tok[0] == '+' || tok[0] == '-') ? 1 : 0;
+    if (tok[i] == '\0') return false;
+    for (int k = i; tok[k]; k++)
+        if (tok[k] < '0' || tok[k] > '9') return false;
+    errno = 0;
+    *out = strtoll(tok, nullptr, 10);  // ERANGE gives LLONG_MIN/MAX: clamped
+    return true;
+}
+
+int ClampToInt(long long v)
+{
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return (int)v;
+}
+
+long long SaturatingAdd(long long a, long long b)
+{
+    if (b > 0 && a > LLONG_MAX - b) return LLONG_MAX;
+    if (b < 0 && a < LLONG_MIN - b) return LLONG_MIN;
+    return a + b;
+}
+
+// ---- Files ----
+
+// Opens a sheet file for reading; remembers an existing file it cannot read.
+static FILE* OpenSheetFile(const char* path, bool* locked)
+{
+    *locked = false;
+    FileStatus status = GetFileStatus(path);
+    if (status == FILE_MISSING) return nullptr;
+    FILE* f = status == FILE_READABLE ? fopen(path, "r") : nullptr;
+    if (!f) {
+        *locked = true;
+        TraceLog(LOG_WARNING, "SHEET: Could not read %s; it is kept as it is.", path);
+    }
+    return f;
+}
+
+// Reads up to count integers; returns how many were read before the first non-number.
+static int ReadValues(FILE* f, int* out, int count)
+{
+    int n = 0;
+    long long v;
+    while (n < count && ReadNumberToken(f, &v)) out[n++] = ClampToInt(v);
+    return n;
+}
+
+static void LoadValues(const char* path, bool* locked, int* values, int count)
+{
+    FILE* f = OpenSheetFile(path, locked);
+    if (!f) return;
+    ReadValues(f, values, count);
+    fclose(f);
+}
+
+static void LoadStats(void)
+{
+    FILE* f = OpenSheetFile(STATS_PATH, &statsLocked);
+    if (!f) return;
+    int scratch[STAT_COUNT] = {0};
+    int n = ReadValues(f, scratch, STAT_COUNT);
+    fclose(f);
+    if (n == LEGACY_STAT_COUNT) {
+        // Older layout: HEALTH, DEFENSE, then STRENGTH..BREAKING POWER; no DAMAGE.
+        stats[0] = scratch[0];
+        stats[1] = scratch[1];
+        for (int i = 2; i < LEGACY_STAT_COUNT; i++) stats[i + 1] = scratch[i];
+        return;
+    }
+    for (int i = 0; i < n; i++) stats[i] = scratch[i];
+}
+
+void LoadSheetFiles(void)
+{
+    memset(stats, 0, sizeof stats);
+    memset(attributes, 0, sizeof attributes);
+    memset(skills, 0, sizeof skills);
+    valHoldTimer = 0.0f;
+    LoadValues(SKILLS_PATH, &skillsLocked, skills, SKILL_COUNT);
+    LoadValues(ATTRIBUTES_PATH, &attributesLocked, attributes, ATTRIBUTE_COUNT);
+    LoadStats();
+}
+
+static void SaveValues(const char* path, bool locked, const int* values, int count)
+{
+    if (locked) return;
+    FileWriter w;
+    if (!FileWriterOpen(&w, path)) return;
+    for (int i = 0; i < count; i++) FileWriterPrintf(&w, "%d ", values[i]);
+    FileWriterCommit(&w);  // a failed write keeps the old file; no message
+}
+
+void SaveData(const int* attributeValues, const int* skillValues, const int* statValues)
+{
+    SaveValues(SKILLS_PATH, skillsLocked, skillValues, SKILL_COUNT);
+    SaveValues(ATTRIBUTES_PATH, attributesLocked, attributeValues, ATTRIBUTE_COUNT);
+    SaveValues(STATS_PATH, statsLocked, statValues, STAT_COUNT);
+}
+
+// ---- Tab edit ----
+
+static void Wrap(int* sel, int delta, int count)
+{
+    int s = (*sel < 0 || *sel >= count) ? 0 : *sel;
+    *sel = (s + delta + count) % count;
+}
+
+static void MoveSelection(void)
+{
+    bool up = IsKeyPressed(KEY_UP), down = IsKeyPressed(KEY_DOWN);
+    switch (activeTab) {
+    case TAB_STATS:
+        if (up) Wrap(&statSel, -1, STAT_COUNT);
+        if (down) Wrap(&statSel, 1, STAT_COUNT);
+        break;
+    case TAB_ATTRIBUTES:
+        if (up) Wrap(&attributeSel, -1, ATTRIBUTE_COUNT);
+        if (down) Wrap(&attributeSel, 1, ATTRIBUTE_COUNT);
+        break;
+    case TAB_SKILLS:
+        if (up) Wrap(&skillSel, -1, SKILL_COUNT);
+        if (down) Wrap(&skillSel, 1, SKILL_COUNT);
+        break;
+    case TAB_ABILITIES: {
+        int count = AbilityCount();
+        if (up) abilitySel = abilitySel <= 0 ? count - 1 : abilitySel - 1;
+        if (down) abilitySel = abilitySel >= count - 1 ? 0 : abilitySel + 1;
+        break;
+    }
+    default: break;
+    }
+}
+
+// Limits are upper bounds only; the int range guards the sums.
+static int Stepped(int value, int delta, long long upper)
+{
+    long long v = (long long)value + delta;
+    if (v > upper) v = upper;
+    return ClampToInt(v);
+}
+
+static void ApplyChange(int dir, int smallStep, int largeStep)
+{
+    switch (activeTab) {
+    case TAB_STATS:
+        if (statSel >= 0 && statSel < STAT_COUNT)
+            stats[statSel] = Stepped(stats[statSel], dir * smallStep, INT_MAX);
+        break;
+    case TAB_ATTRIBUTES:
+        if (attributeSel >= 0 && attributeSel < ATTRIBUTE_COUNT)
+            attributes[attributeSel] = Stepped(attributes[attributeSel], dir * smallStep, ATTRIBUTE_LIMIT);
+        break;
+    case TAB_SKILLS:
+        if (skillSel >= 0 && skillSel < SKILL_COUNT)
+            skills[skillSel] = Stepped(skills[skillSel], dir * largeStep, SKILL_LIMIT);
+        break;
+    case TAB_ABILITIES: AbilityAdjust(abilitySel, dir * smallStep); break;
+    default: break;
+    }
+    SaveData(attributes, skills, stats);
+}
+
+void TabEditFrame(float dt)
+{
+    MoveSelection();
+
+    bool shift = IsKeyDown(KEY_LEFT_SHIFT) || IsKeyDown(KEY_RIGHT_SHIFT);
+    bool ctrl = IsKeyDown(KEY_LEFT_CONTROL) || IsKeyDown(KEY_RIGHT_CONTROL);
+    int smallStep = shift ? 10 : 1;
+    int largeStep = ctrl ? 100 : smallStep;
+
+    int dir = 0;
+    if (IsKeyDown(KEY_RIGHT)) dir = 1;
+    else if (IsKeyDown(KEY_LEFT)) dir = -1;
+    if (dir == 0) {
+        valHoldTimer = 0.0f;
+        return;
+    }
+    if (IsKeyPressed(KEY_RIGHT) || IsKeyPressed(KEY_LEFT)) {
+        valHoldTimer = 0.0f;
+        ApplyChange(dir, smallStep, largeStep);
+        return;
+    }
+    valHoldTimer += dt;
+    if (valHoldTimer >= REPEAT_DELAY) {
+        valHoldTimer -= REPEAT_INTERVAL;
+        ApplyChange(dir, smallStep, largeStep);
+    }
+}

@@ -29,6 +29,7 @@ bool playerEdit, nameEdit, tabEdit;
 int editField;
 int statSel, attributeSel, skillSel, abilitySel;
 int windowedWidth, windowedHeight;
+char character_name[NAME_CAP] = "ORRIKA";
 
 static RenderTexture2D canvas;
 
@@ -53,6 +54,7 @@ static void ResetShellState(void)
     statSel = attributeSel = skillSel = abilitySel = 0;
     windowedWidth = 1440;
     windowedHeight = 960;
+    safe_strncpy(character_name, "ORRIKA", sizeof character_name);
     // Program-wide view variables of the tabs start closed.
     showModal = false;
     quest_create = false;

@@ -1,3 +1,7 @@
 // Attributes page.
 #pragma once
+
+#include "raylib.h"
+
 void DrawTabAttributes(int x, int y, const int* values, int sel, bool editMode);
+Color SignColor(int value);                          // attribute and skill values by sign
