@@ -443,6 +443,14 @@ TEST_F(PlatformTest, CanvasIdiomComesOutUpright)
     EXPECT_EQ(WindowAt(450, 101), kBlue);
     EXPECT_EQ(WindowAt(450, 590), kBlue);
 
+    // A positive source height shows it upside down, as in raylib.
+    BeginDrawing();
+    DrawTexturePro(canvas.texture, Rectangle{0, 0, 900, 600}, Rectangle{0, 0, 900, 600},
+                   Vector2{0, 0}, 0, WHITE);
+    EndDrawing();
+    EXPECT_EQ(WindowAt(450, 10), kBlue);
+    EXPECT_EQ(WindowAt(450, 590), kRed);
+
     // Drawn into a window twice the size, still upright.
     SetWindowSize(1800, 1200);
     BeginDrawing();
@@ -686,6 +694,58 @@ TEST(PlatformWindowed, RunsWithoutADisplay)
     CloseWindow();
     EXPECT_FALSE(IsWindowReady());
     EXPECT_TRUE(WindowShouldClose()) << "no window, nothing to run";
+}
+
+}  // namespace
+
+namespace {
+
+// Measuring before the window exists falls back to an estimate and must not
+// keep the font from loading later.
+TEST(PlatformText, MeasureBeforeWindowThenDrawNormally)
+{
+    EXPECT_EQ(MeasureText("abcd", 20), 40);
+    HeadlessEnable(1.0f / 60.0f);
+    InitWindow(200, 100, "text");
+    HeadlessClearLog();
+    int measured = MeasureText("abcd", 20);
+    EXPECT_GT(measured, 0);
+    BeginDrawing();
+    ClearBackground(BLACK);
+    DrawText("abcd", 10, 10, 20, WHITE);
+    EndDrawing();
+    std::vector<unsigned char> px((size_t)200 * 100 * 4);
+    int w = 0, h = 0;
+    ASSERT_TRUE(HeadlessReadPixels(RenderTexture2D{}, px.data(), (int)px.size(), &w, &h));
+    int lit = 0;
+    for (size_t i = 0; i < px.size(); i += 4) lit += px[i] > 128;
+    EXPECT_GT(lit, 20) << "glyphs were drawn";
+    EXPECT_EQ(HeadlessLogCount(), 0) << "no font error";
+    CloseWindow();
+}
+
+TEST(PlatformTexture, RotationTurnsClockwiseAboutTheOrigin)
+{
+    HeadlessEnable(1.0f / 60.0f);
+    InitWindow(200, 200, "rotate");
+    RenderTexture2D bar = LoadRenderTexture(20, 10);
+    BeginTextureMode(bar);
+    ClearBackground(RED_C);
+    EndTextureMode();
+    BeginDrawing();
+    ClearBackground(BLACK);
+    DrawTexturePro(bar.texture, Rectangle{0, 0, 20, -10}, Rectangle{100, 100, 20, 10},
+                   Vector2{0, 0}, 90.0f, WHITE);
+    EndDrawing();
+    std::vector<unsigned char> px((size_t)200 * 200 * 4);
+    int w = 0, h = 0;
+    ASSERT_TRUE(HeadlessReadPixels(RenderTexture2D{}, px.data(), (int)px.size(), &w, &h));
+    auto red = [&](int x, int y) { return px[((size_t)y * w + x) * 4] > 128; };
+    EXPECT_TRUE(red(95, 110)) << "turned down and to the left of the pivot";
+    EXPECT_FALSE(red(110, 105)) << "the unrotated place is empty";
+    EXPECT_FALSE(red(95, 125));
+    UnloadRenderTexture(bar);
+    CloseWindow();
 }
 
 }  // namespace

@@ -210,6 +210,7 @@ void InitWindow(int width, int height, const char* title)
     win.height = height > 0 ? height : 1;
     closeSignal = 0;
     DrawStateReset();
+    TextShutdown();                                  // forget a font failure seen before the window
 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // ours set the close flag instead
     if (win.headless) {
@@ -308,7 +309,7 @@ void SetWindowSize(int width, int height)
 {
     if (!win.ready || width < 1 || height < 1) return;
     if (win.headless) {
-        if (!CreateHeadlessTarget(width, height)) {
+        if ((width != win.width || height != win.height) && !CreateHeadlessTarget(width, height)) {
             TraceLog(LOG_WARNING, "PLATFORM: could not resize to %d x %d: %s", width, height,
                      SDL_GetError());
             return;
