@@ -11,6 +11,9 @@ constexpr int CIRCLE_SEGMENTS = 36;
 constexpr int CORNER_SEGMENTS_MAX = 64;
 constexpr int OUTLINE_POINTS_MAX = 4 * (CORNER_SEGMENTS_MAX + 1);
 constexpr float PI_F = 3.14159265358979f;
+// The headless surface's own format: the software blitter has fast paths only
+// for it (a 900 x 600 present costs ~2 ms instead of ~15 ms with RGBA8888).
+constexpr Uint32 TARGET_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
 struct TextureSlot {
     SDL_Texture* tex;
@@ -88,7 +91,7 @@ static bool ReadTargetPixels(SDL_Renderer* r, SDL_Texture* tex, int w, int h, un
 
 static SDL_Texture* CreateTarget(SDL_Renderer* r, int w, int h, int filter)
 {
-    SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* tex = SDL_CreateTexture(r, TARGET_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, filter == TEXTURE_FILTER_BILINEAR ? SDL_ScaleModeLinear
@@ -152,7 +155,12 @@ const DrawRecord* HeadlessDrawRecords(void) { return recordLists[recordCur ^ 1];
 static void Flush(void)
 {
     SDL_Renderer* r = PlatformRenderer();
-    if (r && vertCount > 0) SDL_RenderGeometry(r, nullptr, verts, vertCount, nullptr, 0);
+    if (r && vertCount > 0) {
+        // Opaque blending equals a plain write, and SDL's software triangles are
+        // several times faster without blending.
+        SDL_SetRenderDrawBlendMode(r, vertColor.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(r, nullptr, verts, vertCount, nullptr, 0);
+    }
     vertCount = 0;
 }
 
@@ -507,13 +515,21 @@ void DrawRectangleRounded(Rectangle rec, float roundness, int segments, Color co
     if (radius <= 0.0f) {
         RectTris(rec.x, rec.y, rec.width, rec.height);
     } else {
+        // Three bands plus a fan per corner around its own centre: small
+        // triangles rasterise much faster than a fan across the whole shape.
         static SDL_FPoint outline[OUTLINE_POINTS_MAX];
-        int n = RoundedOutline(rec, radius, CornerSegments(segments, radius), 0.0f, outline);
-        float cx = rec.x + rec.width / 2, cy = rec.y + rec.height / 2;
-        for (int i = 0; i < n; i++) {
-            const SDL_FPoint& p = outline[i];
-            const SDL_FPoint& q = outline[(i + 1) % n];
-            Tri(cx, cy, p.x, p.y, q.x, q.y);
+        int seg = CornerSegments(segments, radius);
+        RoundedOutline(rec, radius, seg, 0.0f, outline);
+        float x = rec.x, y = rec.y, w = rec.width, h = rec.height, r = radius;
+        RectTris(x + r, y, w - 2 * r, h);
+        RectTris(x, y + r, r, h - 2 * r);
+        RectTris(x + w - r, y + r, r, h - 2 * r);
+        const float cx[4] = {x + r, x + w - r, x + w - r, x + r};
+        const float cy[4] = {y + r, y + r, y + h - r, y + h - r};
+        for (int corner = 0; corner < 4; corner++) {
+            const SDL_FPoint* arc = outline + corner * (seg + 1);
+            for (int i = 0; i < seg; i++)
+                Tri(cx[corner], cy[corner], arc[i].x, arc[i].y, arc[i + 1].x, arc[i + 1].y);
         }
     }
     Flush();
