@@ -692,6 +692,7 @@ TEST(PlatformWindowed, RunsWithoutADisplay)
     EXPECT_EQ(px[(size_t)(40 * 64) * 4 + 2], 255) << "lower rows are blue";
     UnloadRenderTexture(canvas);
     CloseWindow();
+    SetTargetFPS(0);
     EXPECT_FALSE(IsWindowReady());
     EXPECT_TRUE(WindowShouldClose()) << "no window, nothing to run";
 }

@@ -29,7 +29,6 @@ struct WindowState {
     bool shouldClose;
     int exitKey;
     Uint64 initCounter, frameStartCounter;
-    double targetFrameSeconds;                       // 0: unlimited
     float frameTime;                                 // previous frame's duration
     long long framesDone;
     bool ttfStarted;
@@ -48,6 +47,7 @@ struct InputState {
 };
 
 static unsigned int configFlags;
+static double targetFrameSeconds;                    // 0: unlimited; may be set before InitWindow
 static WindowState win;
 static InputState in;
 
@@ -373,7 +373,7 @@ int GetMonitorHeight(int monitor)
 
 // ---- Timing -------------------------------------------------------------------
 
-void SetTargetFPS(int fps) { win.targetFrameSeconds = fps < 1 ? 0.0 : 1.0 / fps; }
+void SetTargetFPS(int fps) { targetFrameSeconds = fps < 1 ? 0.0 : 1.0 / fps; }
 
 float GetFrameTime(void) { return win.frameTime; }
 
@@ -392,11 +392,11 @@ static double SecondsSince(Uint64 counter)
 
 static void WaitForFrameEnd(void)
 {
-    if (win.targetFrameSeconds <= 0.0) return;
-    double left = win.targetFrameSeconds - SecondsSince(win.frameStartCounter);
+    if (targetFrameSeconds <= 0.0) return;
+    double left = targetFrameSeconds - SecondsSince(win.frameStartCounter);
     // Sleep most of the rest, then spin: SDL_Delay overshoots by a millisecond or so.
     if (left > 0.002) SDL_Delay((Uint32)((left - 0.001) * 1000.0));
-    while (SecondsSince(win.frameStartCounter) < win.targetFrameSeconds) {
+    while (SecondsSince(win.frameStartCounter) < targetFrameSeconds) {
     }
 }
 
