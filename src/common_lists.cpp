@@ -18,19 +18,23 @@ static char lineBuf[LIST_LINE_CAP];
 
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Reads one whole line (line break included) into lineBuf. Returns false at the
-// end of the file; *cut tells that the line did not fit and its rest was skipped.
-static bool ReadWholeLine(FILE* f, bool* cut)
+// Reads one whole line (line break included) into lineBuf and its length into
+// *len. Returns false at the end of the file; *cut tells that the line did not
+// fit and its rest was skipped. Byte by byte, so a stray zero byte cannot hide
+// the line break.
+static bool ReadWholeLine(FILE* f, size_t* len, bool* cut)
 {
+    size_t n = 0;
+    int c = EOF;
     *cut = false;
-    if (!fgets(lineBuf, sizeof lineBuf, f)) return false;
-    size_t n = strlen(lineBuf);
-    if (n > 0 && lineBuf[n - 1] == '\n') return true;
-    int c = getc(f);
-    if (c == EOF) return true;  // last line without a line break
-    *cut = true;
-    while (c != EOF && c != '\n') c = getc(f);
-    return true;
+    while ((c = getc(f)) != EOF) {
+        if (n < sizeof lineBuf - 1) lineBuf[n++] = (char)c;
+        else *cut = true;
+        if (c == '\n') break;
+    }
+    lineBuf[n] = '\0';
+    *len = n;
+    return n > 0 || c != EOF;
 }
 
 static int CompareEntries(const void* a, const void* b)
@@ -49,22 +53,22 @@ void DedupeSortTextFile(const char* path)
     bool overflow = false;
     header[0] = '\0';
     bool cut;
-    while (!overflow && ReadWholeLine(f, &cut)) {
+    size_t lineLen;
+    while (!overflow && ReadWholeLine(f, &lineLen, &cut)) {
         const char* p = lineBuf;
         while (IsBlank(*p)) p++;
         // A CRLF blank line is still a blank line.
         bool commentOrBlank = *p == '#' || *p == '\n' || *p == '\0' ||
                               (p[0] == '\r' && (p[1] == '\n' || p[1] == '\0'));
         if (inHeader && commentOrBlank) {
-            size_t n = strlen(lineBuf);
             // The header is kept verbatim or not at all: a cut one would glue
             // the first entry to a comment.
-            if (cut || headerLen + n > (size_t)LIST_HEADER_CAP - 1) {
+            if (cut || headerLen + lineLen > (size_t)LIST_HEADER_CAP - 1) {
                 overflow = true;
                 break;
             }
-            memcpy(header + headerLen, lineBuf, n + 1);
-            headerLen += n;
+            memcpy(header + headerLen, lineBuf, lineLen + 1);
+            headerLen += lineLen;
             continue;
         }
         inHeader = false;
@@ -86,9 +90,10 @@ void DedupeSortTextFile(const char* path)
         }
         memcpy(lines[count++], entry, n + 1);
     }
+    if (ferror(f)) overflow = true;  // half a list must not replace the whole one
     fclose(f);
     if (overflow) {
-        TraceLog(LOG_WARNING, "LISTS: %s does not fit (%d entries, %d header characters); left unchanged.",
+        TraceLog(LOG_WARNING, "LISTS: %s holds more than %d entries or %d header characters; left unchanged.",
                  path, LIST_ENTRY_MAX, LIST_HEADER_CAP - 1);
         return;
     }

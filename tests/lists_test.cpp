@@ -83,6 +83,7 @@ TEST_F(ListFileTest, RewritesAsSpecifiedCases)
         {"line beyond the read buffer", std::string(5000, 'n') + "\nb\n", "b\n" + std::string(127, 'n') + "\n"},
         {"over-long comment kept whole in the header", longComment + "b\na\n", longComment + "a\nb\n"},
         {"empty file", "", ""},
+        {"a zero byte does not swallow the next line", std::string("b\nx\0y\na\n", 9), "a\nb\nx\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Normalise(c.in), c.out) << c.what;
 }
@@ -96,7 +97,11 @@ TEST_F(ListFileTest, FullEntryTableIsRewrittenOneMoreLeavesFileUntouched)
 
     // One entry more used to cut the list at 2048 and lose the rest on every start.
     std::string over = "# keep me\n" + in + "a-last\n";
+    HeadlessClearLog();
     EXPECT_EQ(Normalise(over), over);
+    ASSERT_EQ(HeadlessLogCount(), 1);
+    EXPECT_NE(strstr(HeadlessLogLine(0), "quests/list.txt"), nullptr);
+    EXPECT_NE(strstr(HeadlessLogLine(0), "left unchanged"), nullptr);
 }
 
 TEST_F(ListFileTest, HeaderThatDoesNotFitLeavesFileUntouched)

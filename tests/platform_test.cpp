@@ -443,6 +443,14 @@ TEST_F(PlatformTest, CanvasIdiomComesOutUpright)
     EXPECT_EQ(WindowAt(450, 101), kBlue);
     EXPECT_EQ(WindowAt(450, 590), kBlue);
 
+    // A positive source height shows it upside down, as in raylib.
+    BeginDrawing();
+    DrawTexturePro(canvas.texture, Rectangle{0, 0, 900, 600}, Rectangle{0, 0, 900, 600},
+                   Vector2{0, 0}, 0, WHITE);
+    EndDrawing();
+    EXPECT_EQ(WindowAt(450, 10), kBlue);
+    EXPECT_EQ(WindowAt(450, 590), kRed);
+
     // Drawn into a window twice the size, still upright.
     SetWindowSize(1800, 1200);
     BeginDrawing();
@@ -475,6 +483,10 @@ TEST_F(PlatformTest, StrokesLieInsideOrOutsideTheRectangle)
     DrawRectangleLinesEx(Rectangle{10, 10, 20, 20}, 3, WHITE);   // band 10..12 and 27..29
     DrawRectangleRoundedLinesEx(Rectangle{100, 100, 60, 30}, 0.5f, 8, 3, WHITE);
     DrawRectangleRoundedLinesEx(Rectangle{300, 100, 60, 30}, 0.0f, 8, 3, WHITE);
+    DrawRectangleRounded(Rectangle{100, 200, 60, 30}, 0.5f, 8, WHITE);
+    DrawRectangleRounded(Rectangle{200, 200, 20, 20}, 0.0f, 8, WHITE);
+    DrawRectangleLinesEx(Rectangle{300, 200, 10, 10}, 6, WHITE);    // wider than half: filled
+    DrawRectangleRec(Rectangle{400.5f, 200.2f, 5, 3}, WHITE);       // pixels with centres inside
     EndDrawing();
     struct Case { int x, y; bool lit; };
     const Case cases[] = {
@@ -488,6 +500,14 @@ TEST_F(PlatformTest, StrokesLieInsideOrOutsideTheRectangle)
         {100, 100, true}, {97, 97, false},                       // the band follows the corner
         // roundness 0: square corners, still outside
         {297, 97, true}, {299, 115, true}, {300, 115, false}, {330, 100, false},
+        // rounded fill stays inside its rectangle, corners cut
+        {130, 200, true}, {130, 229, true}, {100, 215, true}, {159, 215, true},
+        {130, 199, false}, {130, 230, false}, {99, 215, false}, {160, 215, false},
+        {100, 200, false}, {159, 229, false},
+        {200, 200, true}, {219, 219, true},                      // roundness 0: square
+        {305, 205, true},
+        {400, 200, true}, {404, 202, true}, {405, 201, false}, {399, 201, false},
+        {402, 203, false}, {402, 199, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WindowAt(c.x, c.y), c.lit ? kWhite : kBlack) << c.x << "," << c.y;
@@ -527,14 +547,17 @@ TEST_F(PlatformTest, ShapesScissorAndTriangleWinding)
     EXPECT_EQ(WindowAt(410, 51), kWhite);
     EXPECT_EQ(WindowAt(410, 52), kBlack);
     EXPECT_EQ(WindowAt(423, 50), kBlack) << "flat end";
-    // The software rasteriser places triangle edges to half a pixel, so the
-    // circle is checked one pixel in from its edge.
-    EXPECT_EQ(WindowAt(500, 50), kWhite);
-    EXPECT_EQ(WindowAt(508, 50), kWhite);
-    EXPECT_EQ(WindowAt(491, 50), kWhite);
-    EXPECT_EQ(WindowAt(512, 50), kBlack);
-    EXPECT_EQ(WindowAt(488, 50), kBlack);
-    EXPECT_EQ(WindowAt(500, 38), kBlack);
+    // Pixels with their centre inside: the circle is symmetric about its centre.
+    for (int d : {0, 5, 9}) {
+        EXPECT_EQ(WindowAt(500 + d, 50), kWhite) << d;
+        EXPECT_EQ(WindowAt(499 - d, 50), kWhite) << d;
+        EXPECT_EQ(WindowAt(500, 50 + d), kWhite) << d;
+        EXPECT_EQ(WindowAt(500, 49 - d), kWhite) << d;
+    }
+    EXPECT_EQ(WindowAt(510, 50), kBlack);
+    EXPECT_EQ(WindowAt(489, 50), kBlack);
+    EXPECT_EQ(WindowAt(500, 60), kBlack);
+    EXPECT_EQ(WindowAt(500, 39), kBlack);
     EXPECT_EQ(WindowAt(620, 50), kWhite);
     EXPECT_EQ(WindowAt(600, 40), kBlack) << "rounded corner";
 
@@ -684,8 +707,95 @@ TEST(PlatformWindowed, RunsWithoutADisplay)
     EXPECT_EQ(px[(size_t)(40 * 64) * 4 + 2], 255) << "lower rows are blue";
     UnloadRenderTexture(canvas);
     CloseWindow();
+    SetTargetFPS(0);
     EXPECT_FALSE(IsWindowReady());
     EXPECT_TRUE(WindowShouldClose()) << "no window, nothing to run";
+}
+
+}  // namespace
+
+namespace {
+
+// Measuring before the window exists falls back to an estimate and must not
+// keep the font from loading later.
+TEST(PlatformText, MeasureBeforeWindowThenDrawNormally)
+{
+    EXPECT_EQ(MeasureText("abcd", 20), 40);
+    HeadlessEnable(1.0f / 60.0f);
+    InitWindow(200, 100, "text");
+    HeadlessClearLog();
+    int measured = MeasureText("abcd", 20);
+    EXPECT_GT(measured, 0);
+    BeginDrawing();
+    ClearBackground(BLACK);
+    DrawText("abcd", 10, 10, 20, WHITE);
+    EndDrawing();
+    std::vector<unsigned char> px((size_t)200 * 100 * 4);
+    int w = 0, h = 0;
+    ASSERT_TRUE(HeadlessReadPixels(RenderTexture2D{}, px.data(), (int)px.size(), &w, &h));
+    int lit = 0;
+    for (size_t i = 0; i < px.size(); i += 4) lit += px[i] > 128;
+    EXPECT_GT(lit, 20) << "glyphs were drawn";
+    EXPECT_EQ(HeadlessLogCount(), 0) << "no font error";
+    CloseWindow();
+}
+
+TEST(PlatformTexture, RotationTurnsClockwiseAboutTheOrigin)
+{
+    HeadlessEnable(1.0f / 60.0f);
+    InitWindow(200, 200, "rotate");
+    RenderTexture2D bar = LoadRenderTexture(20, 10);
+    BeginTextureMode(bar);
+    ClearBackground(RED_C);
+    EndTextureMode();
+    BeginDrawing();
+    ClearBackground(BLACK);
+    DrawTexturePro(bar.texture, Rectangle{0, 0, 20, -10}, Rectangle{100, 100, 20, 10},
+                   Vector2{0, 0}, 90.0f, WHITE);
+    EndDrawing();
+    std::vector<unsigned char> px((size_t)200 * 200 * 4);
+    int w = 0, h = 0;
+    ASSERT_TRUE(HeadlessReadPixels(RenderTexture2D{}, px.data(), (int)px.size(), &w, &h));
+    auto red = [&](int x, int y) { return px[((size_t)y * w + x) * 4] > 128; };
+    EXPECT_TRUE(red(95, 110)) << "turned down and to the left of the pivot";
+    EXPECT_FALSE(red(110, 105)) << "the unrotated place is empty";
+    EXPECT_FALSE(red(95, 125));
+    UnloadRenderTexture(bar);
+    CloseWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A translucent shape built from several pieces must not blend any pixel twice.
+TEST(PlatformShapes, TranslucentShapesHaveNoSeams)
+{
+    HeadlessEnable(1.0f / 60.0f);
+    InitWindow(300, 120, "seams");
+    BeginDrawing();
+    ClearBackground(BLACK);
+    const Color half = Fade(WHITE, 0.5f);
+    DrawRectangleRounded(Rectangle{10.3f, 10.7f, 63.5f, 31.2f}, 0.4f, 6, half);
+    DrawRectangleRounded(Rectangle{100, 10, 60, 25}, 1.0f, 8, half);
+    DrawRectangleRoundedLinesEx(Rectangle{100, 60, 60, 30}, 0.5f, 6, 3, half);
+    DrawRectangleLinesEx(Rectangle{200.4f, 10.6f, 40, 30}, 2.5f, half);
+    DrawCircle(50, 80, 15, half);
+    EndDrawing();
+    std::vector<unsigned char> px((size_t)300 * 120 * 4);
+    int w = 0, h = 0;
+    ASSERT_TRUE(HeadlessReadPixels(RenderTexture2D{}, px.data(), (int)px.size(), &w, &h));
+    int covered = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            int v = px[((size_t)y * w + x) * 4];
+            if (v == 0) continue;
+            covered++;
+            ASSERT_LE(v, 129) << "blended twice at " << x << "," << y;
+            ASSERT_GE(v, 126) << "partly covered at " << x << "," << y;
+        }
+    EXPECT_GT(covered, 3000);
+    CloseWindow();
 }
 
 }  // namespace

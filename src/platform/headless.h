@@ -9,6 +9,8 @@ void HeadlessEnable(float frameTime);
 bool HeadlessActive(void);
 
 // Scripted input, in window coordinates; it is seen from the next frame on.
+// The setters write the current state directly: a key set down and up again
+// before one frame is simply up in that frame.
 void HeadlessSetKey(int key, bool down);
 void HeadlessTypeChar(int codepoint);
 void HeadlessSetMouse(float x, float y);

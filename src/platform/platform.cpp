@@ -29,7 +29,6 @@ struct WindowState {
     bool shouldClose;
     int exitKey;
     Uint64 initCounter, frameStartCounter;
-    double targetFrameSeconds;                       // 0: unlimited
     float frameTime;                                 // previous frame's duration
     long long framesDone;
     bool ttfStarted;
@@ -48,6 +47,7 @@ struct InputState {
 };
 
 static unsigned int configFlags;
+static double targetFrameSeconds;                    // 0: unlimited; may be set before InitWindow
 static WindowState win;
 static InputState in;
 
@@ -210,6 +210,7 @@ void InitWindow(int width, int height, const char* title)
     win.height = height > 0 ? height : 1;
     closeSignal = 0;
     DrawStateReset();
+    TextShutdown();                                  // forget a font failure seen before the window
 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // ours set the close flag instead
     if (win.headless) {
@@ -308,7 +309,7 @@ void SetWindowSize(int width, int height)
 {
     if (!win.ready || width < 1 || height < 1) return;
     if (win.headless) {
-        if (!CreateHeadlessTarget(width, height)) {
+        if ((width != win.width || height != win.height) && !CreateHeadlessTarget(width, height)) {
             TraceLog(LOG_WARNING, "PLATFORM: could not resize to %d x %d: %s", width, height,
                      SDL_GetError());
             return;
@@ -372,7 +373,7 @@ int GetMonitorHeight(int monitor)
 
 // ---- Timing -------------------------------------------------------------------
 
-void SetTargetFPS(int fps) { win.targetFrameSeconds = fps < 1 ? 0.0 : 1.0 / fps; }
+void SetTargetFPS(int fps) { targetFrameSeconds = fps < 1 ? 0.0 : 1.0 / fps; }
 
 float GetFrameTime(void) { return win.frameTime; }
 
@@ -391,11 +392,11 @@ static double SecondsSince(Uint64 counter)
 
 static void WaitForFrameEnd(void)
 {
-    if (win.targetFrameSeconds <= 0.0) return;
-    double left = win.targetFrameSeconds - SecondsSince(win.frameStartCounter);
+    if (targetFrameSeconds <= 0.0) return;
+    double left = targetFrameSeconds - SecondsSince(win.frameStartCounter);
     // Sleep most of the rest, then spin: SDL_Delay overshoots by a millisecond or so.
     if (left > 0.002) SDL_Delay((Uint32)((left - 0.001) * 1000.0));
-    while (SecondsSince(win.frameStartCounter) < win.targetFrameSeconds) {
+    while (SecondsSince(win.frameStartCounter) < targetFrameSeconds) {
     }
 }
 

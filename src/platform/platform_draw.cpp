@@ -11,6 +11,9 @@ constexpr int CIRCLE_SEGMENTS = 36;
 constexpr int CORNER_SEGMENTS_MAX = 64;
 constexpr int OUTLINE_POINTS_MAX = 4 * (CORNER_SEGMENTS_MAX + 1);
 constexpr float PI_F = 3.14159265358979f;
+// The headless surface's own format: the software blitter has fast paths only
+// for it (a 900 x 600 present costs ~2 ms instead of ~15 ms with RGBA8888).
+constexpr Uint32 TARGET_FORMAT = SDL_PIXELFORMAT_ARGB8888;
 
 struct TextureSlot {
     SDL_Texture* tex;
@@ -88,7 +91,7 @@ static bool ReadTargetPixels(SDL_Renderer* r, SDL_Texture* tex, int w, int h, un
 
 static SDL_Texture* CreateTarget(SDL_Renderer* r, int w, int h, int filter)
 {
-    SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* tex = SDL_CreateTexture(r, TARGET_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, filter == TEXTURE_FILTER_BILINEAR ? SDL_ScaleModeLinear
@@ -152,7 +155,12 @@ const DrawRecord* HeadlessDrawRecords(void) { return recordLists[recordCur ^ 1];
 static void Flush(void)
 {
     SDL_Renderer* r = PlatformRenderer();
-    if (r && vertCount > 0) SDL_RenderGeometry(r, nullptr, verts, vertCount, nullptr, 0);
+    if (r && vertCount > 0) {
+        // Opaque blending equals a plain write, and SDL's software triangles are
+        // several times faster without blending.
+        SDL_SetRenderDrawBlendMode(r, vertColor.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(r, nullptr, verts, vertCount, nullptr, 0);
+    }
     vertCount = 0;
 }
 
@@ -184,10 +192,16 @@ static void Quad(SDL_FPoint p0, SDL_FPoint p1, SDL_FPoint p2, SDL_FPoint p3)
     Tri(p0.x, p0.y, p2.x, p2.y, p3.x, p3.y);
 }
 
+// Snapped to the pixels whose centres lie inside: the same pixels a GPU fills,
+// and SDL's software renderer would otherwise truncate x and width separately.
+static float PixelEdge(float v) { return ceilf(v - 0.5f); }
+
 static void RectTris(float x, float y, float w, float h)
 {
     if (w <= 0 || h <= 0) return;
-    Quad({x, y}, {x + w, y}, {x + w, y + h}, {x, y + h});
+    float x0 = PixelEdge(x), x1 = PixelEdge(x + w), y0 = PixelEdge(y), y1 = PixelEdge(y + h);
+    if (x1 <= x0 || y1 <= y0) return;
+    Quad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1});
 }
 
 static Rectangle Bounds(const SDL_FPoint* p, int n)
@@ -198,6 +212,107 @@ static Rectangle Bounds(const SDL_FPoint* p, int n)
         x1 = fmaxf(x1, p[i].x); y1 = fmaxf(y1, p[i].y);
     }
     return Rectangle{x0, y0, x1 - x0, y1 - y0};
+}
+
+// ---- Scan conversion ------------------------------------------------------------
+// Curved and slanted shapes are cut into pixel rows first and sent as
+// axis-aligned quads on pixel edges. A pixel is covered when its centre lies
+// inside, as a GPU does it; SDL's software triangles place edges only to half
+// a pixel, which made headless circles lopsided and doubled seams between
+// translucent pieces.
+
+struct SpanRun { bool open; float x0, x1, y0, y1; };
+static SpanRun runs[2];                              // left and right part of a ring row
+
+static void CloseRun(SpanRun& r)
+{
+    if (r.open) Quad({r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1});
+    r.open = false;
+}
+
+// Rows with the same span merge into one quad.
+static void AddSpan(int slot, float x0, float x1, float row)
+{
+    SpanRun& r = runs[slot];
+    if (r.open && r.x0 == x0 && r.x1 == x1 && r.y1 == row) {
+        r.y1 = row + 1;
+        return;
+    }
+    CloseRun(r);
+    if (x1 > x0) r = SpanRun{true, x0, x1, row, row + 1};
+}
+
+static void CloseRuns(void)
+{
+    CloseRun(runs[0]);
+    CloseRun(runs[1]);
+}
+
+// Rows worth visiting: inside the target and the scissor.
+static void RowRange(float top, float bottom, int* first, int* end)
+{
+    TextureSlot* s = FindSlot(targetId);
+    int height = s ? s->height : PlatformWindowHeight();
+    int lo = 0, hi = height;
+    if (scissorOn) {
+        if (scissor.y > lo) lo = scissor.y;
+        if (scissor.y + scissor.h < hi) hi = scissor.y + scissor.h;
+    }
+    float a = PixelEdge(top), b = PixelEdge(bottom);
+    *first = a > (float)lo ? (int)a : lo;
+    *end = b < (float)hi ? (int)b : hi;
+}
+
+// Where the row through centre height yc crosses a convex polygon, snapped to
+// pixel edges: pixels x0..x1-1. False when the row misses it.
+static bool RowSpan(const SDL_FPoint* p, int n, float yc, float* x0, float* x1)
+{
+    bool any = false;
+    float lo = 0, hi = 0;
+    for (int i = 0; i < n; i++) {
+        const SDL_FPoint& a = p[i];
+        const SDL_FPoint& b = p[(i + 1) % n];
+        if (!((a.y <= yc && yc < b.y) || (b.y <= yc && yc < a.y))) continue;
+        float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+        if (!any || x < lo) lo = x;
+        if (!any || x > hi) hi = x;
+        any = true;
+    }
+    if (!any) return false;
+    *x0 = PixelEdge(lo);
+    *x1 = PixelEdge(hi);
+    return *x1 > *x0;
+}
+
+static void FillConvex(const SDL_FPoint* p, int n)
+{
+    Rectangle b = Bounds(p, n);
+    int first, end;
+    RowRange(b.y, b.y + b.height, &first, &end);
+    for (int row = first; row < end; row++) {
+        float x0, x1;
+        if (RowSpan(p, n, (float)row + 0.5f, &x0, &x1)) AddSpan(0, x0, x1, (float)row);
+    }
+    CloseRuns();
+}
+
+// The band between two convex outlines, the inner one inside the outer.
+static void FillRing(const SDL_FPoint* outer, int no, const SDL_FPoint* inner, int ni)
+{
+    Rectangle b = Bounds(outer, no);
+    int first, end;
+    RowRange(b.y, b.y + b.height, &first, &end);
+    for (int row = first; row < end; row++) {
+        float yc = (float)row + 0.5f, o0, o1, i0, i1;
+        if (!RowSpan(outer, no, yc, &o0, &o1)) continue;
+        if (!RowSpan(inner, ni, yc, &i0, &i1)) {
+            AddSpan(0, o0, o1, (float)row);
+            continue;
+        }
+        AddSpan(0, o0, fminf(i0, o1), (float)row);
+        AddSpan(1, fmaxf(i1, o0), o1, (float)row);
+    }
+    CloseRuns();
 }
 
 // The band of width `thick` centred on a..b, flat ends at the end points.
@@ -509,12 +624,7 @@ void DrawRectangleRounded(Rectangle rec, float roundness, int segments, Color co
     } else {
         static SDL_FPoint outline[OUTLINE_POINTS_MAX];
         int n = RoundedOutline(rec, radius, CornerSegments(segments, radius), 0.0f, outline);
-        float cx = rec.x + rec.width / 2, cy = rec.y + rec.height / 2;
-        for (int i = 0; i < n; i++) {
-            const SDL_FPoint& p = outline[i];
-            const SDL_FPoint& q = outline[(i + 1) % n];
-            Tri(cx, cy, p.x, p.y, q.x, q.y);
-        }
+        FillConvex(outline, n);
     }
     Flush();
 }
@@ -539,10 +649,7 @@ void DrawRectangleRoundedLinesEx(Rectangle rec, float roundness, int segments, f
         static SDL_FPoint inner[OUTLINE_POINTS_MAX], outer[OUTLINE_POINTS_MAX];
         int n = RoundedOutline(rec, radius, seg, 0.0f, inner);
         RoundedOutline(rec, radius, seg, lineThick, outer);
-        for (int i = 0; i < n; i++) {
-            int j = (i + 1) % n;
-            Quad(inner[i], outer[i], outer[j], inner[j]);
-        }
+        FillRing(outer, n, inner, n);
     }
     Flush();
 }
@@ -566,7 +673,7 @@ static void LineRecord(Vector2 a, Vector2 b, float thick, Color color, Vector2 s
     }
     r->rect = Bounds(q, 4);
     BeginShape(color);
-    Quad(q[0], q[1], q[2], q[3]);
+    FillConvex(q, 4);
     Flush();
 }
 
@@ -594,16 +701,22 @@ static void CircleRecord(Vector2 c, float radius, Color color)
     r->rect = Rectangle{c.x - radius, c.y - radius, 2 * radius, 2 * radius};
 }
 
+static void CirclePoints(Vector2 c, float radius, SDL_FPoint* out)
+{
+    for (int i = 0; i < CIRCLE_SEGMENTS; i++) {
+        float a = 2 * PI_F * (float)i / CIRCLE_SEGMENTS;
+        out[i] = {c.x + cosf(a) * radius, c.y + sinf(a) * radius};
+    }
+}
+
 void DrawCircleV(Vector2 center, float radius, Color color)
 {
     CircleRecord(center, radius, color);
     if (radius <= 0) return;
+    SDL_FPoint p[CIRCLE_SEGMENTS];
+    CirclePoints(center, radius, p);
     BeginShape(color);
-    for (int i = 0; i < CIRCLE_SEGMENTS; i++) {
-        float a0 = 2 * PI_F * i / CIRCLE_SEGMENTS, a1 = 2 * PI_F * (i + 1) / CIRCLE_SEGMENTS;
-        Tri(center.x, center.y, center.x + cosf(a0) * radius, center.y + sinf(a0) * radius,
-            center.x + cosf(a1) * radius, center.y + sinf(a1) * radius);
-    }
+    FillConvex(p, CIRCLE_SEGMENTS);
     Flush();
 }
 
@@ -618,13 +731,11 @@ void DrawCircleLines(int centerX, int centerY, float radius, Color color)
     Vector2 c = {(float)centerX, (float)centerY};
     CircleRecord(c, radius, color);
     if (radius <= 0) return;
-    float ri = radius - 0.5f > 0 ? radius - 0.5f : 0.0f, ro = radius + 0.5f;
+    SDL_FPoint outer[CIRCLE_SEGMENTS], inner[CIRCLE_SEGMENTS];
+    CirclePoints(c, radius + 0.5f, outer);
+    CirclePoints(c, radius - 0.5f > 0 ? radius - 0.5f : 0.0f, inner);
     BeginShape(color);
-    for (int i = 0; i < CIRCLE_SEGMENTS; i++) {
-        float a0 = 2 * PI_F * i / CIRCLE_SEGMENTS, a1 = 2 * PI_F * (i + 1) / CIRCLE_SEGMENTS;
-        Quad({c.x + cosf(a0) * ri, c.y + sinf(a0) * ri}, {c.x + cosf(a0) * ro, c.y + sinf(a0) * ro},
-             {c.x + cosf(a1) * ro, c.y + sinf(a1) * ro}, {c.x + cosf(a1) * ri, c.y + sinf(a1) * ri});
-    }
+    FillRing(outer, CIRCLE_SEGMENTS, inner, CIRCLE_SEGMENTS);
     Flush();
 }
 
@@ -640,7 +751,7 @@ void DrawTriangle(Vector2 v1, Vector2 v2, Vector2 v3, Color color)
     SDL_FPoint p[3] = {{v1.x, v1.y}, {v2.x, v2.y}, {v3.x, v3.y}};
     r->rect = Bounds(p, 3);
     BeginShape(color);
-    Tri(v1.x, v1.y, v2.x, v2.y, v3.x, v3.y);
+    FillConvex(p, 3);
     Flush();
 }
 

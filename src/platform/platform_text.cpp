@@ -12,7 +12,7 @@ extern "C" const unsigned long long morvanth_font_size;
 constexpr int FONT_SIZE_MIN = 10;                    // smaller sizes are drawn at 10
 constexpr int FONT_SIZE_MAX = 160;                   // larger ones at 160
 constexpr int LINE_GAP = 2;                          // '\n' moves down size + 2
-constexpr int GLYPH_SLOTS = 4096;                    // power of two
+constexpr int GLYPH_SLOTS = 8192;                    // power of two
 constexpr int GLYPH_FILL_MAX = GLYPH_SLOTS * 3 / 4;  // then the cache starts over
 
 struct SizedFont {
@@ -46,14 +46,14 @@ static SizedFont* FontFor(int size)
 {
     SizedFont* f = &fonts[size];
     if (f->tried || fontFailed) return f->font ? f : nullptr;
+    if (!TTF_WasInit()) return nullptr;              // before InitWindow: measured by estimate
     f->tried = true;
-    SDL_RWops* rw = nullptr;
-    if (TTF_WasInit()) rw = SDL_RWFromConstMem(morvanth_font_data, (int)morvanth_font_size);
+    SDL_RWops* rw = SDL_RWFromConstMem(morvanth_font_data, (int)morvanth_font_size);
     f->font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
     if (!f->font) {
         fontFailed = true;
         TraceLog(LOG_ERROR, "PLATFORM: font could not be opened, text will not be drawn: %s",
-                 TTF_WasInit() ? TTF_GetError() : "font engine not started");
+                 TTF_GetError());
         return nullptr;
     }
     // Centre the capital letters in the size band: that is what the eye reads as

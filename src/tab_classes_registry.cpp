@@ -1,0 +1,371 @@
+// Class registry: saves/rpg_save.dat, the per-class level files, the level rule,
+// the XP pool and the stat bonuses.
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include "tab_classes.h"
+#include "tab_classes_internal.h"
+
+static const char* const REGISTRY_PATH = "saves/rpg_save.dat";
+constexpr int CLASS_LINE_CAP = 256;                  // lines of at most 255 characters
+constexpr int CLASS_REQ_DIGITS = 10;
+constexpr int LEVEL_TABLE_ENTRIES = 101;
+
+static ClassRecord classes[CLASS_MAX];
+static int classCount = 0;
+static long long cls_totalXP = 0;
+static bool registryLocked = false;                  // not ours to rewrite in this run
+// CLASS lines past the 32 held: not shown, but written back as they came so
+// that a save never drops them.
+constexpr int CLASS_HIDDEN_MAX = 64;
+static char hiddenLines[CLASS_HIDDEN_MAX][CLASS_LINE_CAP];
+static int hiddenCount = 0;
+
+// ---- Small helpers ----
+
+static long long SatAdd(long long a, long long b)
+{
+    long long r;
+    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? LLONG_MAX : LLONG_MIN;
+    return r;
+}
+
+static long long SatSub(long long a, long long b)
+{
+    long long r;
+    if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? LLONG_MAX : LLONG_MIN;
+    return r;
+}
+
+static int ClampInt(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : (int)v); }
+
+// Reads one line without its line break; the rest of a longer line is skipped so
+// that it cannot pass for a record of its own.
+static bool ReadLine(FILE* f, char* buf, int cap)
+{
+    int n = 0, c = EOF;
+    while ((c = getc(f)) != EOF && c != '\n')
+        if (n < cap - 1) buf[n++] = (char)c;
+    buf[n] = '\0';
+    if (n == 0 && c == EOF) return false;
+    while (n > 0 && buf[n - 1] == '\r') buf[--n] = '\0';
+    return true;
+}
+
+// "<prefix> %d: %d" with the same tolerance as a scanf of that pattern.
+static bool ParsePair(const char* line, const char* prefix, long* a, long* b)
+{
+    size_t n = strlen(prefix);
+    if (strncmp(line, prefix, n) != 0) return false;
+    char* end;
+    *a = strtol(line + n, &end, 10);
+    if (end == line + n || *end != ':') return false;
+    const char* p = end + 1;
+    *b = strtol(p, &end, 10);
+    return end != p;
+}
+
+int NameCmpCI(const char* a, const char* b) { return DedupeSortStrCmpCI(a, b); }
+
+void TrimBuf(char* s)
+{
+    size_t start = 0, n = strlen(s);
+    while (start < n && (s[start] == ' ' || s[start] == '\t')) start++;
+    while (n > start && (s[n - 1] == ' ' || s[n - 1] == '\t')) n--;
+    memmove(s, s + start, n - start);
+    s[n - start] = '\0';
+}
+
+// ---- Queries ----
+
+int ClassCount(void) { return classCount; }
+
+ClassRecord* ClassAt(int index) { return (index >= 0 && index < classCount) ? &classes[index] : nullptr; }
+
+int ClassLevel(const ClassRecord* cls)
+{
+    int level = 0;
+    int cap = ClampInt(cls->cap, 0, CLASS_LEVEL_MAX);
+    for (int i = 1; i <= cap; i++) {
+        int req = cls->requirements[i - 1];
+        if (req >= 0 && req <= cls->allocatedXP) level = i;
+    }
+    return level;
+}
+
+long long ClassAvailableXP(void)
+{
+    long long used = 0;
+    for (int i = 0; i < classCount; i++) used = SatAdd(used, classes[i].allocatedXP);
+    return SatSub(cls_totalXP, used);
+}
+
+void UpdateTotalXP(int level, int xp, const long long* levelTable)
+{
+    long long total = xp;
+    int n = level < LEVEL_TABLE_ENTRIES ? level : LEVEL_TABLE_ENTRIES;
+    for (int i = 0; levelTable && i < n; i++) total = SatAdd(total, levelTable[i]);
+    cls_totalXP = total;
+}
+
+long long GetTotalXP(void) { return cls_totalXP; }
+
+void GetClassStatBonuses(int* out)
+{
+    for (int s = 0; s < STAT_COUNT; s++) out[s] = 0;
+    for (int i = 0; i < classCount; i++) {
+        const ClassRecord* cls = &classes[i];
+        int level = ClassLevel(cls);
+        if (cls->cap <= 0 || level <= 0) continue;
+        // Bonuses are kept in -99..999 and levels in 0..20, so this cannot overflow.
+        for (int s = 0; s < STAT_COUNT; s++) out[s] += level * cls->bonus[s];
+    }
+}
+
+// ---- Level files ----
+
+void ClassFname(const ClassRecord* cls, char* path)
+{
+    static const char* const prefix = "levels/";
+    snprintf(path, CLASS_PATH_CAP, "levels/%.63s_levels.txt", cls->name);
+    for (char* p = path + strlen(prefix); *p; p++) {
+        if (strchr(" \"*/:<>?\\|", *p)) *p = '_';
+        else if (*p >= 'A' && *p <= 'Z') *p = (char)(*p + ('a' - 'A'));
+    }
+}
+
+// A class may not write its level file when the file exists but could not be
+// read, or when an earlier class already maps to the same path.
+static bool ComputeFileLock(const ClassRecord* cls)
+{
+    char path[CLASS_PATH_CAP], other[CLASS_PATH_CAP];
+    ClassFname(cls, path);
+    if (GetFileStatus(path) == FILE_UNREADABLE) return true;
+    for (int i = 0; i < classCount; i++) {
+        if (&classes[i] == cls || classes[i].fileLocked) continue;
+        ClassFname(&classes[i], other);
+        if (strcmp(path, other) == 0) return true;
+    }
+    return false;
+}
+
+void SaveClassFile(ClassRecord* cls)
+{
+    char path[CLASS_PATH_CAP];
+    ClassFname(cls, path);
+    if (cls->fileLocked) return;
+    FileWriter w;
+    if (!FileWriterOpen(&w, path)) {
+        TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", path);
+        return;
+    }
+    FileWriterPrintf(&w, "# %s  -  Level XP Requirements\n", cls->name);
+    FileWriterPrintf(&w, "# Level 1 is usually 0 XP (starting level).\n");
+    FileWriterPrintf(&w, "# Values can be edited in the Classes tab.\n#\n");
+    int cap = ClampInt(cls->cap, 0, CLASS_LEVEL_MAX);
+    for (int i = 1; i <= cap; i++) FileWriterPrintf(&w, "Level %d: %d\n", i, cls->requirements[i - 1]);
+    for (int s = 0; s < STAT_COUNT; s++)
+        if (cls->bonus[s] != 0) FileWriterPrintf(&w, "Bonus %d: %d\n", s, cls->bonus[s]);
+    if (!FileWriterCommit(&w)) TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", path);
+}
+
+void LoadClassFile(ClassRecord* cls)
+{
+    if (cls->fileLocked) return;  // another class's file, or one we cannot read
+    char path[CLASS_PATH_CAP];
+    ClassFname(cls, path);
+    FILE* f = fopen(path, "r");
+    if (!f) return;
+    char line[CLASS_LINE_CAP];
+    int cap = ClampInt(cls->cap, 0, CLASS_LEVEL_MAX);
+    while (ReadLine(f, line, sizeof line)) {
+        if (line[0] == '#' || line[0] == '\0') continue;
+        long a, b;
+        if (ParsePair(line, "Level ", &a, &b)) {
+            if (a >= 1 && a <= cap) cls->requirements[a - 1] = ClampInt(b, INT_MIN, INT_MAX);
+        } else if (ParsePair(line, "Bonus ", &a, &b)) {
+            // Kept in the editable range: the bonus is multiplied by the level.
+            if (a >= 0 && a < STAT_COUNT) cls->bonus[a] = ClampInt(b, CLASS_BONUS_MIN, CLASS_BONUS_MAX);
+        }
+    }
+    if (ferror(f)) cls->fileLocked = true;  // only part of it was read: keep it as it is
+    fclose(f);
+}
+
+static void ClearClass(ClassRecord* cls)
+{
+    memset(cls, 0, sizeof *cls);
+    for (int i = 0; i < CLASS_LEVEL_MAX; i++) cls->requirements[i] = -1;
+}
+
+void ClassReload(ClassRecord* cls)
+{
+    for (int i = 0; i < CLASS_LEVEL_MAX; i++) cls->requirements[i] = -1;
+    for (int s = 0; s < STAT_COUNT; s++) cls->bonus[s] = 0;
+    cls->fileLocked = false;
+    cls->fileLocked = ComputeFileLock(cls);
+    LoadClassFile(cls);
+}
+
+// ---- Registry file ----
+
+// "CLASS name|cap|xp"; without two bars: no name, cap 0, no XP.
+static void ParseClassLine(const char* line, ClassRecord* cls)
+{
+    ClearClass(cls);
+    const char* name = line + 6;
+    const char* bar1 = strchr(name, '|');
+    const char* bar2 = bar1 ? strchr(bar1 + 1, '|') : nullptr;
+    if (!bar2) return;
+    size_t len = (size_t)(bar1 - name);
+    if (len > CLASS_NAME_CAP - 1) len = CLASS_NAME_CAP - 1;
+    memcpy(cls->name, name, len);
+    cls->name[len] = '\0';
+    // A cap outside the format is pulled back into the requirement slots.
+    cls->cap = ClampInt(strtol(bar1 + 1, nullptr, 10), 0, CLASS_LEVEL_MAX);
+    long long xp = strtoll(bar2 + 1, nullptr, 10);
+    cls->allocatedXP = xp < 0 ? 0 : xp;
+}
+
+void LoadClassState(void)
+{
+    classCount = 0;
+    hiddenCount = 0;
+    registryLocked = false;
+    ClassScreenReset();
+    FileStatus status = GetFileStatus(REGISTRY_PATH);
+    if (status == FILE_MISSING) return;
+    FILE* f = status == FILE_READABLE ? fopen(REGISTRY_PATH, "r") : nullptr;
+    if (!f) {
+        registryLocked = true;
+        TraceLog(LOG_WARNING, "CLASSES: Could not read %s; it is left as it is.", REGISTRY_PATH);
+        return;
+    }
+    char line[CLASS_LINE_CAP];
+    while (ReadLine(f, line, sizeof line)) {
+        if (strncmp(line, "CLASS ", 6) != 0) continue;
+        if (classCount == CLASS_MAX) {
+            if (hiddenCount < CLASS_HIDDEN_MAX) safe_strncpy(hiddenLines[hiddenCount++], line, CLASS_LINE_CAP);
+            else registryLocked = true;  // a rewrite would lose classes
+            continue;
+        }
+        ClassRecord* cls = &classes[classCount];
+        ParseClassLine(line, cls);
+        cls->fileLocked = ComputeFileLock(cls);
+        if (cls->fileLocked)
+            TraceLog(LOG_WARNING, "CLASSES: The level file of '%s' is unreadable or belongs to another class; it is not written.",
+                     cls->name);
+        classCount++;
+        LoadClassFile(cls);
+    }
+    if (ferror(f)) registryLocked = true;  // only part of it was read
+    fclose(f);
+    if (registryLocked)
+        TraceLog(LOG_WARNING, "CLASSES: %s holds too many classes; only %d are shown and the file is not rewritten.",
+                 REGISTRY_PATH, CLASS_MAX);
+    else if (hiddenCount > 0)
+        TraceLog(LOG_WARNING, "CLASSES: %s holds %d classes beyond the %d shown; they stay in the file.", REGISTRY_PATH,
+                 hiddenCount, CLASS_MAX);
+}
+
+void SaveClassState(void)
+{
+    if (registryLocked) return;
+    FileWriter w;
+    if (!FileWriterOpen(&w, REGISTRY_PATH)) {
+        TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", REGISTRY_PATH);
+        return;
+    }
+    FileWriterPrintf(&w, "CLASS_COUNT %d\n", classCount);
+    for (int i = 0; i < classCount; i++)
+        FileWriterPrintf(&w, "CLASS %s|%d|%lld\n", classes[i].name, classes[i].cap, classes[i].allocatedXP);
+    for (int i = 0; i < hiddenCount; i++) FileWriterPrintf(&w, "%s\n", hiddenLines[i]);
+    if (!FileWriterCommit(&w)) TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", REGISTRY_PATH);
+}
+
+// ---- Changes ----
+
+const char* ClassNameTaken(const char* name, int except)
+{
+    ClassRecord probe;
+    ClearClass(&probe);
+    safe_strncpy(probe.name, name, sizeof probe.name);
+    char path[CLASS_PATH_CAP], other[CLASS_PATH_CAP];
+    ClassFname(&probe, path);
+    for (int i = 0; i < classCount; i++) {
+        if (i == except) continue;
+        if (NameCmpCI(classes[i].name, probe.name) == 0) return "A class with that name already exists.";
+    }
+    // Fire Mage and Fire_Mage would share one level file.
+    for (int i = 0; i < classCount; i++) {
+        if (i == except) continue;
+        ClassFname(&classes[i], other);
+        if (strcmp(path, other) == 0) return "Another class already uses that level file.";
+    }
+    // The classes kept in the file beyond the 32 shown still own their names and files.
+    for (int i = 0; i < hiddenCount; i++) {
+        ClassRecord hidden;
+        ParseClassLine(hiddenLines[i], &hidden);
+        if (NameCmpCI(hidden.name, probe.name) == 0) return "A class with that name already exists.";
+        ClassFname(&hidden, other);
+        if (strcmp(path, other) == 0) return "Another class already uses that level file.";
+    }
+    return nullptr;
+}
+
+void ClassSetName(ClassRecord* cls, const char* name)
+{
+    char oldPath[CLASS_PATH_CAP], newPath[CLASS_PATH_CAP];
+    ClassFname(cls, oldPath);
+    safe_strncpy(cls->name, name, sizeof cls->name);
+    ClassFname(cls, newPath);
+    if (strcmp(oldPath, newPath) == 0) return;
+    // A locked file belongs to another class or could not be read: leave it where it is.
+    if (!cls->fileLocked) {
+        remove(newPath);
+        rename(oldPath, newPath);
+    }
+    cls->fileLocked = false;
+    cls->fileLocked = ComputeFileLock(cls);
+}
+
+int ClassAppend(const char* name, int cap)
+{
+    if (classCount == CLASS_MAX) return -1;
+    ClassRecord* cls = &classes[classCount];
+    ClearClass(cls);
+    safe_strncpy(cls->name, name, sizeof cls->name);
+    cls->cap = ClampInt(cap, 1, CLASS_LEVEL_MAX);
+    cls->requirements[0] = 0;
+    cls->fileLocked = ComputeFileLock(cls);
+    return classCount++;
+}
+
+void ClassRemove(int index)
+{
+    if (index < 0 || index >= classCount) return;
+    memmove(&classes[index], &classes[index + 1], sizeof classes[0] * (size_t)(classCount - index - 1));
+    classCount--;
+}
+
+int ClassReqValue(const char* text)
+{
+    long long v = 0;
+    int digits = 0;
+    for (const char* p = text; *p && digits < CLASS_REQ_DIGITS; p++) {
+        if (*p < '0' || *p > '9') continue;
+        v = v * 10 + (*p - '0');
+        digits++;
+    }
+    return v > INT_MAX ? INT_MAX : (int)v;
+}
+
+long long ClassAllocateXP(ClassRecord* cls, long long amount)
+{
+    long long avail = ClassAvailableXP();
+    long long added = amount < avail ? amount : avail;
+    if (added < 0) added = 0;
+    cls->allocatedXP = SatAdd(cls->allocatedXP, added);
+    return added;
+}
