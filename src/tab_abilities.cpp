@@ -273,6 +273,12 @@ void AbilityLoad(void)
         return;
     }
     ReadAbilityFile(f);
+    if (ferror(f)) {
+        // Only part of it was read: keep the file as it is and work on the built-ins.
+        abilityFileBlocked = true;
+        FillBuiltins();
+        TraceLog(LOG_WARNING, "ABILITIES: Could not read %s.", ABILITY_PATH);
+    }
     fclose(f);
 }
 

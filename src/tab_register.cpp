@@ -171,6 +171,12 @@ void RegisterLoad(void)
         line[strcspn(line, "\r")] = '\0';
         ParseRegisterLine(line);
     }
+    if (ferror(f)) {
+        // Only part of it was read: keep the file as it is and work on the defaults.
+        registerFileBlocked = true;
+        SetRegisterDefaults();
+        TraceLog(LOG_WARNING, "REGISTER: Could not read %s.", REGISTER_PATH);
+    }
     fclose(f);
     RepairRegister();
 }
