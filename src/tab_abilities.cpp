@@ -470,7 +470,7 @@ static bool DrawAbilityColumn(int x, int top, int height, bool ult, float* scrol
         DrawXMark(del, 1.4f, C_RED);
         if (overDel && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) {
             char msg[NOTIF_CAP];
-            snprintf(msg, sizeof msg, "Removed '%s'.", a->name);
+            snprintf(msg, sizeof msg, "Removed '%.*s'.", ABILITY_NAME_CAP - 1, a->name);
             AbilityRemove(i, sel);
             ShowNotif(msg);
             AbilitySave();  // a failed save replaces the message with the error
@@ -538,7 +538,7 @@ static void SubmitNewAbility(void)
         return;
     }
     char msg[NOTIF_CAP];
-    snprintf(msg, sizeof msg, "'%s' added.", abilities[abilityCount - 1].name);
+    snprintf(msg, sizeof msg, "'%.*s' added.", ABILITY_NAME_CAP - 1, abilities[abilityCount - 1].name);
     ShowNotif(msg);
     AbilitySave();
     CloseAbilityModal();
