@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DMORVANTH_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DMORVANTH_TESTS=OFF -DMORVANTH_SANITIZE=OFF >/dev/null
 cmake --build "$root/build" --target morvanth -j"$(nproc)"
 work="${1:-$HOME/morvanth}"
 mkdir -p "$work/saves" "$work/levels" "$work/quests" "$work/data"

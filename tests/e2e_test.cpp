@@ -1,5 +1,6 @@
 // The real binary, headless: started in an empty folder, stopped by a signal.
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -16,10 +17,23 @@ protected:
         if (pid == 0) {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            FILE* log = freopen("e2e.log", "w", stdout);
+            (void)log;
             execl(MORVANTH_BINARY, "morvanth", (char*)nullptr);
             _exit(127);
         }
         return pid;
+    }
+    // True once the program has installed its signal handlers (its window is ready).
+    bool WaitUntilReady(pid_t pid, int seconds)
+    {
+        for (int i = 0; i < seconds * 20; i++) {
+            if (ReadFile("e2e.log").find("window ready") != std::string::npos) return true;
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return false;
+            usleep(50000);
+        }
+        return false;
     }
     // Exit status, or -1 when the process did not end within the limit.
     int WaitFor(pid_t pid, int seconds)
@@ -41,7 +55,8 @@ TEST_F(EndToEndTest, SigtermRunsTheNormalShutdown)
     for (int sig : {SIGTERM, SIGINT}) {
         pid_t pid = Launch();
         ASSERT_GT(pid, 0);
-        sleep(2);
+        ASSERT_TRUE(WaitUntilReady(pid, 30)) << "the program did not start";
+        usleep(300000);  // a few frames
         int early = 0;
         ASSERT_EQ(waitpid(pid, &early, WNOHANG), 0) << "the program stopped by itself";
         kill(pid, sig);
@@ -57,7 +72,8 @@ TEST_F(EndToEndTest, MissingFoldersDoNotStopTheProgram)
     ASSERT_EQ(system("rm -rf saves levels quests data"), 0);
     pid_t pid = Launch();
     ASSERT_GT(pid, 0);
-    sleep(1);
+    ASSERT_TRUE(WaitUntilReady(pid, 30));
+    usleep(300000);
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitFor(pid, 20), 0);
     EXPECT_FALSE(Exists("saves"));

@@ -7,6 +7,8 @@
 #include <string.h>
 #include <unistd.h>
 #include <fstream>
+#include <vector>
+#include <zlib.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -624,15 +626,18 @@ TEST_F(PlatformTest, SavePngWritesTheWindow)
     EXPECT_EQ(png[25], 6);
     // The image ends with IEND and its well-known CRC.
     EXPECT_EQ(png.compare(png.size() - 8, 8, std::string("IEND\xae\x42\x60\x82", 8)), 0);
-    // One stored block: after the zlib header and the 5-byte block header come
-    // the rows, each a 0 filter byte and RGBA pixels.
+    // The deflated rows: each a 0 filter byte and RGBA pixels.
     size_t idat = 8 + 25;
     ASSERT_EQ(png.compare(idat + 4, 4, "IDAT"), 0);
-    size_t rows = idat + 8 + 2 + 5;
-    EXPECT_EQ(png[rows], 0);
-    EXPECT_EQ(png.compare(rows + 1, 4, "\xff\x00\x00\xff", 4), 0) << "top row red";
-    size_t row20 = rows + 20 * (40 * 4 + 1);
-    EXPECT_EQ(png.compare(row20 + 1, 4, "\x00\x00\xff\xff", 4), 0) << "row 20 blue";
+    std::vector<unsigned char> rows(30 * (40 * 4 + 1));
+    uLongf rowsSize = rows.size();
+    ASSERT_EQ(uncompress(rows.data(), &rowsSize, (const Bytef*)png.data() + idat + 8, be32(idat)), Z_OK);
+    ASSERT_EQ(rowsSize, rows.size());
+    EXPECT_EQ(rows[0], 0);
+    EXPECT_EQ(memcmp(&rows[1], "\xff\x00\x00\xff", 4), 0) << "top row red";
+    size_t row20 = 20 * (40 * 4 + 1);
+    EXPECT_EQ(rows[row20], 0);
+    EXPECT_EQ(memcmp(&rows[row20 + 1], "\x00\x00\xff\xff", 4), 0) << "row 20 blue";
 
     EXPECT_FALSE(HeadlessSavePNG(RenderTexture2D{}, "/nonexistent-dir/x.png"));
     EXPECT_FALSE(HeadlessSavePNG(RenderTexture2D{99, {}, {}}, path)) << "unknown texture";

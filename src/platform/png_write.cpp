@@ -1,12 +1,11 @@
-// A minimal PNG writer: 8-bit RGBA, zlib "stored" blocks (no compression), so
-// reading the canvas back needs no image library.
+// A minimal PNG writer: 8-bit RGBA, no filters, deflated with zlib.
 #include <stdio.h>
+#include <vector>
+#include <zlib.h>
 #include <stdint.h>
 #include <string.h>
 
 #include "platform_internal.h"
-
-constexpr uint32_t STORED_BLOCK_MAX = 65535;         // deflate's limit for one stored block
 
 static uint32_t crcTable[256];
 
@@ -30,7 +29,6 @@ struct PngOut {
     FILE* file;
     bool ok;
     uint32_t crc;                                    // of the chunk being written
-    uint32_t adlerA, adlerB;                         // of the image data
 };
 
 static void Raw(PngOut* o, const void* data, size_t len)
@@ -66,27 +64,25 @@ static void ChunkEnd(PngOut* o)
     Raw(o, tail, 4);
 }
 
-// Image bytes go into stored blocks and the Adler-32 sum at the same time.
-static void ImageData(PngOut* o, const unsigned char* data, size_t len)
-{
-    for (size_t i = 0; i < len; i++) {
-        o->adlerA = (o->adlerA + data[i]) % 65521u;
-        o->adlerB = (o->adlerB + o->adlerA) % 65521u;
-    }
-    ChunkData(o, data, len);
-}
-
 bool WritePNG(const char* path, const unsigned char* rgba, int width, int height)
 {
     if (!path || !rgba || width < 1 || height < 1) return false;
     const uint64_t rowBytes = (uint64_t)width * 4 + 1;     // filter byte + pixels
     const uint64_t rawSize = rowBytes * (uint64_t)height;
-    const uint64_t blocks = (rawSize + STORED_BLOCK_MAX - 1) / STORED_BLOCK_MAX;
-    const uint64_t idatSize = 2 + rawSize + blocks * 5 + 4;
-    if (idatSize > 0x7FFFFFFFu) return false;              // one IDAT chunk must hold it
+    if (rawSize > 0x3FFFFFFFu) return false;               // one IDAT chunk must hold it
+
+    // The filtered stream: a 0 (no filter) byte before each row, then deflate.
+    std::vector<unsigned char> raw((size_t)rawSize);
+    for (int y = 0; y < height; y++) {
+        raw[(size_t)(y * rowBytes)] = 0;
+        memcpy(&raw[(size_t)(y * rowBytes + 1)], rgba + (size_t)y * (rowBytes - 1), (size_t)(rowBytes - 1));
+    }
+    uLongf packedSize = compressBound((uLong)rawSize);
+    std::vector<unsigned char> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), (uLong)rawSize, 9) != Z_OK) return false;
 
     BuildCrcTable();
-    PngOut o = {fopen(path, "wb"), true, 0, 1, 0};
+    PngOut o = {fopen(path, "wb"), true, 0};
     if (!o.file) return false;
     static const unsigned char signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     Raw(&o, signature, 8);
@@ -101,35 +97,8 @@ bool WritePNG(const char* path, const unsigned char* rgba, int width, int height
     ChunkData(&o, ihdr, 13);
     ChunkEnd(&o);
 
-    ChunkBegin(&o, "IDAT", (uint32_t)idatSize);
-    static const unsigned char zlibHeader[2] = {0x78, 0x01};
-    ChunkData(&o, zlibHeader, 2);
-    // Walk the filtered stream (a 0 byte before each row) in stored blocks.
-    uint64_t done = 0;
-    while (done < rawSize) {
-        uint32_t len = (uint32_t)(rawSize - done < STORED_BLOCK_MAX ? rawSize - done : STORED_BLOCK_MAX);
-        unsigned char head[5] = {(unsigned char)(done + len == rawSize ? 1 : 0),
-                                 (unsigned char)(len & 0xFF), (unsigned char)(len >> 8),
-                                 (unsigned char)(~len & 0xFF), (unsigned char)((~len >> 8) & 0xFF)};
-        ChunkData(&o, head, 5);
-        uint64_t end = done + len;
-        while (done < end) {
-            uint64_t row = done / rowBytes, col = done % rowBytes;
-            if (col == 0) {
-                static const unsigned char filterNone = 0;
-                ImageData(&o, &filterNone, 1);
-                done++;
-                continue;
-            }
-            uint64_t take = rowBytes - col;
-            if (take > end - done) take = end - done;
-            ImageData(&o, rgba + row * (rowBytes - 1) + (col - 1), (size_t)take);
-            done += take;
-        }
-    }
-    unsigned char adler[4];
-    Be32(adler, (o.adlerB << 16) | o.adlerA);
-    ChunkData(&o, adler, 4);
+    ChunkBegin(&o, "IDAT", (uint32_t)packedSize);
+    ChunkData(&o, packed.data(), packedSize);
     ChunkEnd(&o);
 
     ChunkBegin(&o, "IEND", 0);
