@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdio.h>
 #include "raylib.h"
 
 // ---- Palette ----------------------------------------------------------------
@@ -72,6 +73,12 @@ int DedupeSortStrCmpCI(const char* a, const char* b);          // folds A-Z only
 void DedupeSortTextFile(const char* path);                     // trims, dedupes, sorts
 
 // ---- Files ----------------------------------------------------------------------
+// Reads one line without its line break and trailing CRs, byte by byte so a stray
+// NUL cannot hide the line end. Keeps at most cap - 1 characters and drops the rest
+// of a longer line (then *cut is set), so a tail never poses as a line of its own.
+// False at the end of the file.
+bool ReadLineCapped(FILE* f, char* buf, size_t cap, bool* cut = nullptr);
+
 enum FileStatus { FILE_MISSING, FILE_READABLE, FILE_UNREADABLE };
 FileStatus GetFileStatus(const char* path);          // seed defaults only when FILE_MISSING
 

@@ -112,3 +112,20 @@ bool WriteWholeFile(const char* path, const char* data, size_t len)
     FileWriterWrite(&w, data, len);
     return FileWriterCommit(&w);
 }
+
+bool ReadLineCapped(FILE* f, char* buf, size_t cap, bool* cut)
+{
+    size_t n = 0;
+    bool any = false, dropped = false;
+    int c;
+    while ((c = getc(f)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (n + 1 < cap) buf[n++] = (char)c;
+        else dropped = true;
+    }
+    if (cap > 0) buf[n] = '\0';
+    while (n > 0 && buf[n - 1] == '\r') buf[--n] = '\0';
+    if (cut) *cut = dropped;
+    return any;
+}

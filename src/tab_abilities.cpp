@@ -160,22 +160,6 @@ static void FillBuiltins(void)
     }
 }
 
-// One line without its line break, byte by byte so that a stray NUL cannot hide
-// the line end; the tail of an over-long line is dropped.
-static bool ReadLine(FILE* f, char* buf, int cap)
-{
-    int c, len = 0;
-    bool any = false;
-    while ((c = fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (len < cap - 1) buf[len++] = (char)c;
-    }
-    buf[len] = '\0';
-    while (len > 0 && buf[len - 1] == '\r') buf[--len] = '\0';
-    return any;
-}
-
 // "Name=12" before the first record sets that built-in's rank.
 static void ApplyOldRankLine(const char* line)
 {
@@ -200,7 +184,7 @@ static void ReadAbilityFile(FILE* f)
     Ability* cur = nullptr;      // record being read
     bool skipping = false;       // inside a block beyond capacity
     bool ownFile = false;        // written by AbilitySave
-    while (ReadLine(f, line, sizeof line)) {
+    while (ReadLineCapped(f, line, sizeof line)) {
         if (strcmp(line, ABILITY_HEADER) == 0) ownFile = true;
         if (line[0] == '\0' || line[0] == '#') continue;
         if (strcmp(line, "ABILITY") == 0) {

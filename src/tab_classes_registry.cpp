@@ -40,19 +40,6 @@ static long long SatSub(long long a, long long b)
 
 static int ClampInt(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : (int)v); }
 
-// Reads one line without its line break; the rest of a longer line is skipped so
-// that it cannot pass for a record of its own.
-static bool ReadLine(FILE* f, char* buf, int cap)
-{
-    int n = 0, c = EOF;
-    while ((c = getc(f)) != EOF && c != '\n')
-        if (n < cap - 1) buf[n++] = (char)c;
-    buf[n] = '\0';
-    if (n == 0 && c == EOF) return false;
-    while (n > 0 && buf[n - 1] == '\r') buf[--n] = '\0';
-    return true;
-}
-
 // "<prefix> %d: %d" with the same tolerance as a scanf of that pattern.
 static bool ParsePair(const char* line, const char* prefix, long* a, long* b)
 {
@@ -179,7 +166,7 @@ void LoadClassFile(ClassRecord* cls)
     if (!f) return;
     char line[CLASS_LINE_CAP];
     int cap = ClampInt(cls->cap, 0, CLASS_LEVEL_MAX);
-    while (ReadLine(f, line, sizeof line)) {
+    while (ReadLineCapped(f, line, sizeof line)) {
         if (line[0] == '#' || line[0] == '\0') continue;
         long a, b;
         if (ParsePair(line, "Level ", &a, &b)) {
@@ -243,7 +230,7 @@ void LoadClassState(void)
         return;
     }
     char line[CLASS_LINE_CAP];
-    while (ReadLine(f, line, sizeof line)) {
+    while (ReadLineCapped(f, line, sizeof line)) {
         if (strncmp(line, "CLASS ", 6) != 0) continue;
         if (classCount == CLASS_MAX) {
             if (hiddenCount < CLASS_HIDDEN_MAX) safe_strncpy(hiddenLines[hiddenCount++], line, CLASS_LINE_CAP);

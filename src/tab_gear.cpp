@@ -151,21 +151,6 @@ static bool ParseInt(const char** p, long long* out)
     return true;
 }
 
-// One line without its LF; a line that does not fit is consumed whole and
-// flagged. Returns false at the end of the file.
-static bool ReadLine(FILE* f, char* buf, size_t cap, bool* tooLong)
-{
-    size_t n = 0;
-    int ch = 0;
-    *tooLong = false;
-    while ((ch = getc(f)) != EOF && ch != '\n') {
-        if (n + 1 < cap) buf[n++] = (char)ch;
-        else *tooLong = true;
-    }
-    buf[n] = '\0';
-    return ch != EOF || n > 0 || *tooLong;
-}
-
 static bool StartsWith(const char* line, const char* prefix)
 {
     return strncmp(line, prefix, strlen(prefix)) == 0;
@@ -299,7 +284,7 @@ void GearLoad(void)
     char line[GEAR_LINE_MAX + 2];  // room for a CR before the LF
     GearBlock block = BLOCK_NONE;
     bool tooLong = false;
-    while (ReadLine(f, line, sizeof line, &tooLong)) {
+    while (ReadLineCapped(f, line, sizeof line, &tooLong)) {
         if (tooLong) continue;
         size_t len = strlen(line);
         while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';

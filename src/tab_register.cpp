@@ -72,21 +72,6 @@ static const char* MatchIndexed(const char* line, const char* prefix, const char
     return p + sl;
 }
 
-// One line without its line break, byte by byte so that a stray NUL cannot hide
-// the line end; the tail of an over-long line is dropped.
-static bool ReadLine(FILE* f, char* buf, int cap)
-{
-    int c, len = 0;
-    bool any = false;
-    while ((c = fgetc(f)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (len < cap - 1) buf[len++] = (char)c;
-    }
-    buf[len] = '\0';
-    return any;
-}
-
 static void ParseRegisterLine(const char* line)
 {
     int i = 0;
@@ -167,7 +152,7 @@ void RegisterLoad(void)
         return;
     }
     char line[REGISTER_LINE_CAP];
-    while (ReadLine(f, line, sizeof line)) {
+    while (ReadLineCapped(f, line, sizeof line)) {
         line[strcspn(line, "\r")] = '\0';
         ParseRegisterLine(line);
     }

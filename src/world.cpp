@@ -166,19 +166,6 @@ static void CleanName(char out[WORLD_NAME_CAP], const char* in)
     }
 }
 
-// Reads one line into buf without its line break, keeping at most cap - 1
-// characters; the rest of a longer line is dropped so it cannot pose as a line.
-static bool ReadLine(FILE* f, char* buf, int cap)
-{
-    int c = getc(f);
-    if (c == EOF) return false;
-    int n = 0;
-    for (; c != EOF && c != '\n'; c = getc(f))
-        if (n < cap - 1) buf[n++] = (char)c;
-    buf[n] = '\0';
-    return true;
-}
-
 static void NoteUnreadable(const char* path)
 {
     if (GetFileStatus(path) == FILE_UNREADABLE)
@@ -194,7 +181,7 @@ static int ReadListFile(const char* path, char (*dest)[WORLD_NAME_CAP], int capa
     if (!f) return -1;
     char line[LIST_LINE_CAP];
     int count = 0;
-    while (count < capacity && ReadLine(f, line, sizeof line)) {
+    while (count < capacity && ReadLineCapped(f, line, sizeof line)) {
         size_t n = strlen(line);
         while (n > 0 && (IsBlank(line[n - 1]) || line[n - 1] == '\r' || line[n - 1] == '\n')) line[--n] = '\0';
         const char* p = line;
@@ -247,7 +234,7 @@ static void ParseRegions(FILE* f)
 {
     static char line[REGION_LINE_CAP];
     Region* cur = nullptr;
-    while (ReadLine(f, line, sizeof line)) {
+    while (ReadLineCapped(f, line, sizeof line)) {
         size_t n = strlen(line);
         while (n > 0 && (line[n - 1] == '\r' || line[n - 1] == '\n')) line[--n] = '\0';
         const char* p = line;

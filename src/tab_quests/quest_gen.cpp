@@ -112,19 +112,6 @@ static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // ---- List files ------------------------------------------------------------------
 
-// Reads one line without its line break, keeping at most cap - 1 characters;
-// the rest of a longer line is dropped, not read as an entry.
-static bool ReadLine(FILE* f, char* buf, int cap)
-{
-    int c = getc(f);
-    if (c == EOF) return false;
-    int n = 0;
-    for (; c != EOF && c != '\n'; c = getc(f))
-        if (n < cap - 1) buf[n++] = (char)c;
-    buf[n] = '\0';
-    return true;
-}
-
 // Returns false when the file cannot be opened (the list is then empty).
 static bool ReadGenList(const char* path, GenList* list)
 {
@@ -132,7 +119,7 @@ static bool ReadGenList(const char* path, GenList* list)
     FILE* f = fopen(path, "r");
     if (!f) return false;
     char line[GEN_LINE_CAP];
-    while (list->count < GEN_LIST_MAX && ReadLine(f, line, sizeof line)) {
+    while (list->count < GEN_LIST_MAX && ReadLineCapped(f, line, sizeof line)) {
         size_t n = strlen(line);
         while (n > 0 && (IsBlank(line[n - 1]) || line[n - 1] == '\r' || line[n - 1] == '\n')) line[--n] = '\0';
         const char* p = line;
