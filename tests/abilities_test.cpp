@@ -30,13 +30,6 @@ int FindAbility(const char* name)
 
 unsigned Rgba(Color c) { return (unsigned)c.r << 24 | (unsigned)c.g << 16 | (unsigned)c.b << 8 | c.a; }
 
-bool LogContains(const char* text)
-{
-    for (int i = 0; i < HeadlessLogCount(); i++)
-        if (strstr(HeadlessLogLine(i), text)) return true;
-    return false;
-}
-
 std::string Blocks(int n)
 {
     std::string s;
@@ -158,7 +151,7 @@ TEST_F(AbilityFileTest, UnreadableFileIsNeverReplaced)
     HeadlessClearLog();
     AbilityLoad();
     EXPECT_EQ(AbilityCount(), ABILITY_BUILTIN_COUNT);
-    EXPECT_TRUE(LogContains("ABILITIES: Could not read saves/abilities.txt."));
+    EXPECT_TRUE(LogHas("ABILITIES: Could not read saves/abilities.txt."));
     ResetNotif();
     AbilityAdjust(2, 1);
     EXPECT_EQ(AbilityGet(2)->lvl, 4) << "the change stays in memory";
@@ -178,7 +171,7 @@ TEST_F(AbilityFileTest, FailedSaveKeepsTheOldFileAndSaysSo)
     AbilityAdjust(2, 1);
     EXPECT_EQ(ReadFile(ABIL_FILE), before);
     EXPECT_STREQ(NotifMessage(), "ERROR: Could not save abilities!");
-    EXPECT_TRUE(LogContains("ABILITIES: Could not save saves/abilities.txt."));
+    EXPECT_TRUE(LogHas("ABILITIES: Could not save saves/abilities.txt."));
 
     rmdir("saves/abilities.txt.tmp");
     AbilityAdjust(2, 1);  // the next change writes both

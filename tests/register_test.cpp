@@ -29,13 +29,6 @@ const char* const DEFAULT_FILE =
 
 unsigned Rgba(Color c) { return (unsigned)c.r << 24 | (unsigned)c.g << 16 | (unsigned)c.b << 8 | c.a; }
 
-bool LogContains(const char* text)
-{
-    for (int i = 0; i < HeadlessLogCount(); i++)
-        if (strstr(HeadlessLogLine(i), text)) return true;
-    return false;
-}
-
 class RegisterFileTest : public TempDirTest {};
 
 TEST_F(RegisterFileTest, MissingFileIsSeededWithTheDefaults)
@@ -188,9 +181,9 @@ TEST_F(RegisterFileTest, UnreadableFileIsNeverReplaced)
     HeadlessClearLog();
     RegisterLoad();
     EXPECT_STREQ(RegisterPlayerName(), "K_Rune");
-    EXPECT_TRUE(LogContains("REGISTER: Could not read saves/register.txt."));
+    EXPECT_TRUE(LogHas("REGISTER: Could not read saves/register.txt."));
     RegisterSave();
-    EXPECT_TRUE(LogContains("REGISTER: Could not save saves/register.txt."));
+    EXPECT_TRUE(LogHas("REGISTER: Could not save saves/register.txt."));
     struct stat st;
     ASSERT_EQ(stat(REG_FILE, &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -340,7 +333,7 @@ TEST_F(RegisterPageTest, FailedSaveIsReportedNotConfirmed)
     ResetNotif();
     ASSERT_TRUE(ClickText("Save Register"));
     EXPECT_STREQ(NotifMessage(), "ERROR: Could not save register!");
-    EXPECT_TRUE(LogContains("REGISTER: Could not save saves/register.txt."));
+    EXPECT_TRUE(LogHas("REGISTER: Could not save saves/register.txt."));
     EXPECT_EQ(ReadFile(REG_FILE), DEFAULT_FILE) << "the old file survives";
     EXPECT_STREQ(RegisterPlayerName(), "Vel") << "and the change stays in memory";
 

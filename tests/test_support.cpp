@@ -10,6 +10,13 @@
 
 #include "main.h"
 
+bool LogHas(const char* text)
+{
+    for (int i = 0; i < HeadlessLogCount(); i++)
+        if (strstr(HeadlessLogLine(i), text)) return true;
+    return false;
+}
+
 void TempDirTest::SetUp()
 {
     char cwd[4096];

@@ -7,6 +7,9 @@
 #include "raylib.h"
 #include "headless.h"
 
+// True when a line logged since the last HeadlessClearLog contains text.
+bool LogHas(const char* text);
+
 // Each test runs in a new temporary folder holding saves/, levels/, quests/ and
 // data/ (unless the test removes them); the previous folder is restored after.
 class TempDirTest : public ::testing::Test {

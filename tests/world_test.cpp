@@ -113,13 +113,6 @@ bool Contains(const std::vector<std::string>& v, const std::string& s)
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-bool LogHas(const char* text)
-{
-    for (int i = 0; i < HeadlessLogCount(); i++)
-        if (strstr(HeadlessLogLine(i), text)) return true;
-    return false;
-}
-
 class WorldTest : public TempDirTest {
 protected:
     // A regions file of the given blocks, so each test sees only what it wrote.
