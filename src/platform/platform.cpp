@@ -253,6 +253,9 @@ void InitWindow(int width, int height, const char* title)
         SDL_SetRenderDrawBlendMode(win.renderer, SDL_BLENDMODE_BLEND);
         SDL_GetWindowSize(win.window, &win.width, &win.height);
         SDL_StartTextInput();
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0))
+            TraceLog(LOG_WARNING, "PLATFORM: no display found (video driver %s): the window is not visible", driver);
     }
     if (TTF_Init() != 0)
         TraceLog(LOG_ERROR, "PLATFORM: font engine could not start: %s", TTF_GetError());
