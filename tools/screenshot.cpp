@@ -1,17 +1,18 @@
 // Renders the program headless in a scratch folder and saves the canvas as a PNG.
-// Usage: morvanth_screenshot OUTPUT.png [SEED_FOLDER]
+// Usage: morvanth_screenshot OUTPUT.png [FOLDER [TAB]]
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
 #include <unistd.h>
 #include <limits.h>
 #include "headless.h"
+#include "common.h"
 #include "main.h"
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: %s OUTPUT.png [FOLDER]\n", argv[0]);
+        fprintf(stderr, "usage: %s OUTPUT.png [FOLDER [TAB]]\n", argv[0]);
         return 2;
     }
     char out[PATH_MAX];
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     }
     HeadlessEnable(1.0f / 60.0f);
     ShellInit();
+    if (argc > 3) SelectTab(atoi(argv[3]) % TAB_COUNT);
     for (int i = 0; i < 30; i++) ShellFrame();
     bool ok = HeadlessSavePNG(ShellCanvas(), output.c_str());
     ShellShutdown();
