@@ -12,6 +12,9 @@
 
 static std::atomic<long> allocations{0};
 
+// Replaced global operators pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(size_t n)
 {
     allocations++;
