@@ -32,19 +32,32 @@ bool ReadNumberToken(FILE* f, long long* out)
     int c;
     do c = fgetc(f); while (c != EOF && isspace(c));
     if (c == EOF) return false;
+    // Judged as it streams, so a long token counts whole, not by its first bytes.
     char tok[NUMBER_TOKEN_CAP];
     int len = 0;
-    bool tooLong = false;
+    bool negative = c == '-', digits = false, valid = true, tooLong = false;
+    if (c == '+' || c == '-') {
+        tok[len++] = (char)c;
+        c = fgetc(f);
+    }
+    int start = len;
     for (; c != EOF && !isspace(c); c = fgetc(f)) {
+        if (c < '0' || c > '9') {
+            valid = false;
+            continue;
+        }
+        digits = true;
+        if (len == start && c == '0') continue;  // leading zeros carry no value
         if (len < NUMBER_TOKEN_CAP - 1) tok[len++] = (char)c;
         else tooLong = true;
     }
+    if (!valid || !digits) return false;
+    if (tooLong) {
+        *out = negative ? LLONG_MIN : LLONG_MAX;  // far beyond 64 bits: clamped
+        return true;
+    }
+    if (len == start) tok[len++] = '0';
     tok[len] = '\0';
-    if (tooLong) return false;
-    int i = (tok[0] == '+' || tok[0] == '-') ? 1 : 0;
-    if (tok[i] == '\0') return false;
-    for (int k = i; tok[k]; k++)
-        if (tok[k] < '0' || tok[k] > '9') return false;
     errno = 0;
     *out = strtoll(tok, nullptr, 10);  // ERANGE gives LLONG_MIN/MAX: clamped
     return true;

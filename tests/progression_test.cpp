@@ -86,6 +86,9 @@ TEST_F(ProgressionFileTest, LevelTableReading)
         {"negative kept", "-7 5", {{0, -7}, {1, 5}}},
         {"huge values are held in range", "99999999999999999999999 -99999999999999999999999",
          {{0, 1000000000000000LL}, {1, -1000000000000000LL}}},
+        {"tokens longer than the read buffer",
+         "00000000000000000000000000000000000000000000500 123456789012345678901234567890123456789 8",
+         {{0, 500}, {1, 1000000000000000LL}, {2, 8}}},
     };
     for (const Case& c : cases) {
         remove("levels/levels.txt");
