@@ -202,6 +202,32 @@ TEST_F(QuestGenTest, PoolAppendTrimsSortsAndRefuses)
     EXPECT_EQ(ReadFile("quests/mobs.txt"), before);
 }
 
+// A last line without a line end (a hand-made file, or one edited while the
+// program runs) must not swallow the appended entry.
+TEST_F(QuestGenTest, PoolAppendStartsANewLineAfterAnOpenLastLine)
+{
+    struct Case {
+        const char* what;
+        const char* atStart;    // the file QuestGenInit reads
+        const char* beforeAdd;  // the file as it is at the append; null: untouched
+        std::vector<std::string> list;
+        const char* after;
+    } cases[] = {
+        {"a comment-only file", "# my mobs", nullptr, {"Rat"}, "# my mobs\nRat\n"},
+        {"an entry edited in while running", "# h\nBoar\n", "# h\nBoar\nWolf", {"Boar", "Rat", "Wolf"},
+         "# h\nBoar\nRat\nWolf\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("quests/mobs.txt", c.atStart);
+        QuestGenInit();
+        if (c.beforeAdd) WriteFile("quests/mobs.txt", c.beforeAdd);
+        EXPECT_TRUE(PoolAppend(GEN_MOBS, "Rat"));
+        EXPECT_EQ(ListOf(GEN_MOBS), c.list);
+        EXPECT_EQ(ReadFile("quests/mobs.txt"), c.after);
+    }
+}
+
 TEST_F(QuestGenTest, PoolAppendRefusesAFullList)
 {
     std::string text;

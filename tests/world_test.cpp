@@ -468,6 +468,32 @@ TEST_F(WorldTest, AddFactionTrimsRefusesAndSorts)
                   "Assassins\nHunters\nKingdom\nMages\nMerchants\nPirates\nRangers\nScholars\n");
 }
 
+// A last line without a line end (a hand-made file, or one edited while the
+// program runs) must not swallow the added name.
+TEST_F(WorldTest, AddFactionStartsANewLineAfterAnOpenLastLine)
+{
+    struct Case {
+        const char* what;
+        const char* atStart;    // the file WorldInit reads
+        const char* beforeAdd;  // the file as it is when the faction is added; null: untouched
+        int index;
+        const char* after;
+    } cases[] = {
+        {"a comment-only file", "# my factions", nullptr, 0, "# my factions\nRangers\n"},
+        {"an entry edited in while running", "# h\nKingdom\n", "# h\nKingdom\nScholars", 1,
+         "# h\nKingdom\nRangers\nScholars\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("quests/factions.txt", c.atStart);
+        WorldInit();
+        if (c.beforeAdd) WriteFile("quests/factions.txt", c.beforeAdd);
+        EXPECT_EQ(WorldAddFaction("Rangers"), c.index);
+        EXPECT_EQ(ReadFile("quests/factions.txt"), c.after);
+        EXPECT_STREQ(WorldFactionName(c.index), "Rangers");
+    }
+}
+
 TEST_F(WorldTest, AddFactionRefusesWhenFull)
 {
     std::string text = "# Morvanth Factions\n";
