@@ -38,10 +38,10 @@ void ClassSetName(ClassRecord* cls, const char* name);   // moves the level file
 int ClassAppend(const char* name, int cap);          // index of the new class, -1 when full
 void ClassRemove(int index);                         // the level file stays on disk
 void ClassReload(ClassRecord* cls);                  // unset everything, read the file again
-int ClassReqValue(const char* text);
-long long ClassAllocateXP(ClassRecord* cls, long long amount);  // at most the available XP; the amount added                 // its digits, at most 10, capped at INT_MAX
+int ClassReqValue(const char* text);                 // its digits, at most 10, capped at INT_MAX
+long long ClassAllocateXP(ClassRecord* cls, long long amount);  // at most the available XP; the amount added
 
-// ---- Screen (tab_classes_screen.cpp) ----
+// ---- Screen (tab_classes.cpp) ----
 struct ClassScreen {
     int selectedCls;                                 // -1 = none
     int newCap;                                      // the modal's cap, 5..20

@@ -40,11 +40,12 @@ static long long SatSub(long long a, long long b)
 
 static int ClampInt(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : (int)v); }
 
-// "<prefix> %d: %d" with the same tolerance as a scanf of that pattern.
-static bool ParsePair(const char* line, const char* prefix, long* a, long* b)
+// "<word> %d: %d" with the same tolerance as a scanf of that pattern: any
+// blanks or tabs (or none) after the word, none before the colon.
+static bool ParsePair(const char* line, const char* word, long* a, long* b)
 {
-    size_t n = strlen(prefix);
-    if (strncmp(line, prefix, n) != 0) return false;
+    size_t n = strlen(word);
+    if (strncmp(line, word, n) != 0) return false;
     char* end;
     *a = strtol(line + n, &end, 10);
     if (end == line + n || *end != ':') return false;
@@ -169,9 +170,9 @@ void LoadClassFile(ClassRecord* cls)
     while (ReadLineCapped(f, line, sizeof line)) {
         if (line[0] == '#' || line[0] == '\0') continue;
         long a, b;
-        if (ParsePair(line, "Level ", &a, &b)) {
+        if (ParsePair(line, "Level", &a, &b)) {
             if (a >= 1 && a <= cap) cls->requirements[a - 1] = ClampInt(b, INT_MIN, INT_MAX);
-        } else if (ParsePair(line, "Bonus ", &a, &b)) {
+        } else if (ParsePair(line, "Bonus", &a, &b)) {
             // Kept in the editable range: the bonus is multiplied by the level.
             if (a >= 0 && a < STAT_COUNT) cls->bonus[a] = ClampInt(b, CLASS_BONUS_MIN, CLASS_BONUS_MAX);
         }

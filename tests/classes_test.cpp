@@ -364,6 +364,32 @@ TEST_F(ClassTest, LevelFileLoaderToleratesDamagedLines)
     }
 }
 
+// Hand-edited lines: blanks and tabs after the word are as good as one blank.
+TEST_F(ClassTest, LevelFileLinesMatchLikeTheirPattern)
+{
+    struct Case { const char* line; int req1; int bonus3; };
+    const Case cases[] = {
+        {"Level 2: 6", 6, 0},
+        {"Level\t2: 6", 6, 0},
+        {"Level2: 6", 6, 0},
+        {"Level  2:\t6", 6, 0},
+        {"Level 2:6", 6, 0},
+        {"Level 2 : 6", -1, 0},   // nothing may stand before the colon
+        {"Levels 2: 6", -1, 0},
+        {" Level 2: 6", -1, 0},
+        {"Bonus\t3: 4", -1, 4},
+        {"Bonus3: 4", -1, 4},
+        {"Bonuses 3: 4", -1, 0},
+    };
+    for (const Case& c : cases) {
+        WriteFile("levels/rogue_levels.txt", std::string(c.line) + "\n");
+        Load("CLASS Rogue|4|0\n");
+        ASSERT_EQ(ClassCount(), 1);
+        EXPECT_EQ(ClassAt(0)->requirements[1], c.req1) << c.line;
+        EXPECT_EQ(ClassAt(0)->bonus[3], c.bonus3) << c.line;
+    }
+}
+
 TEST_F(ClassTest, MissingLevelFileAndMissingRegistry)
 {
     Load("CLASS Ghost|3|5\n");

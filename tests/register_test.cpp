@@ -261,6 +261,43 @@ TEST_F(RegisterPageTest, ShowsLevelRankAndNextRung)
     EXPECT_NE(FindText("Next: Novice at Level 0"), nullptr);
 }
 
+TEST_F(RegisterPageTest, PictureOfThePageAndTheModal)
+{
+    Open("name=Vel Ashgrove\n");
+    SetSkills({120, 80, 0, 300, 50, 10});
+    MouseTo(890, 590);
+    Frame(2);
+    // MORVANTH_REGISTER_PNG=/tmp/register saves /tmp/register_page.png and _modal.png.
+    const char* out = getenv("MORVANTH_REGISTER_PNG");
+    auto save = [&](const char* suffix) {
+        if (!out) return;
+        std::string path = std::string(out) + suffix;
+        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), path.c_str()));
+    };
+    save("_page.png");
+    const DrawRecord* name = FindText("Vel Ashgrove");
+    const DrawRecord* rank = FindText("Rank: Novice");
+    const DrawRecord* level = FindText("Level 93");
+    ASSERT_TRUE(name && rank && level);
+    EXPECT_EQ(name->rect.x, 216.0f);
+    EXPECT_EQ(name->fontSize, 24);
+    // Each badge's text sits 8 pixels into its pill; the second pill starts 10 pixels after the first.
+    EXPECT_EQ(rank->rect.x, 216.0f + 8.0f);
+    EXPECT_EQ(level->rect.x - 8.0f, rank->rect.x - 8.0f + rank->rect.width + 16.0f + 10.0f);
+    EXPECT_EQ(Rgba(level->color), Rgba(C_BLUE_L));
+    EXPECT_NE(FindText("\"Vel Ashgrove\""), nullptr) << "the header shows the register name";
+
+    ASSERT_TRUE(ClickText("Edit Register"));
+    MouseTo(890, 590);
+    Frame(2);
+    save("_modal.png");
+    EXPECT_NE(FindText("EDIT REGISTER"), nullptr);
+    EXPECT_NE(FindText("Min. level"), nullptr);
+    const DrawRecord* skill = FindText("Exploration", 1);  // the page under the modal draws it first
+    ASSERT_NE(skill, nullptr);
+    EXPECT_NEAR(skill->rect.x + skill->rect.width / 2.0f, 278.0f, 1.0f);  // centred in its row
+}
+
 TEST_F(RegisterPageTest, SaveRegisterRefusals)
 {
     struct Case { const char* label; Rectangle box; int erase; const char* text; const char* message; } cases[] = {
