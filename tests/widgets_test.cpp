@@ -277,6 +277,25 @@ TEST_F(TextBoxTest, FullBoxIgnoresFurtherTyping)
     EXPECT_EQ(a.text[126], 'o');
 }
 
+// One byte per character: a code above 255 must not leave a control byte or a
+// terminator behind (U+010A would become a line break in a saved record).
+TEST_F(TextBoxTest, CodesAboveLatin1NeverBecomeControlBytes)
+{
+    ClickAt(150, 110);
+    struct Case { int code; const char* stored; } cases[] = {
+        {'A', "A"}, {0xE9, "\xE9"}, {0x10A, "?"}, {0x100, "?"}, {0x17F, "?"}, {0x109, "?"},
+        {0x2603, "?"}, {0x1F600, "?"},
+    };
+    for (const Case& c : cases) {
+        a.text[0] = '\0';
+        HeadlessTypeChar(c.code);
+        HeadlessTypeChar('z');
+        Tick();
+        std::string want = std::string(c.stored) + "z";
+        EXPECT_EQ(std::string(a.text), want) << "code " << c.code;
+    }
+}
+
 TEST_F(TextBoxTest, DrawShowsPlaceholderAndActiveOutline)
 {
     Frame([&] { TBoxDraw(&a, ra, "Search..."); });
