@@ -258,9 +258,11 @@ static void RowRange(float top, float bottom, int* first, int* end)
         if (scissor.y > lo) lo = scissor.y;
         if (scissor.y + scissor.h < hi) hi = scissor.y + scissor.h;
     }
-    float a = PixelEdge(top), b = PixelEdge(bottom);
-    *first = a > (float)lo ? (int)a : lo;
-    *end = b < (float)hi ? (int)b : hi;
+    // Clamped before the cast: a float beyond int's range would wrap round.
+    float a = fminf(fmaxf(PixelEdge(top), (float)lo), (float)hi);
+    float b = fminf(fmaxf(PixelEdge(bottom), (float)lo), (float)hi);
+    *first = (int)a;
+    *end = (int)b;
 }
 
 // Where the row through centre height yc crosses a convex polygon, snapped to
