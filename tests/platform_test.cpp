@@ -583,10 +583,14 @@ TEST_F(PlatformTest, ShapesFarBelowTheTargetDrawNothing)
     DrawRectangleRoundedLinesEx(Rectangle{10, far, 40, 20}, 0.5f, 8, 2.0f, WHITE);
     DrawCircleV(Vector2{30, far}, 10, WHITE);
     DrawLineEx(Vector2{0, far}, Vector2{50, far}, 3.0f, WHITE);
+    DrawRectangleRec(Rectangle{10, far, 40, 20}, WHITE);
+    DrawRectangleLinesEx(Rectangle{far, far, 40, 20}, 2.0f, WHITE);
+    DrawRectangleRec(Rectangle{-far, 590, 2 * far, 10}, WHITE);    // a bar across the bottom
     DrawRectangleRounded(Rectangle{60, -far, 40, 2 * far}, 0.1f, 8, WHITE);   // spans it all
     EndDrawing();
-    EXPECT_EQ(WindowAt(30, 599), kBlack);
+    EXPECT_EQ(WindowAt(30, 589), kBlack);
     EXPECT_EQ(WindowAt(30, 0), kBlack);
+    EXPECT_EQ(WindowAt(450, 595), kWhite);
     EXPECT_EQ(WindowAt(80, 300), kWhite);
 }
 
