@@ -1,4 +1,5 @@
 // The shell: canvas mapping, input modes, modal routing, tab bar and footer.
+#include <stdlib.h>
 #include <string.h>
 #include "test_support.h"
 #include "common.h"
@@ -24,6 +25,30 @@ TEST(CanvasMappingTest, ScalesUniformlyAndCentres)
         EXPECT_FLOAT_EQ(m.offX, c.offX) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(m.offY, c.offY) << c.w << "x" << c.h;
     }
+}
+
+class ShellFolderTest : public ShellTest {};
+
+// A missing folder is told once in the log; the program runs on and creates none.
+TEST_F(ShellFolderTest, MissingFoldersAreLoggedOnceAndNotCreated)
+{
+    ASSERT_EQ(system("rm -rf saves data"), 0);
+    HeadlessClearLog();
+    Start();
+    Frame(3);
+    Press(KEY_O);
+    Stop();
+    auto count = [](const char* text) {
+        int n = 0;
+        for (int i = 0; i < HeadlessLogCount(); i++) n += strstr(HeadlessLogLine(i), text) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(count("SHELL: folder saves/ not found"), 1);
+    EXPECT_EQ(count("SHELL: folder data/ not found"), 1);
+    EXPECT_EQ(count("SHELL: folder levels/"), 0);
+    EXPECT_EQ(count("SHELL: folder quests/"), 0);
+    EXPECT_FALSE(Exists("saves"));
+    EXPECT_FALSE(Exists("data"));
 }
 
 class ShellModeTest : public ShellTest {
