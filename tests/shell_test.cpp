@@ -5,6 +5,7 @@
 #include "common.h"
 #include "main.h"
 #include "tab_classes.h"
+#include "tab_guild.h"
 #include "tab_quests.h"
 
 namespace {
@@ -164,6 +165,30 @@ TEST_F(ShellModeTest, ModalLocksKeysAndTabClicksAndEscapeClosesIt)
     EXPECT_FALSE(ShellShouldClose());
     Press(KEY_UP);
     EXPECT_EQ(activeTab, TAB_SKILLS);
+}
+
+// The requirements modal alone is no modal for routing: the tab keys stay live,
+// yet Escape closes it before it would leave the guild view.
+TEST_F(ShellModeTest, GuildRequirementsModalLeavesTheTabKeysLive)
+{
+    activeTab = TAB_GUILD;
+    guild_view = 0;
+    guild_req_modal = 1;
+    Press(KEY_ESCAPE);
+    EXPECT_EQ(guild_req_modal, -1);
+    guild_view = 2;
+    guild_req_modal = 1;
+    Press(KEY_ESCAPE);
+    EXPECT_EQ(guild_req_modal, -1);
+    EXPECT_EQ(guild_view, 2) << "the first Escape only closes the requirements";
+    Press(KEY_DOWN);
+    EXPECT_EQ(activeTab, TAB_GUILD) << "a guild view is a modal";
+    Press(KEY_ESCAPE);
+    EXPECT_EQ(guild_view, 0);
+    guild_req_modal = 1;
+    Press(KEY_DOWN);
+    EXPECT_EQ(activeTab, TAB_ABILITIES);
+    guild_req_modal = -1;
 }
 
 TEST_F(ShellModeTest, EscapeNeverClosesTheWindow)
