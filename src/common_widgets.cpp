@@ -100,9 +100,10 @@ void TBoxTick(TextBox* box, Rectangle rect)
     size_t len = strlen(box->text);
     for (int ch = GetCharPressed(); ch != 0; ch = GetCharPressed()) {
         if (ch < 32) continue;
-        // One byte per character: codes above 255 keep their low byte.
+        // One byte per character. A code above 255 has no byte of its own; its low
+        // byte could be a line break or a terminator, so it is kept as '?'.
         if (len < TEXTBOX_CAP - 1) {
-            box->text[len++] = (char)(unsigned char)ch;
+            box->text[len++] = ch > 255 ? '?' : (char)(unsigned char)ch;
             box->text[len] = '\0';
         }
     }

@@ -3,6 +3,7 @@
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include "raylib.h"
 #include "common.h"
@@ -91,6 +92,19 @@ void SelectTab(int tab)
     }
 }
 
+// The program creates no folders; a missing one is told once so that a user
+// wondering why nothing is kept finds the reason in the log.
+static void ReportMissingFolders(void)
+{
+    static const char* const folders[] = {"saves", "levels", "quests", "data"};
+    for (const char* folder : folders) {
+        struct stat st;
+        if (stat(folder, &st) != 0 || !S_ISDIR(st.st_mode))
+            TraceLog(LOG_WARNING, "SHELL: folder %s/ not found: its files are neither read nor saved.",
+                     folder);
+    }
+}
+
 void ShellInit(void)
 {
     ResetShellState();
@@ -104,6 +118,7 @@ void ShellInit(void)
     canvas = LoadRenderTexture(CANVAS_W, CANVAS_H);
     SetTextureFilter(canvas.texture, TEXTURE_FILTER_BILINEAR);
 
+    ReportMissingFolders();
     LoadLevelTable();
     LoadSheetFiles();
     int gained = LoadPlayerStats();

@@ -573,6 +573,27 @@ TEST_F(PlatformTest, ShapesScissorAndTriangleWinding)
     EXPECT_EQ(triangles, 1);
 }
 
+// Rows are counted in ints: coordinates beyond their range must clip, not wrap
+// round to a first row billions of rows above the target.
+TEST_F(PlatformTest, ShapesFarBelowTheTargetDrawNothing)
+{
+    ClearBackground(BLACK);
+    const float far = 3.0e9f;
+    DrawRectangleRounded(Rectangle{10, far, 40, 20}, 0.5f, 8, WHITE);
+    DrawRectangleRoundedLinesEx(Rectangle{10, far, 40, 20}, 0.5f, 8, 2.0f, WHITE);
+    DrawCircleV(Vector2{30, far}, 10, WHITE);
+    DrawLineEx(Vector2{0, far}, Vector2{50, far}, 3.0f, WHITE);
+    DrawRectangleRec(Rectangle{10, far, 40, 20}, WHITE);
+    DrawRectangleLinesEx(Rectangle{far, far, 40, 20}, 2.0f, WHITE);
+    DrawRectangleRec(Rectangle{-far, 590, 2 * far, 10}, WHITE);    // a bar across the bottom
+    DrawRectangleRounded(Rectangle{60, -far, 40, 2 * far}, 0.1f, 8, WHITE);   // spans it all
+    EndDrawing();
+    EXPECT_EQ(WindowAt(30, 589), kBlack);
+    EXPECT_EQ(WindowAt(30, 0), kBlack);
+    EXPECT_EQ(WindowAt(450, 595), kWhite);
+    EXPECT_EQ(WindowAt(80, 300), kWhite);
+}
+
 TEST_F(PlatformTest, RecordsMarkCanvasDrawsAndCapSilently)
 {
     RenderTexture2D canvas = LoadRenderTexture(64, 64);

@@ -1,9 +1,11 @@
 // The shell: canvas mapping, input modes, modal routing, tab bar and footer.
+#include <stdlib.h>
 #include <string.h>
 #include "test_support.h"
 #include "common.h"
 #include "main.h"
 #include "tab_classes.h"
+#include "tab_guild.h"
 #include "tab_quests.h"
 
 namespace {
@@ -24,6 +26,30 @@ TEST(CanvasMappingTest, ScalesUniformlyAndCentres)
         EXPECT_FLOAT_EQ(m.offX, c.offX) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(m.offY, c.offY) << c.w << "x" << c.h;
     }
+}
+
+class ShellFolderTest : public ShellTest {};
+
+// A missing folder is told once in the log; the program runs on and creates none.
+TEST_F(ShellFolderTest, MissingFoldersAreLoggedOnceAndNotCreated)
+{
+    ASSERT_EQ(system("rm -rf saves data"), 0);
+    HeadlessClearLog();
+    Start();
+    Frame(3);
+    Press(KEY_O);
+    Stop();
+    auto count = [](const char* text) {
+        int n = 0;
+        for (int i = 0; i < HeadlessLogCount(); i++) n += strstr(HeadlessLogLine(i), text) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(count("SHELL: folder saves/ not found"), 1);
+    EXPECT_EQ(count("SHELL: folder data/ not found"), 1);
+    EXPECT_EQ(count("SHELL: folder levels/"), 0);
+    EXPECT_EQ(count("SHELL: folder quests/"), 0);
+    EXPECT_FALSE(Exists("saves"));
+    EXPECT_FALSE(Exists("data"));
 }
 
 class ShellModeTest : public ShellTest {
@@ -139,6 +165,30 @@ TEST_F(ShellModeTest, ModalLocksKeysAndTabClicksAndEscapeClosesIt)
     EXPECT_FALSE(ShellShouldClose());
     Press(KEY_UP);
     EXPECT_EQ(activeTab, TAB_SKILLS);
+}
+
+// The requirements modal alone is no modal for routing: the tab keys stay live,
+// yet Escape closes it before it would leave the guild view.
+TEST_F(ShellModeTest, GuildRequirementsModalLeavesTheTabKeysLive)
+{
+    activeTab = TAB_GUILD;
+    guild_view = 0;
+    guild_req_modal = 1;
+    Press(KEY_ESCAPE);
+    EXPECT_EQ(guild_req_modal, -1);
+    guild_view = 2;
+    guild_req_modal = 1;
+    Press(KEY_ESCAPE);
+    EXPECT_EQ(guild_req_modal, -1);
+    EXPECT_EQ(guild_view, 2) << "the first Escape only closes the requirements";
+    Press(KEY_DOWN);
+    EXPECT_EQ(activeTab, TAB_GUILD) << "a guild view is a modal";
+    Press(KEY_ESCAPE);
+    EXPECT_EQ(guild_view, 0);
+    guild_req_modal = 1;
+    Press(KEY_DOWN);
+    EXPECT_EQ(activeTab, TAB_ABILITIES);
+    guild_req_modal = -1;
 }
 
 TEST_F(ShellModeTest, EscapeNeverClosesTheWindow)

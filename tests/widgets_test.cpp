@@ -277,6 +277,25 @@ TEST_F(TextBoxTest, FullBoxIgnoresFurtherTyping)
     EXPECT_EQ(a.text[126], 'o');
 }
 
+// One byte per character: a code above 255 must not leave a control byte or a
+// terminator behind (U+010A would become a line break in a saved record).
+TEST_F(TextBoxTest, CodesAboveLatin1NeverBecomeControlBytes)
+{
+    ClickAt(150, 110);
+    struct Case { int code; const char* stored; } cases[] = {
+        {'A', "A"}, {0xE9, "\xE9"}, {0x10A, "?"}, {0x100, "?"}, {0x17F, "?"}, {0x109, "?"},
+        {0x2603, "?"}, {0x1F600, "?"},
+    };
+    for (const Case& c : cases) {
+        a.text[0] = '\0';
+        HeadlessTypeChar(c.code);
+        HeadlessTypeChar('z');
+        Tick();
+        std::string want = std::string(c.stored) + "z";
+        EXPECT_EQ(std::string(a.text), want) << "code " << c.code;
+    }
+}
+
 TEST_F(TextBoxTest, DrawShowsPlaceholderAndActiveOutline)
 {
     Frame([&] { TBoxDraw(&a, ra, "Search..."); });
@@ -295,6 +314,36 @@ TEST_F(TextBoxTest, DrawShowsPlaceholderAndActiveOutline)
     ASSERT_EQ(t.size(), 1u);
     EXPECT_STREQ(t[0].text, "Wolf");
     EXPECT_TRUE(SameColor(Records(DRAW_ROUNDED_LINES).at(0).color, Color{62, 112, 192, 255}));
+}
+
+// The caret sits one pixel past the text and blinks each half second.
+TEST_F(TextBoxTest, CaretFollowsTheTextAndBlinks)
+{
+    const Rectangle r = {100.7f, 100.0f, 300.0f, 37.0f};
+    safe_strncpy(a.text, "Wolf", sizeof a.text);
+    a.active = true;
+    int shown = 0, hidden = 0;
+    for (int frame = 0; frame < 60; frame++) {
+        bool on = ((int)(GetTime() * 2.0)) % 2 == 0;
+        Frame([&] { TBoxDraw(&a, r, "x"); });
+        std::vector<DrawRecord> caret = Records(DRAW_RECT);
+        if (!on) {
+            EXPECT_TRUE(caret.empty()) << frame;
+            hidden++;
+            continue;
+        }
+        ASSERT_EQ(caret.size(), 1u) << frame;
+        EXPECT_EQ(caret[0].rect.x, 100 + MeasureText("Wolf", 18) + 11);
+        EXPECT_EQ(caret[0].rect.y, (int)(r.y + (r.height - 18) / 2));
+        EXPECT_EQ(caret[0].rect.width, 2);
+        EXPECT_EQ(caret[0].rect.height, 18);
+        shown++;
+    }
+    EXPECT_EQ(shown, 30);
+    EXPECT_EQ(hidden, 30);
+    a.text[0] = '\0';
+    Frame([&] { TBoxDraw(&a, r, "x"); });
+    EXPECT_TRUE(Records(DRAW_RECT).empty()) << "no caret over the placeholder";
 }
 
 }  // namespace

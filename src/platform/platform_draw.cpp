@@ -196,10 +196,25 @@ static void Quad(SDL_FPoint p0, SDL_FPoint p1, SDL_FPoint p2, SDL_FPoint p3)
 // and SDL's software renderer would otherwise truncate x and width separately.
 static float PixelEdge(float v) { return ceilf(v - 0.5f); }
 
+// Size of the current target in pixels.
+static void TargetSize(float* w, float* h)
+{
+    TextureSlot* s = FindSlot(targetId);
+    *w = (float)(s ? s->width : PlatformWindowWidth());
+    *h = (float)(s ? s->height : PlatformWindowHeight());
+}
+
+static float Clamp(float v, float lo, float hi) { return fminf(fmaxf(v, lo), hi); }
+
 static void RectTris(float x, float y, float w, float h)
 {
     if (w <= 0 || h <= 0) return;
-    float x0 = PixelEdge(x), x1 = PixelEdge(x + w), y0 = PixelEdge(y), y1 = PixelEdge(y + h);
+    // Cut to the target first: SDL's software renderer works in ints and
+    // garbles coordinates far outside it.
+    float tw, th;
+    TargetSize(&tw, &th);
+    float x0 = Clamp(PixelEdge(x), 0, tw), x1 = Clamp(PixelEdge(x + w), 0, tw);
+    float y0 = Clamp(PixelEdge(y), 0, th), y1 = Clamp(PixelEdge(y + h), 0, th);
     if (x1 <= x0 || y1 <= y0) return;
     Quad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1});
 }
@@ -258,9 +273,11 @@ static void RowRange(float top, float bottom, int* first, int* end)
         if (scissor.y > lo) lo = scissor.y;
         if (scissor.y + scissor.h < hi) hi = scissor.y + scissor.h;
     }
-    float a = PixelEdge(top), b = PixelEdge(bottom);
-    *first = a > (float)lo ? (int)a : lo;
-    *end = b < (float)hi ? (int)b : hi;
+    // Clamped before the cast: a float beyond int's range would wrap round.
+    float a = fminf(fmaxf(PixelEdge(top), (float)lo), (float)hi);
+    float b = fminf(fmaxf(PixelEdge(bottom), (float)lo), (float)hi);
+    *first = (int)a;
+    *end = (int)b;
 }
 
 // Where the row through centre height yc crosses a convex polygon, snapped to
@@ -279,8 +296,10 @@ static bool RowSpan(const SDL_FPoint* p, int n, float yc, float* x0, float* x1)
         any = true;
     }
     if (!any) return false;
-    *x0 = PixelEdge(lo);
-    *x1 = PixelEdge(hi);
+    float tw, th;
+    TargetSize(&tw, &th);
+    *x0 = Clamp(PixelEdge(lo), 0, tw);
+    *x1 = Clamp(PixelEdge(hi), 0, tw);
     return *x1 > *x0;
 }
 
