@@ -50,6 +50,7 @@ void SavePlayerStats(int level, int xp, int cp);
 void LoadCharacterName(void);
 void SaveCharacterName(void);
 void DrawHeader(void);
+void LeaveNameTyping(void);                          // O or P ended typing: empty name -> default, saved
 void PlayerEditFrame(float dt);                      // field editing or name typing
 void RewardIntake(void);                             // once per frame after the modals
 int ApplyRewardDelta(long long cpDelta, long long xpDelta);   // books, saves, toasts; levels gained

@@ -246,6 +246,11 @@ static void EndNameTyping(int field)
     SaveCharacterName();
 }
 
+void LeaveNameTyping(void)
+{
+    if (nameEdit) EndNameTyping(editField);
+}
+
 static bool DeleteLastChar(void)
 {
     size_t len = strlen(character_name);

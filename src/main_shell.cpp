@@ -212,10 +212,15 @@ static void HandleEscape(void)
     }
 }
 
+static void LeavePlayerEdit(void)
+{
+    LeaveNameTyping();
+    playerEdit = false;
+}
+
 static void EnterTabEdit(void)
 {
-    playerEdit = false;
-    nameEdit = false;
+    LeavePlayerEdit();
     tabEdit = true;
 }
 
@@ -235,8 +240,7 @@ static void HandleModes(float dt)
         if (p && editable) {
             EnterTabEdit();
         } else {
-            playerEdit = false;
-            nameEdit = false;
+            LeavePlayerEdit();
         }
     } else if (o) {
         if (p && editable) {

@@ -144,6 +144,21 @@ TEST_F(ShellModeTest, LeavingPlayerEditWithOLetsTheArrowsOfThatFrameNavigate)
     EXPECT_EQ(activeTab, TAB_ATTRIBUTES);
 }
 
+TEST_F(ShellModeTest, LeavingNameTypingWithOOrPNeverLeavesAnEmptyName)
+{
+    for (int key : {KEY_O, KEY_P}) {
+        playerEdit = true;
+        nameEdit = true;
+        character_name[0] = '\0';  // everything erased while typing
+        Press(key);
+        EXPECT_FALSE(nameEdit);
+        EXPECT_STREQ(character_name, "ORRIKA") << (key == KEY_O ? "O" : "P");
+        EXPECT_EQ(ReadFile("saves/character_name.txt"), "ORRIKA\n");
+        tabEdit = false;
+        remove("saves/character_name.txt");
+    }
+}
+
 TEST_F(ShellModeTest, ModalLocksKeysAndTabClicksAndEscapeClosesIt)
 {
     activeTab = TAB_CLASSES;
