@@ -71,6 +71,9 @@ float NotifTimer(void);
 void safe_strncpy(char* dst, const char* src, size_t size);   // always terminated
 int DedupeSortStrCmpCI(const char* a, const char* b);          // folds A-Z only
 void DedupeSortTextFile(const char* path);                     // trims, dedupes, sorts
+// Appends entry as a line of its own (after a line break when the last line has
+// none, so it is never glued onto that line). False when nothing was appended.
+bool AppendListEntry(const char* path, const char* entry);
 
 // ---- Files ----------------------------------------------------------------------
 // Reads one line without its line break and trailing CRs, byte by byte so a stray

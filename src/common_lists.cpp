@@ -3,6 +3,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "common.h"
 
 constexpr int LIST_HEADER_CAP = 4096;      // at most 4095 characters used
@@ -112,4 +115,24 @@ void DedupeSortTextFile(const char* path)
     FileWriterWrite(&w, header, headerLen);
     for (int i = 0; i < kept; i++) FileWriterPrintf(&w, "%s\n", unique[i]);
     FileWriterCommit(&w);
+}
+
+bool AppendListEntry(const char* path, const char* entry)
+{
+    int fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    char line[LIST_ENTRY_CAP + 2];
+    size_t n = 0;
+    struct stat st;
+    char last = '\n';
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+    if (last != '\n') line[n++] = '\n';
+    size_t len = strlen(entry);
+    if (len > LIST_ENTRY_CAP - 1) len = LIST_ENTRY_CAP - 1;
+    memcpy(line + n, entry, len);
+    n += len;
+    line[n++] = '\n';
+    bool ok = write(fd, line, n) == (ssize_t)n;
+    if (close(fd) != 0) ok = false;
+    return ok;
 }

@@ -166,18 +166,6 @@ static void CleanName(char out[WORLD_NAME_CAP], const char* in)
     }
 }
 
-// True when the file's last line has no line end: an append must start a new line,
-// or the entry would be glued onto that line (a comment swallows it whole).
-static bool LastLineOpen(const char* path)
-{
-    FILE* f = fopen(path, "rb");
-    if (!f) return false;
-    int c = EOF;
-    if (fseek(f, -1, SEEK_END) == 0) c = getc(f);
-    fclose(f);
-    return c != EOF && c != '\n';
-}
-
 static void NoteUnreadable(const char* path)
 {
     if (GetFileStatus(path) == FILE_UNREADABLE)
@@ -455,12 +443,7 @@ int WorldAddFaction(const char* name)
     if (found >= 0) return found;
     if (factionCount >= WORLD_FACTION_MAX) return -1;
 
-    bool newLine = LastLineOpen(FACTIONS_PATH);
-    FILE* f = fopen(FACTIONS_PATH, "a");
-    if (!f) return -1;
-    bool ok = fprintf(f, "%s%s\n", newLine ? "\n" : "", clean) > 0;
-    if (fclose(f) != 0) ok = false;
-    if (!ok) return -1;
+    if (!AppendListEntry(FACTIONS_PATH, clean)) return -1;
     DedupeSortTextFile(FACTIONS_PATH);
     int n = ReadListFile(FACTIONS_PATH, factionScratch, WORLD_FACTION_MAX);
     if (n < 0) {

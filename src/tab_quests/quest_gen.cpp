@@ -112,18 +112,6 @@ static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // ---- List files ------------------------------------------------------------------
 
-// True when the file's last line has no line end: an append must start a new line,
-// or the entry would be glued onto that line (a comment swallows it whole).
-static bool LastLineOpen(const char* path)
-{
-    FILE* f = fopen(path, "rb");
-    if (!f) return false;
-    int c = EOF;
-    if (fseek(f, -1, SEEK_END) == 0) c = getc(f);
-    fclose(f);
-    return c != EOF && c != '\n';
-}
-
 // Returns false when the file cannot be opened (the list is then empty).
 static bool ReadGenList(const char* path, GenList* list)
 {
@@ -222,12 +210,7 @@ bool PoolAppend(int pool, const char* text)
         if ((unsigned char)entry[i] < 0x20) return false;
     if (list->count >= GEN_LIST_MAX) return false;
 
-    bool newLine = LastLineOpen(path);
-    FILE* f = fopen(path, "a");
-    if (!f) return false;
-    bool ok = fprintf(f, "%s%s\n", newLine ? "\n" : "", entry) > 0;
-    if (fclose(f) != 0) ok = false;
-    if (!ok) return false;
+    if (!AppendListEntry(path, entry)) return false;
 
     DedupeSortTextFile(path);
     if (ReadGenList(path, &genScratch)) {
