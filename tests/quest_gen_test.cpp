@@ -447,7 +447,7 @@ TEST_F(QuestGenTest, HugeValuesAreCappedWithoutOverflow)
         Range r = Draw(diff, 0);
         EXPECT_EQ(r.xpMax, diff == 3 ? 750000000 : 1500000000);  // the row's cap
         EXPECT_EQ(r.xpMin, r.xpMax);
-        EXPECT_LE(r.cpMax, INT_MAX);
+        EXPECT_EQ(r.cpMax, INT_MAX);  // a range far beyond int is capped, not wrapped
         EXPECT_GE(r.cpMin, 0);
     }
     Range r = Draw(2, 100);  // no cap: limited to the 32-bit maximum
