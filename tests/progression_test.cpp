@@ -358,9 +358,9 @@ TEST_F(PlayerShellTest, HeaderAtTheTopShowsTotalXPWithoutABar)
     EXPECT_STREQ(NotifMessage(), "Level up! You reached Level 100.");
     EXPECT_EQ(ReadFile("saves/player_stats.txt"), "100 2147483647 0");
     Frame();
-    char line[64];
-    snprintf(line, sizeof line, "TOTAL XP  %lld", GetTotalXP());
-    EXPECT_NE(FindText(line), nullptr);
+    // Levels 0-98 need 0 and level 99 needs 10, plus the capped XP held.
+    EXPECT_EQ(GetTotalXP(), 2147483657LL);
+    EXPECT_NE(FindText("TOTAL XP  2147483657"), nullptr);
     EXPECT_NE(FindText("LEVEL  100"), nullptr);
     const DrawRecord* r = HeadlessDrawRecords();
     for (int i = 0; i < HeadlessDrawCount(); i++) {
