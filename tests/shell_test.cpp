@@ -64,12 +64,13 @@ protected:
 
 TEST_F(ShellModeTest, WindowPointArrivesAtCanvasPoint)
 {
-    struct Case { int w, h; } cases[] = {{1800, 600}, {720, 480}, {1440, 960}};
+    // The window point of the canvas centre, worked out by hand for each size.
+    struct Case { int w, h; float x, y; } cases[] = {
+        {1800, 600, 900, 300}, {720, 480, 360, 240}, {1440, 960, 720, 480}, {900, 1200, 450, 600}};
     for (const Case& c : cases) {
         SetWindowSize(c.w, c.h);
         Frame();
-        CanvasMapping m = ComputeCanvasMapping(c.w, c.h);
-        HeadlessSetMouse(m.offX + 450 * m.scale, m.offY + 300 * m.scale);
+        HeadlessSetMouse(c.x, c.y);
         Frame();
         Vector2 p = GetMousePosition();
         EXPECT_NEAR(p.x, 450.0f, 0.01f) << c.w << "x" << c.h;
