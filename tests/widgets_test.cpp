@@ -97,11 +97,14 @@ TEST_F(WidgetTest, ButtonCaptionIsCentredAndTruncated)
     Frame([&] { Btn(r, "Save", C_GOLD_D, C_TEXT); SmallBtn(r, "Save", C_GOLD_D, C_TEXT); });
     std::vector<DrawRecord> t = Records(DRAW_TEXT);
     ASSERT_EQ(t.size(), 2u);
-    EXPECT_EQ(t[0].rect.x, (int)(r.x + (r.width - MeasureText("Save", 16)) / 2.0f));
-    EXPECT_EQ(t[0].rect.y, (int)(r.y + (r.height - 16) / 2.0f));
+    // "Save" measures 37 at 16 px and 30 at 13 px; the half-pixel is cut, not rounded.
+    ASSERT_EQ(MeasureText("Save", 16), 37);
+    ASSERT_EQ(MeasureText("Save", 13), 30);
+    EXPECT_EQ(t[0].rect.x, 142);  // 100.5 + (121 - 37) / 2 = 142.5
+    EXPECT_EQ(t[0].rect.y, 210);  // 200 + (37 - 16) / 2 = 210.5
     EXPECT_EQ(t[0].fontSize, 16);
-    EXPECT_EQ(t[1].rect.x, (int)(r.x + (r.width - MeasureText("Save", 13)) / 2.0f));
-    EXPECT_EQ(t[1].rect.y, (int)(r.y + (r.height - 13) / 2.0f));
+    EXPECT_EQ(t[1].rect.x, 146);  // 100.5 + (121 - 30) / 2
+    EXPECT_EQ(t[1].rect.y, 212);  // 200 + (37 - 13) / 2
     EXPECT_EQ(t[1].fontSize, 13);
 }
 
