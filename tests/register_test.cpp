@@ -136,10 +136,19 @@ TEST_F(RegisterFileTest, CyclingSkipsTakenSkillsAndWraps)
     RegisterLoad();
     RegisterBeginEdit();
     int start = RegisterEditSkill(2);
-    for (int i = 0; i < 17; i++) RegisterCycleSkill(2, +1);
-    EXPECT_EQ(RegisterEditSkill(2), start);
-    for (int i = 0; i < 17; i++) RegisterCycleSkill(2, -1);
-    EXPECT_EQ(RegisterEditSkill(2), start);
+    for (int dir : {+1, -1}) {
+        bool seen[22] = {};
+        for (int i = 0; i < 17; i++) {
+            RegisterCycleSkill(2, dir);
+            int idx = RegisterEditSkill(2);
+            ASSERT_GE(idx, 0);
+            ASSERT_LT(idx, 22);
+            EXPECT_FALSE(seen[idx]) << "skill " << idx << " visited twice, dir " << dir;
+            seen[idx] = true;
+            for (int other : {0, 1, 3, 4, 5}) EXPECT_NE(idx, RegisterEditSkill(other)) << "dir " << dir;
+        }
+        EXPECT_EQ(RegisterEditSkill(2), start);
+    }
     EXPECT_EQ(RegisterSkillIndex(2), 10) << "the register itself changes only on save";
 }
 
