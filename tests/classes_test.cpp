@@ -262,10 +262,10 @@ TEST_F(ClassTest, RequirementEditKeepsDigitsAndCapsTheValue)
     Select(0);
     for (const Case& c : cases) {
         cls->requirements[1] = -1;
+        cls->requirements[3] = -1;
         EditReq(c.cell, c.text);
         CommitReqEdit(cls);
-        int got = c.cell < 3 ? cls->requirements[c.cell] : -1;
-        EXPECT_EQ(got, c.stored) << c.text;
+        EXPECT_EQ(cls->requirements[c.cell], c.stored) << c.text;
         EXPECT_EQ(ClassScreenState()->editingReq, -1);
         EXPECT_STREQ(ClassScreenState()->tbReqXP.text, "");
         EXPECT_FALSE(ClassScreenState()->tbReqXP.active);
