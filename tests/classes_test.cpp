@@ -337,7 +337,9 @@ TEST_F(ClassTest, RegistryLoaderToleratesDamagedLines)
     for (int i = 0; i < ClassCount(); i++) EXPECT_STRNE(ClassAt(i)->name, "Spy");
     EXPECT_EQ(ClassAvailableXP(), -LLONG_MAX);   // saturated, not wrapped
     int out[STAT_COUNT];
+    memset(out, 0x55, sizeof out);
     GetClassStatBonuses(out);
+    for (int s = 0; s < STAT_COUNT; s++) EXPECT_EQ(out[s], 0) << s;  // no level file: every class at level 0
 
     // A zero byte inside a line does not swallow the next one.
     Load(std::string("CLASS A|1|0\nCLASS B\0|2|0\nCLASS C|3|0\n", 37));
