@@ -358,13 +358,19 @@ TEST_F(ClassesPageTest, PictureOfThePageWithTwoClasses)
 
     ScrollDetail(10);
     ASSERT_TRUE(ClickText("Lv 4"));
+    Backspaces(1);  // the cell opens with its "0"
     Type("1200");
     MouseTo(890, 590);
     Frame(2);
     save("_grid.png");
+    EXPECT_EQ(ClassScreenState()->editingReq, 3);
+    EXPECT_STREQ(ClassScreenState()->tbReqXP.text, "1200");
     ASSERT_TRUE(ClickText("+ Add New Class"));
+    Click(450, 184);  // the name box
     Type("Paladin");
     Frame(2);
+    EXPECT_TRUE(showModal);
+    EXPECT_TRUE(Shows("Paladin"));
     save("_modal.png");
 }
 
