@@ -223,7 +223,9 @@ TEST(ModsSummaryTest, Texts)
     EXPECT_LT(text.size(), (size_t)MODS_SUMMARY_CAP);
     EXPECT_GE(text.size(), 136u);
     EXPECT_EQ(text.rfind("-99999% HP   -99999% DEF   -99999% DMG", 0), 0u);
-    EXPECT_EQ(text.find("FORAGING"), std::string::npos);
+    // Units, not stat names, are shown: the eleventh entry passes 136 and the rest are left out.
+    EXPECT_EQ(text, "-99999% HP   -99999% DEF   -99999% DMG   -99999% STR   -99999% %   -99999% %   "
+                    "-99999% SPD   -99999% MP   -99999% HP/min   -99999% m   -99999% LUCK");
 }
 
 TEST_F(LayerTest, SummaryOfTheDefaultBerserkersBlood)
