@@ -752,6 +752,7 @@ TEST(PlatformText, MeasureBeforeWindowThenDrawNormally)
     HeadlessClearLog();
     int measured = MeasureText("abcd", 20);
     EXPECT_GT(measured, 0);
+    EXPECT_EQ(measured, 43) << "measured with the font now, not the 40 of the estimate";
     BeginDrawing();
     ClearBackground(BLACK);
     DrawText("abcd", 10, 10, 20, WHITE);
