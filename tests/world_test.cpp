@@ -148,6 +148,10 @@ TEST_F(WorldTest, FirstStartSeedsEveryFileExactly)
         EXPECT_STREQ(WorldTitlePoolName(p + 1), c.label);
         EXPECT_EQ(TitlePool(p + 1), sorted);
     }
+    // One pool spelled out, so the order does not rest on the comparator alone.
+    EXPECT_EQ(TitlePool(TITLES_MILITARY),
+              (std::vector<std::string>{"Captain", "Champion", "Commander", "General", "Guard", "Knight", "Marshal",
+                                        "Recruit", "Royal Knight", "Scout", "Sentinel", "Village Guard"}));
 
     std::string regions = ReadFile("quests/regions.txt");
     EXPECT_EQ(regions.compare(0, strlen(kRegionsHeader), kRegionsHeader), 0);
