@@ -3,6 +3,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <string>
+#include <vector>
 #include "test_support.h"
 #include "common.h"
 #include "tab_gear.h"
@@ -248,22 +249,35 @@ TEST_F(GearTest, DamagedFilesNeverLeaveABrokenSlot)
                             "mod=", "EQUIP ", "EQUIP", "#", "", "9", "-1", "18", "28", "29", " ",
                             "99999999999999999999", "x", "\r", "7 ", "0 ", "11 "};
     const int n = (int)(sizeof pieces / sizeof pieces[0]);
+    // Junk alone never fills a slot, so odd rounds mix the lines of a sound file,
+    // in order, among the junk.
+    const std::string sound = kOneEnh + Item("Belt", 7) + Item("Pouch", 9) + Item("Helm", 0) + Item("Band", 5, 0) +
+                              "EQUIP 9 0\nEQUIP 11 1\nEQUIP 0 2\nEQUIP 5 3\n";
+    std::vector<std::string> soundLines;
+    for (size_t at = 0, end; (end = sound.find('\n', at)) != std::string::npos; at = end + 1)
+        soundLines.push_back(sound.substr(at, end - at + 1));
+    int filled = 0, filledNeedingBelt = 0;
     srand(12345);
     for (int round = 0; round < 300; round++) {
         std::string text;
+        size_t nextSound = round % 2 ? 0 : soundLines.size();
         int lines = rand() % 60;
         for (int l = 0; l < lines; l++) {
+            while (nextSound < soundLines.size() && rand() % 4 != 0) text += soundLines[nextSound++];
             int parts = 1 + rand() % 4;
             for (int p = 0; p < parts; p++) text += pieces[rand() % n];
             // Now and then raw bytes, zero bytes and over-long runs as well.
             if (round % 3 == 0 && rand() % 4 == 0) text += std::string((size_t)(rand() % 300), (char)(rand() % 256));
             text += "\n";
         }
+        while (nextSound < soundLines.size()) text += soundLines[nextSound++];
         Load(text);
         ASSERT_LE(GearItemCount(), GEAR_ITEM_CAP);
         for (int s = 0; s < GEAR_SLOT_COUNT; s++) {
             int i = Slot(s);
             if (i < 0) continue;
+            filled++;
+            filledNeedingBelt += gearSlots[s].needsBelt;
             ASSERT_LT(i, GearItemCount()) << text;
             EXPECT_EQ(GearItemAt(i)->type, gearSlots[s].type) << text;
             EXPECT_TRUE(GearItemAt(i)->owned) << text;
@@ -280,6 +294,9 @@ TEST_F(GearTest, DamagedFilesNeverLeaveABrokenSlot)
             }
         }
     }
+    // The slot checks above ran, pouches included.
+    EXPECT_GT(filled, 100);
+    EXPECT_GT(filledNeedingBelt, 20);
 }
 
 TEST_F(GearTest, UnreadableFileIsNeverReplaced)
