@@ -53,6 +53,7 @@ protected:
 TEST_F(EndToEndTest, SigtermRunsTheNormalShutdown)
 {
     for (int sig : {SIGTERM, SIGINT}) {
+        remove("saves/player_stats.txt");  // so each signal's shutdown must write it again
         pid_t pid = Launch();
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(WaitUntilReady(pid, 30)) << "the program did not start";
@@ -61,6 +62,7 @@ TEST_F(EndToEndTest, SigtermRunsTheNormalShutdown)
         ASSERT_EQ(waitpid(pid, &early, WNOHANG), 0) << "the program stopped by itself";
         kill(pid, sig);
         EXPECT_EQ(WaitFor(pid, 20), 0) << "signal " << sig;
+        EXPECT_TRUE(Exists("saves/player_stats.txt")) << "signal " << sig;
     }
     // Shutdown saved the player, and the program created no folders of its own.
     EXPECT_TRUE(Exists("saves/player_stats.txt"));
