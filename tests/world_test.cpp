@@ -300,16 +300,41 @@ TEST_F(WorldTest, DamagedFilesStayWithinTheirSlots)
 {
     const char* pieces[] = {"REGION=", "---", "\n", "desc=", "mobs=", "locations=", ",", " ", "\t", "\r\n",
                             "#", "npcs=,,,", "factions=A,B", "REGION=x\n"};
+    // Odd rounds damage the seeded files line by line, so that full regions and pools
+    // are read too, not only the fragments of pure junk.
+    WorldInit();
+    const std::string sound = ReadFile("quests/regions.txt");
+    ASSERT_FALSE(sound.empty());
+    std::vector<std::string> soundLines;
+    for (size_t at = 0, nl; at < sound.size(); at = nl + 1) {
+        nl = sound.find('\n', at);
+        if (nl == std::string::npos) nl = sound.size();
+        soundLines.push_back(sound.substr(at, nl - at) + "\n");
+    }
     srand(12345);
+    int regionsSeen = 0, poolEntriesSeen = 0;
     for (int round = 0; round < 40; round++) {
         std::string text;
-        int parts = rand() % 400;
-        for (int i = 0; i < parts; i++) {
-            switch (rand() % 4) {
-            case 0: text += pieces[rand() % 14]; break;
-            case 1: text += std::string(rand() % 3000, (char)('a' + rand() % 26)); break;
-            case 2: text += (char)(rand() % 256); break;
-            default: text += std::string(1, '\0') + "Name" + std::to_string(rand() % 50); break;
+        if (round % 2) {
+            for (int copy = 0; copy < 1 + rand() % 5; copy++)
+                for (const std::string& line : soundLines) {
+                    switch (rand() % 8) {
+                    case 0: break;                                                   // dropped
+                    case 1: text += line.substr(0, rand() % (line.size() + 1)); break;  // cut
+                    case 2: text += line + line; break;                              // doubled
+                    case 3: text += pieces[rand() % 14]; text += line; break;
+                    default: text += line; break;
+                    }
+                }
+        } else {
+            int parts = rand() % 400;
+            for (int i = 0; i < parts; i++) {
+                switch (rand() % 4) {
+                case 0: text += pieces[rand() % 14]; break;
+                case 1: text += std::string(rand() % 3000, (char)('a' + rand() % 26)); break;
+                case 2: text += (char)(rand() % 256); break;
+                default: text += std::string(1, '\0') + "Name" + std::to_string(rand() % 50); break;
+                }
             }
         }
         WriteFile("quests/regions.txt", text);
@@ -321,8 +346,10 @@ TEST_F(WorldTest, DamagedFilesStayWithinTheirSlots)
         for (int r = 0; r < WorldRegionCount(); r++) {
             ASSERT_LT(strlen(WorldRegionName(r)), (size_t)WORLD_NAME_CAP);
             ASSERT_LT(strlen(WorldRegionDesc(r)), (size_t)WORLD_DESC_CAP);
+            regionsSeen++;
             for (int p = 0; p < WORLD_POOL_COUNT; p++) {
                 ASSERT_LE(WorldPoolCount(r, p), WORLD_POOL_MAX);
+                poolEntriesSeen += WorldPoolCount(r, p);
                 for (int i = 0; i < WorldPoolCount(r, p); i++)
                     ASSERT_LT(strlen(WorldPoolItem(r, p, i)), (size_t)WORLD_NAME_CAP);
             }
@@ -333,6 +360,9 @@ TEST_F(WorldTest, DamagedFilesStayWithinTheirSlots)
         WorldRollContext(&ctx, -1);
         ASSERT_LT(strlen(ctx.giver), (size_t)WORLD_GIVER_CAP);
     }
+    // The damage must have reached full regions and full pools, or the checks say little.
+    EXPECT_GE(regionsSeen, 100);
+    EXPECT_GE(poolEntriesSeen, 2000);
 }
 
 // ---- Adding regions and locations ----
