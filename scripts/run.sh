@@ -7,10 +7,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DMORVANTH_TESTS=OFF -DMORVANTH_SANITIZE=OFF >/dev/null
 cmake --build "$root/build" --target morvanth -j"$(nproc)"
 work="${1:-$HOME/morvanth}"
-mkdir -p "$work/saves" "$work/levels" "$work/quests" "$work/data"
-# The program never creates the level table; a new player gets the shipped one.
-if [ ! -e "$work/levels/levels.txt" ] && [ -f "$root/share/levels.txt" ]; then
-  cp "$root/share/levels.txt" "$work/levels/levels.txt"
-fi
+"$root/scripts/workdir.sh" "$work"
 cd "$work"
 exec "$root/build/morvanth"

@@ -8,7 +8,7 @@ cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DMORVANTH_TESTS=OF
 cmake --build "$root/build" --target morvanth_screenshot -j"$(nproc)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/saves" "$scratch/levels" "$scratch/quests" "$scratch/data" "$root/docs"
-[ -f "$root/share/levels.txt" ] && cp "$root/share/levels.txt" "$scratch/levels/levels.txt"
+"$root/scripts/workdir.sh" "$scratch"
+mkdir -p "$root/docs"
 SDL_VIDEODRIVER=dummy "$root/build/morvanth_screenshot" "$root/docs/screenshot.png" "$scratch"
 echo "wrote docs/screenshot.png"
