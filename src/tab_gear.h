@@ -66,7 +66,11 @@ void DrawTabEnhance(int x, int y);
 void DrawGearModals(void);
 
 // ---- Quest rewards -------------------------------------------------------------------
-int GearGrantByName(const char* name);               // 1 when an item of that name exists
+// Marks the item of that name (A-Z folded) owned: GEAR_GRANT_OK, GEAR_GRANT_NONE
+// when there is no such item, GEAR_GRANT_UNSAVED when owning it could not be saved
+// (the gear error toast is then on screen).
+enum { GEAR_GRANT_UNSAVED = -1, GEAR_GRANT_NONE = 0, GEAR_GRANT_OK = 1 };
+int GearGrantByName(const char* name);
 int GearDatabaseCount(void);
 const char* GearDatabaseName(int index);             // "" outside the database
 
