@@ -95,6 +95,5 @@ void GearEnhRemove(int index);
 bool GearEnhAdd(const char* title, const int* values, const bool* percent);
 
 // ---- Modifier-set widgets --------------------------------------------------------------
-bool RepeatBtn(Rectangle r, const char* label);      // 30 x 22; fires, then repeats while held
 void ModsSummary(const int* values, const bool* percent, char* out);   // out: MODS_SUMMARY_CAP
 void ModEditorRows(int x, int y, int height, int* values, bool* percent, float* scroll);
