@@ -238,22 +238,44 @@ void BlockReaderInit(BlockReader* r, FILE* f, int lineCap);
 BlockLine BlockNext(BlockReader* r, const char* const* keywords, int keywordCount);
 bool BlockKeyIs(const BlockReader* r, const char* key);
 
-// The one whole-file writer: everything goes to "<path>.tmp", which replaces the
-// target only when every byte was written, so a failed save keeps the old file.
-// No heap use; output is buffered in the record.
+// The one whole-file writer: everything goes to a temporary file made for this
+// save alone beside the target ("<target>.XXXXXX.tmp", created exclusively, never
+// through a link), which replaces the target only when every byte was written, so
+// a failed save keeps the old file. A target that is a link is written where the
+// link leads (the link stays); the target keeps its permission bits; a target that
+// is not writable, or no regular file, is not saved. When the new bytes equal the
+// file's, the file is left as it is. No heap use; output is buffered in the record.
 constexpr int FILE_WRITER_PATH = 512;
 constexpr int FILE_WRITER_BUF = 4096;
 struct FileWriter {
     int fd;
     bool ok;
     int used;
-    char path[FILE_WRITER_PATH];
-    char tmp[FILE_WRITER_PATH + 8];
+    long long written;                                // bytes handed to the temporary file
+    char path[FILE_WRITER_PATH];                      // as asked
+    char target[FILE_WRITER_PATH];                    // the file replaced: path, or where its links lead
+    char tmp[FILE_WRITER_PATH + 16];
     char buf[FILE_WRITER_BUF];
 };
 bool FileWriterOpen(FileWriter* w, const char* path);          // false: nothing was touched
 void FileWriterWrite(FileWriter* w, const char* data, size_t len);
 void FileWriterPrintf(FileWriter* w, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-bool FileWriterCommit(FileWriter* w);                // true when the target was replaced
+bool FileWriterCommit(FileWriter* w);                // true when the target holds the new bytes
 void FileWriterAbort(FileWriter* w);                 // drop the temporary file
 bool WriteWholeFile(const char* path, const char* data, size_t len);
+
+// ---- reliab: stale temporary files and the fault seam -----------------------------
+// True for the names the writer gives its temporary files ("<name>.XXXXXX.tmp").
+bool IsWriterTempName(const char* name);
+// Start-up: removes the writer's temporary files left by a killed run from the
+// program's four folders (regular files with the writer's names only). Returns
+// how many went.
+int RemoveStaleTempFiles(void);
+
+// Fault seam for tests: the writer's open, write, fsync, close or rename fails
+// with err for every target whose path ends in pathEnd, until cleared. A failed
+// write first stores half its bytes, as a full disk does. Empty in the product.
+enum FileFault { FAULT_OPEN, FAULT_WRITE, FAULT_FSYNC, FAULT_CLOSE, FAULT_RENAME, FAULT_KIND_COUNT };
+void FileFaultSet(FileFault kind, const char* pathEnd, int err);
+void FileFaultClear(void);
+int FileFaultFor(FileFault kind, const char* path);   // the errno to fail with, 0 for none

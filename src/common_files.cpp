@@ -1,10 +1,13 @@
-// The one whole-file writer, load-opening, file status and the block reader.
+// The one whole-file writer, load-opening, file status, stale temporary files
+// and the block reader.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include "common.h"
 
@@ -13,7 +16,7 @@ FileStatus GetFileStatus(const char* path)
     struct stat st;
     if (stat(path, &st) != 0) return errno == ENOENT ? FILE_MISSING : FILE_UNREADABLE;
     if (!S_ISREG(st.st_mode)) return FILE_UNREADABLE;
-    int fd = open(path, O_RDONLY);
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return FILE_UNREADABLE;
     close(fd);
     return FILE_READABLE;
@@ -40,25 +43,92 @@ FILE* OpenForLoad(const char* path, const char* tag, bool* locked)
     return f;
 }
 
-static bool WriteAll(int fd, const char* data, size_t len)
+// ---- The whole-file writer ----
+
+// Follows the links at path (a link's relative target is read from the link's
+// folder) to the file a save must replace, which need not exist yet.
+static bool ResolveTarget(const char* path, char* out, size_t cap)
 {
-    while (len > 0) {
-        ssize_t n = write(fd, data, len);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
+    char link[FILE_WRITER_PATH];
+    if (strlen(path) >= cap) return false;
+    safe_strncpy(out, path, cap);
+    for (int depth = 0; depth < 16; depth++) {
+        struct stat st;
+        if (lstat(out, &st) != 0) return errno == ENOENT;
+        if (!S_ISLNK(st.st_mode)) return true;
+        ssize_t n = readlink(out, link, sizeof link);
+        if (n <= 0 || n >= (ssize_t)sizeof link) return false;
+        link[n] = '\0';
+        if (link[0] == '/') {
+            if ((size_t)n >= cap) return false;
+            memcpy(out, link, (size_t)n + 1);
+            continue;
         }
-        if (n == 0) return false;  // a full disk can report a short write
-        data += n;
-        len -= (size_t)n;
+        const char* slash = strrchr(out, '/');
+        size_t dirLen = slash ? (size_t)(slash - out) + 1 : 0;
+        if (dirLen + (size_t)n >= cap) return false;
+        memmove(out + dirLen, link, (size_t)n + 1);
     }
+    errno = ELOOP;
+    return false;
+}
+
+static unsigned long long NextRandom(void)
+{
+    static unsigned long long state;
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    state += 0x9E3779B97F4A7C15ull ^ (unsigned long long)ts.tv_nsec ^
+             ((unsigned long long)getpid() << 32);
+    unsigned long long z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+static const char TEMP_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int TEMP_RANDOM = 6;
+static const char TEMP_SUFFIX[] = ".tmp";
+
+bool IsWriterTempName(const char* name)
+{
+    size_t n = strlen(name), suffix = sizeof TEMP_SUFFIX - 1;
+    // At least one character of the target's own name before ".XXXXXX.tmp".
+    if (n < 1 + 1 + TEMP_RANDOM + suffix) return false;
+    if (strcmp(name + n - suffix, TEMP_SUFFIX) != 0) return false;
+    const char* r = name + n - suffix - TEMP_RANDOM;
+    if (r[-1] != '.') return false;
+    for (int i = 0; i < TEMP_RANDOM; i++)
+        if (!r[i] || !strchr(TEMP_LETTERS, r[i])) return false;
     return true;
 }
 
-static void Flush(FileWriter* w)
+// A fresh file of our own beside the target: exclusive, so nothing planted at
+// the name (a link above all) is ever opened.
+static int CreateTemp(FileWriter* w, mode_t mode)
 {
-    if (w->ok && w->used > 0 && !WriteAll(w->fd, w->buf, (size_t)w->used)) w->ok = false;
-    w->used = 0;
+    size_t n = strlen(w->target);
+    if (n + 1 + TEMP_RANDOM + sizeof TEMP_SUFFIX > sizeof w->tmp) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    for (int attempt = 0; attempt < 100; attempt++) {
+        unsigned long long r = NextRandom();
+        char name[TEMP_RANDOM + 1];
+        for (int i = 0; i < TEMP_RANDOM; i++, r /= sizeof TEMP_LETTERS - 1)
+            name[i] = TEMP_LETTERS[r % (sizeof TEMP_LETTERS - 1)];
+        name[TEMP_RANDOM] = '\0';
+        snprintf(w->tmp, sizeof w->tmp, "%s.%s%s", w->target, name, TEMP_SUFFIX);
+        int fd = open(w->tmp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+static bool Fail(int err)
+{
+    errno = err;
+    return false;
 }
 
 bool FileWriterOpen(FileWriter* w, const char* path)
@@ -66,13 +136,53 @@ bool FileWriterOpen(FileWriter* w, const char* path)
     w->fd = -1;
     w->ok = false;
     w->used = 0;
-    if (strlen(path) >= sizeof w->path) return false;
+    w->written = 0;
+    w->tmp[0] = '\0';
+    if (strlen(path) >= sizeof w->path) return Fail(ENAMETOOLONG);
     safe_strncpy(w->path, path, sizeof w->path);
-    snprintf(w->tmp, sizeof w->tmp, "%s.tmp", path);
-    w->fd = open(w->tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (!ResolveTarget(path, w->target, sizeof w->target)) return false;
+    struct stat st;
+    bool exists = stat(w->target, &st) == 0;
+    if (exists) {
+        // Never replace a folder, FIFO or device, nor a file the user made read-only.
+        if (!S_ISREG(st.st_mode)) return Fail(EISDIR);
+        if (access(w->target, W_OK) != 0) return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    if (int err = FileFaultFor(FAULT_OPEN, path)) return Fail(err);
+    w->fd = CreateTemp(w, exists ? 0600 : 0644);
     if (w->fd < 0) return false;
+    // The replacement keeps the permission bits the user gave the file.
+    if (exists) (void)fchmod(w->fd, st.st_mode & 07777);
     w->ok = true;
     return true;
+}
+
+static bool WriteAll(FileWriter* w, const char* data, size_t len)
+{
+    if (int err = FileFaultFor(FAULT_WRITE, w->path)) {
+        if (len > 1) (void)!write(w->fd, data, len / 2);
+        return Fail(err);
+    }
+    while (len > 0) {
+        ssize_t n = write(w->fd, data, len);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;  // a full disk can report a short write
+        data += n;
+        len -= (size_t)n;
+        w->written += n;
+    }
+    return true;
+}
+
+static void Flush(FileWriter* w)
+{
+    if (w->ok && w->used > 0 && !WriteAll(w, w->buf, (size_t)w->used)) w->ok = false;
+    w->used = 0;
 }
 
 void FileWriterWrite(FileWriter* w, const char* data, size_t len)
@@ -104,15 +214,72 @@ void FileWriterPrintf(FileWriter* w, const char* fmt, ...)
     FileWriterWrite(w, line, (size_t)n);
 }
 
+static bool ReadFull(int fd, char* buf, size_t len, off_t at)
+{
+    while (len > 0) {
+        ssize_t n = pread(fd, buf, len, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        buf += n;
+        len -= (size_t)n;
+        at += n;
+    }
+    return true;
+}
+
+// True when the target already holds exactly the bytes of the temporary file.
+static bool TargetHoldsTheSame(FileWriter* w)
+{
+    int fd = open(w->target, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == (off_t)w->written;
+    char mine[FILE_WRITER_BUF];
+    for (off_t at = 0; same && at < (off_t)w->written; at += (off_t)sizeof mine) {
+        size_t n = (size_t)((off_t)w->written - at < (off_t)sizeof mine ? (off_t)w->written - at
+                                                                         : (off_t)sizeof mine);
+        same = ReadFull(w->fd, mine, n, at) && ReadFull(fd, w->buf, n, at) && memcmp(mine, w->buf, n) == 0;
+    }
+    close(fd);
+    return same;
+}
+
+// The rename is only durable once the folder itself reached the disk.
+static void SyncFolderOf(const char* target)
+{
+    char dir[FILE_WRITER_PATH];
+    const char* slash = strrchr(target, '/');
+    if (!slash) {
+        safe_strncpy(dir, ".", sizeof dir);
+    } else {
+        size_t n = slash == target ? 1 : (size_t)(slash - target);
+        memcpy(dir, target, n);
+        dir[n] = '\0';
+    }
+    int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)fsync(fd);
+    close(fd);
+}
+
 bool FileWriterCommit(FileWriter* w)
 {
     if (w->fd < 0) return false;
     Flush(w);
-    if (w->ok && fsync(w->fd) != 0 && errno != EINVAL) w->ok = false;
+    bool unchanged = w->ok && TargetHoldsTheSame(w);
+    if (w->ok && !unchanged) {
+        if (int err = FileFaultFor(FAULT_FSYNC, w->path)) w->ok = Fail(err);
+        else if (fsync(w->fd) != 0 && errno != EINVAL) w->ok = false;
+    }
     if (close(w->fd) != 0) w->ok = false;
+    if (int err = FileFaultFor(FAULT_CLOSE, w->path)) w->ok = Fail(err);
     w->fd = -1;
-    if (w->ok && rename(w->tmp, w->path) != 0) w->ok = false;
-    if (!w->ok) unlink(w->tmp);
+    if (w->ok && !unchanged) {
+        if (int err = FileFaultFor(FAULT_RENAME, w->path)) w->ok = Fail(err);
+        else if (rename(w->tmp, w->target) != 0) w->ok = false;
+        else SyncFolderOf(w->target);
+    }
+    if (!w->ok || unchanged) unlink(w->tmp);
     return w->ok;
 }
 
@@ -132,6 +299,31 @@ bool WriteWholeFile(const char* path, const char* data, size_t len)
     if (!FileWriterOpen(&w, path)) return false;
     FileWriterWrite(&w, data, len);
     return FileWriterCommit(&w);
+}
+
+// ---- Stale temporary files ----
+
+int RemoveStaleTempFiles(void)
+{
+    static const char* const folders[] = {"saves", "levels", "quests", "data"};
+    int removed = 0;
+    for (const char* folder : folders) {
+        DIR* d = opendir(folder);
+        if (!d) continue;
+        int dfd = dirfd(d);
+        while (struct dirent* e = readdir(d)) {
+            if (!IsWriterTempName(e->d_name)) continue;
+            struct stat st;
+            // Never follows a link: a planted one is not the program's.
+            if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (unlinkat(dfd, e->d_name, 0) == 0) {
+                removed++;
+                TraceLog(LOG_INFO, "FILES: removed %s/%s left by an interrupted save", folder, e->d_name);
+            }
+        }
+        closedir(d);
+    }
+    return removed;
 }
 
 bool ReadLineCapped(FILE* f, char* buf, size_t cap, bool* cut)

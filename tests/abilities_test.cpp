@@ -1,5 +1,6 @@
 // Abilities: the file loader and writer, rank changes, Roman numerals, and the
 // page, delete marks and add modal through the headless shell.
+#include <errno.h>
 #include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -165,7 +166,7 @@ TEST_F(AbilityFileTest, FailedSaveKeepsTheOldFileAndSaysSo)
 {
     AbilityLoad();
     std::string before = ReadFile(ABIL_FILE);
-    ASSERT_EQ(mkdir("saves/abilities.txt.tmp", 0755), 0);  // the writer cannot create its temporary
+    FileFaultSet(FAULT_OPEN, "saves/abilities.txt", EACCES);  // the writer cannot create its temporary
     HeadlessClearLog();
     ResetNotif();
     AbilityAdjust(2, 1);
@@ -173,7 +174,7 @@ TEST_F(AbilityFileTest, FailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_STREQ(NotifMessage(), "ERROR: Could not save abilities!");
     EXPECT_TRUE(LogHas("ABILITIES: Could not save saves/abilities.txt."));
 
-    rmdir("saves/abilities.txt.tmp");
+    FileFaultClear();
     AbilityAdjust(2, 1);  // the next change writes both
     AbilityLoad();
     EXPECT_EQ(AbilityGet(2)->lvl, 5);

@@ -1,4 +1,5 @@
 // Gear file, loader tolerance, slot rules and the database operations.
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -315,7 +316,7 @@ TEST_F(GearTest, FailedSaveKeepsTheOldFileAndTheErrorToast)
 {
     Load(kOneEnh + Item("Helm", 0, 0));
     const std::string before = ReadFile(kFile);
-    ASSERT_EQ(mkdir("saves/gear_save.txt.tmp", 0755), 0);  // the temporary file cannot be made
+    FileFaultSet(FAULT_OPEN, "saves/gear_save.txt", EACCES);  // the temporary file cannot be made
     GearObtain(0);
     EXPECT_STREQ(NotifMessage(), "ERROR: Could not save gear!");
     EXPECT_TRUE(GearItemAt(0)->owned) << "memory keeps the change";
@@ -323,7 +324,7 @@ TEST_F(GearTest, FailedSaveKeepsTheOldFileAndTheErrorToast)
     EXPECT_STREQ(NotifMessage(), "ERROR: Could not save gear!") << "no success toast over the error";
     EXPECT_EQ(Slot(0), 0);
     EXPECT_EQ(ReadFile(kFile), before);
-    rmdir("saves/gear_save.txt.tmp");
+    FileFaultClear();
     GearUnequip(0);
     EXPECT_EQ(ReadFile(kFile).find("EQUIP"), std::string::npos);
     EXPECT_NE(ReadFile(kFile).find("owned=1"), std::string::npos);

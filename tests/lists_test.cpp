@@ -1,4 +1,5 @@
 // Bounded copy, the A-Z-only comparison and list-file normalisation.
+#include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <string>
@@ -137,7 +138,7 @@ TEST_F(ListFileTest, MissingFileIsNotCreated)
 
 TEST_F(ListFileTest, FailedRewriteKeepsTheOldFile)
 {
-    // The writer's temporary file cannot be made where a folder has its name.
-    ASSERT_EQ(mkdir("quests/list.txt.tmp", 0755), 0);
+    // The writer cannot create its temporary file.
+    FileFaultSet(FAULT_OPEN, "quests/list.txt", EACCES);
     EXPECT_EQ(Normalise("b\na\nA\n"), "b\na\nA\n");
 }

@@ -1,5 +1,6 @@
 // The register: its file, defaults and load repairs, level and rank, the page
 // and every check of the edit modal.
+#include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <string>
@@ -372,7 +373,7 @@ TEST_F(RegisterPageTest, SaveRegisterStoresTheWorkingCopy)
 TEST_F(RegisterPageTest, FailedSaveIsReportedNotConfirmed)
 {
     Open();
-    ASSERT_EQ(mkdir("saves/register.txt.tmp", 0755), 0);  // the writer cannot create its temporary
+    FileFaultSet(FAULT_OPEN, "saves/register.txt", EACCES);  // the writer cannot create its temporary
     ASSERT_TRUE(ClickText("Edit Register"));
     Replace(NameBox(), 6, "Vel");
     HeadlessClearLog();
@@ -383,7 +384,7 @@ TEST_F(RegisterPageTest, FailedSaveIsReportedNotConfirmed)
     EXPECT_EQ(ReadFile(REG_FILE), DEFAULT_FILE) << "the old file survives";
     EXPECT_STREQ(RegisterPlayerName(), "Vel") << "and the change stays in memory";
 
-    rmdir("saves/register.txt.tmp");
+    FileFaultClear();
     Stop();  // shutdown writes it again
     EXPECT_NE(ReadFile(REG_FILE).find("name=Vel\n"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common.h"
 #include "main.h"
 
 bool LogHas(const char* text)
@@ -31,6 +32,7 @@ void TempDirTest::SetUp()
 
 void TempDirTest::TearDown()
 {
+    FileFaultClear();  // a failed test must not leave its faults to the next
     if (chdir(oldDir.c_str()) != 0) return;
     std::string cmd = "rm -rf '" + dir + "'";
     if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());

@@ -1,5 +1,6 @@
 // World registry: seeding, the regions and list readers, additions, titles and
 // quest contexts.
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -436,7 +437,7 @@ TEST_F(WorldTest, FailedSaveRefusesTheAddition)
     WriteRegions("REGION=Only\nlocations=Old Mill\n---\n");
     WorldInit();
     std::string before = ReadFile("quests/regions.txt");
-    ASSERT_EQ(mkdir("quests/regions.txt.tmp", 0755), 0);  // the writer cannot create its temporary file
+    FileFaultSet(FAULT_OPEN, "quests/regions.txt", EACCES);  // the writer cannot create its temporary file
     HeadlessClearLog();
     EXPECT_FALSE(WorldAddLocation(0, "New Mill"));
     EXPECT_EQ(WorldAddRegion("Second"), -1);
