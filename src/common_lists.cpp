@@ -117,24 +117,38 @@ void DedupeSortTextFile(const char* path)
     FileWriterCommit(&w);
 }
 
+// Through the shared writer: the list is copied, the entry added and the whole
+// file replaced, so a failed append leaves the list as it was, never a cut entry.
 bool AppendListEntry(const char* path, const char* entry)
 {
-    int fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    char line[LIST_ENTRY_CAP + 2];
-    size_t n = 0;
-    struct stat st;
+    bool locked = false;
+    FILE* f = OpenForLoad(path, "LISTS", &locked);
+    if (locked) return false;
+    FileWriter w;
+    if (!FileWriterOpen(&w, path)) {
+        if (f) fclose(f);
+        return false;
+    }
+    char chunk[FILE_WRITER_BUF];
     char last = '\n';
-    if (fstat(fd, &st) == 0 && st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
-    if (last != '\n') line[n++] = '\n';
-    size_t len = strlen(entry);
+    while (f) {
+        size_t n = fread(chunk, 1, sizeof chunk, f);
+        if (n == 0) break;
+        FileWriterWrite(&w, chunk, n);
+        last = chunk[n - 1];
+    }
+    bool readFailed = f && ferror(f);
+    if (f) fclose(f);
+    if (readFailed) {
+        FileWriterAbort(&w);  // half a list must not replace the whole one
+        return false;
+    }
+    if (last != '\n') FileWriterWrite(&w, "\n", 1);
+    size_t len = strcspn(entry, "\r\n");  // one line, never two
     if (len > LIST_ENTRY_CAP - 1) len = LIST_ENTRY_CAP - 1;
-    memcpy(line + n, entry, len);
-    n += len;
-    line[n++] = '\n';
-    bool ok = write(fd, line, n) == (ssize_t)n;
-    if (close(fd) != 0) ok = false;
-    return ok;
+    FileWriterWrite(&w, entry, len);
+    FileWriterWrite(&w, "\n", 1);
+    return FileWriterCommit(&w);
 }
 
 bool ListEntryFromLine(const char* line, char* entry, size_t cap)
