@@ -109,6 +109,7 @@ void ShellInit(void)
 {
     ResetShellState();
     SetConfigFlags(FLAG_MSAA_4X_HINT | FLAG_WINDOW_RESIZABLE);
+    // Installs the close-signal handlers: nothing before it touches a file.
     InitWindow(1440, 960, "Morvanth — Character Menu");
     SetWindowMinSize(720, 480);
     SetExitKey(0);  // Escape belongs to the modals
@@ -119,6 +120,7 @@ void ShellInit(void)
     SetTextureFilter(canvas.texture, TEXTURE_FILTER_BILINEAR);
 
     ReportMissingFolders();
+    RemoveStaleTempFiles();  // left by a killed run, before any loader looks
     LoadLevelTable();
     LoadSheetFiles();
     int gained = LoadPlayerStats();
