@@ -335,7 +335,7 @@ bool ReadLineCapped(FILE* f, char* buf, size_t cap, bool* cut)
         any = true;
         if (c == '\n') break;
         if (n + 1 < cap) buf[n++] = (char)c;
-        else dropped = true;
+        else if (c != '\r') dropped = true;  // CRs past the cut would be stripped anyway
     }
     if (cap > 0) buf[n] = '\0';
     n = strnlen(buf, n);  // a NUL byte ends the text; a CR before it is still trailing

@@ -1,0 +1,88 @@
+// The capped line reader: CRs before a NUL byte or at the cut never survive,
+// and reading what was read gives the same text again.
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <vector>
+#include "test_support.h"
+#include "common.h"
+
+namespace {
+
+struct Line { std::string text; bool cut; };
+
+std::vector<Line> ReadAll(const std::string& bytes, size_t cap)
+{
+    std::vector<Line> out;
+    std::string copy = bytes.empty() ? std::string(1, '\0') : bytes;
+    FILE* f = fmemopen(&copy[0], bytes.size(), "r");
+    if (!f) return out;
+    std::vector<char> buf(cap + 1, 'Z');
+    bool cut = false;
+    while (ReadLineCapped(f, buf.data(), cap, &cut)) out.push_back({buf.data(), cut});
+    fclose(f);
+    return out;
+}
+
+TEST(ReadLineCappedTest, StripsEveryTrailingCrOfTheKeptText)
+{
+    using namespace std::string_literals;
+    struct Case { const char* name; std::string bytes; size_t cap; std::string text; bool cut; } cases[] = {
+        {"CRLF", "Wolf\r\n", 16, "Wolf", false},
+        {"CR before a NUL", "Wolf\r\0tail\n"s, 16, "Wolf", false},
+        {"CRs before a NUL", "Wolf\r\r\0\r\n"s, 16, "Wolf", false},
+        {"CR at the cut", "Wol\rfish\n", 5, "Wol", true},
+        {"CR just past the cut", "Wolf\r\n", 5, "Wolf", false},
+        {"CRs past the cut, then text", "Wolf\r\rX\n", 5, "Wolf", true},
+        {"CR inside stays", "Wo\rlf\n", 16, "Wo\rlf", false},
+        {"blank after a CR stays", "Bob\r \n", 16, "Bob\r ", false},
+        {"only CRs", "\r\r\n", 16, "", false},
+        {"last line without break", "Wolf\r", 16, "Wolf", false},
+        {"long line cut", "abcdefgh\n", 5, "abcd", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<Line> lines = ReadAll(c.bytes, c.cap);
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_EQ(lines[0].text, c.text) << c.name;
+        EXPECT_EQ(lines[0].cut, c.cut) << c.name;
+    }
+}
+
+TEST(ReadLineCappedTest, EndOfFileAndEmptyLines)
+{
+    EXPECT_TRUE(ReadAll("", 8).empty());
+    std::vector<Line> lines = ReadAll("\n\r\nx", 8);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text, "");
+    EXPECT_EQ(lines[1].text, "");
+    EXPECT_EQ(lines[2].text, "x");
+}
+
+// Whatever the bytes, a line read, written back with a line break and read
+// again is the same text: one load and save are a fixpoint.
+TEST(ReadLineCappedTest, ReadingWhatWasReadIsAFixpoint)
+{
+    const char alphabet[] = {'a', 'b', ' ', '\t', '\r', '\0', '\n', '#', '\xE9'};
+    unsigned long long seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (unsigned)(seed >> 33);
+    };
+    for (int round = 0; round < 3000; round++) {
+        std::string bytes;
+        int len = (int)(next() % 40);
+        for (int i = 0; i < len; i++) bytes += alphabet[next() % sizeof alphabet];
+        size_t cap = 2 + next() % 12;
+        std::vector<Line> first = ReadAll(bytes, cap);
+        std::string saved;
+        for (const Line& l : first) saved += l.text + "\n";
+        std::vector<Line> second = ReadAll(saved, cap);
+        ASSERT_EQ(second.size(), first.size()) << "round " << round;
+        for (size_t i = 0; i < first.size(); i++) {
+            ASSERT_EQ(second[i].text, first[i].text) << "round " << round << " line " << i;
+            ASSERT_FALSE(second[i].cut) << "round " << round << " line " << i;
+        }
+    }
+}
+
+}  // namespace
