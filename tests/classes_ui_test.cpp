@@ -334,6 +334,25 @@ TEST_F(ClassesPageTest, ListScrollsWithTheWheel)
     EXPECT_EQ(ClassScreenState()->selectedCls, 9);
 }
 
+TEST_F(ClassesPageTest, WheelUnderTheAddClassModalLeavesTheListAlone)
+{
+    std::string reg;
+    for (int i = 0; i < 10; i++) reg += "CLASS C" + std::to_string(i) + "|3|0\n";
+    Open(reg);
+    ASSERT_TRUE(ClickText("+ Add New Class"));
+    ASSERT_TRUE(showModal);
+    Frame(30);  // fully grown
+    MouseTo(280, 400);
+    HeadlessSetWheel(-20.0f);
+    Frame();
+    EXPECT_EQ(ClassScreenState()->side.offset, 0.0f);
+    Press(KEY_ESCAPE);
+    ASSERT_FALSE(showModal);
+    HeadlessSetWheel(-20.0f);
+    Frame();
+    EXPECT_EQ(ClassScreenState()->side.offset, 62.0f * 10 - 247);
+}
+
 TEST_F(ClassesPageTest, PictureOfThePageWithTwoClasses)
 {
     WriteFile("levels/fire_mage_levels.txt", "Level 1: 0\nLevel 2: 500\nLevel 3: 900\nBonus 0: 5\nBonus 1: -2\n");
