@@ -9,8 +9,6 @@
 
 // ---- Story quests ----
 
-static const char* const QUEST_JOURNAL_PATH = "saves/quest_save.txt";
-
 struct StorySeed {
     const char* title;
     int level;
@@ -41,7 +39,7 @@ static const StorySeed storySeeds[] = {
 };
 
 // An unreadable journal was never loaded: seeding would replace it.
-static bool JournalLocked(void) { return GetFileStatus(QUEST_JOURNAL_PATH) == FILE_UNREADABLE; }
+static bool JournalLocked(void) { return GetFileStatus(QUEST_FILE) == FILE_UNREADABLE; }
 
 bool QuestSeedStoryDefaults(void)
 {
