@@ -337,6 +337,50 @@ TEST_F(ChainTest, SuggestedLevel)
     EXPECT_EQ(ChainStepUnlocked(c, 24), false);
 }
 
+// Files made of the format's own lines in random order and with random numbers:
+// whatever loads keeps every index inside its record.
+TEST_F(ChainTest, ShuffledLinesNeverReachPastTheSteps)
+{
+    const char* const lines[] = {"CHAIN", "ENDCHAIN", "NODE", "---", "name=n", "desc=d", "cp=", "xp=", "lvl=",
+                                 "done=", "parents=", "ritems=", "r", "ra", "# c", "", "parents=,"};
+    unsigned seed = 12345;
+    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (int)((seed >> 16) & 0x7FFF); };
+    for (int round = 0; round < 200; round++) {
+        std::string text;
+        int count = next() % 400;
+        for (int k = 0; k < count; k++) {
+            std::string line = lines[next() % (int)(sizeof lines / sizeof lines[0])];
+            char last = line.empty() ? 0 : line.back();
+            if (last == '=' || line == "r" || line == "ra") {
+                if (line == "r" || line == "ra") line += std::to_string(next() % 5 - 1) + "=x";
+                int parts = line == "parents=" ? 1 + next() % 6 : 1;
+                for (int j = 0; j < parts; j++) line += (j ? "," : "") + std::to_string(next() % 60 - 20);
+            }
+            text += line + (next() % 7 == 0 ? "\r\n" : "\n");
+        }
+        WriteFile(CHAIN_PATH, text);
+        ChainLoad();
+        ASSERT_LE(chainCount, CHAIN_MAX);
+        for (int c = 0; c < chainCount; c++) {
+            Chain* chain = &chains[c];
+            ASSERT_LE(chain->nodeCount, CHAIN_NODE_MAX);
+            for (int i = 0; i < chain->nodeCount; i++) {
+                const ChainNode* n = &chain->nodes[i];
+                ASSERT_LE(n->parentCount, STEP_PARENTS);
+                for (int j = 0; j < n->parentCount; j++) ASSERT_TRUE(n->parents[j] >= 0 && n->parents[j] < i);
+                ASSERT_LE(n->childCount, CHAIN_CHILDREN);
+                for (int j = 0; j < n->childCount; j++) ASSERT_TRUE(n->children[j] > i && n->children[j] < chain->nodeCount);
+                ASSERT_TRUE(n->rewards.rewardCount >= 0 && n->rewards.rewardCount <= REWARD_SLOTS);
+                ChainStepUnlocked(chain, i);
+            }
+            int parents[STEP_PARENTS] = {0, 1, 2, 3};
+            ChainSuggestLevel(chain, parents, STEP_PARENTS);
+            if (chain->nodeCount > 0) ChainDeleteBranch(chain, next() % chain->nodeCount);
+            if (chain->nodeCount > 0) ChainDeleteNode(chain, next() % chain->nodeCount);
+        }
+    }
+}
+
 // ---- The file ----
 
 const char* const sampleFile =
