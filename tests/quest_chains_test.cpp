@@ -34,15 +34,15 @@ protected:
 };
 
 // "a: b*:0 c:0,1" -- a step per word: name, '*' when done, ':' and its parents.
-int BuildChain(const char* name, const std::string& spec)
+int BuildChain(const char* name, const std::string& steps)
 {
     int c = ChainCreateLinear(name, nullptr, 0);
     if (c < 0) return c;
     size_t pos = 0;
-    while (pos < spec.size()) {
-        size_t end = spec.find(' ', pos);
-        if (end == std::string::npos) end = spec.size();
-        std::string word = spec.substr(pos, end - pos);
+    while (pos < steps.size()) {
+        size_t end = steps.find(' ', pos);
+        if (end == std::string::npos) end = steps.size();
+        std::string word = steps.substr(pos, end - pos);
         pos = end + 1;
         if (word.empty()) continue;
         size_t colon = word.find(':');
@@ -54,7 +54,7 @@ int BuildChain(const char* name, const std::string& spec)
         for (size_t p = 0; p < list.size();) {
             size_t comma = list.find(',', p);
             if (comma == std::string::npos) comma = list.size();
-            parents.push_back(std::stoi(list.substr(p, comma - p)));
+            parents.push_back(ParseIntOr(list.substr(p, comma - p).c_str(), INT_MIN, INT_MAX, 0));
             p = comma + 1;
         }
         int i = ChainAddStep(&chains[c], stepName.c_str(), "", 10, 20, 5, nullptr, 0, parents.data(),
