@@ -360,9 +360,3 @@ void ChainSuggestRewards(int level, int* cp, int* xp)
 {
     CalculateGeneratedRewards(DifficultyForLevel(level), level, cp, xp);
 }
-
-// ---- Screens: the chain views and forms come with their own module ----
-
-bool ChainModalOpen(void) { return false; }
-void ChainHandleEscape(void) {}
-void DrawChainModals(float) {}

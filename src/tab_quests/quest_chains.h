@@ -101,8 +101,3 @@ void ChainSuggestRewards(int level, int* cp, int* xp);
 // The three default chains when the register is empty and the file may be
 // written; true when they were added.
 bool ChainSeedDefaults(void);
-
-// Screens (the chain views and forms).
-bool ChainModalOpen(void);
-void ChainHandleEscape(void);
-void DrawChainModals(float dt);

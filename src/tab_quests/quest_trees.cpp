@@ -168,9 +168,3 @@ StepToggle TreeToggleNode(int treeIndex, int index)
     TreeSave();
     return n->done ? STEP_COMPLETED : STEP_REOPENED;
 }
-
-// ---- Screens: the tree views and forms come with their own module ----
-
-bool TreeModalOpen(void) { return false; }
-void TreeHandleEscape(void) {}
-void DrawTreeModals(float) {}

@@ -48,8 +48,3 @@ StepToggle TreeToggleNode(int treeIndex, int index);
 // Seeding at start-up (each true when it wrote its defaults).
 bool QuestSeedStoryDefaults(void);                   // six story quests when the journal has none
 bool TreeSeedDefaults(void);                         // "The Nine-Bell Oath" when no tree exists
-
-// Screens (the tree views and forms).
-bool TreeModalOpen(void);
-void TreeHandleEscape(void);
-void DrawTreeModals(float dt);
