@@ -129,6 +129,7 @@ void ShellInit(void)
     QuestGenInit();
     ChainLoad();
     LoadClassState();
+    ClassScreenReset();
     EnsureNamePool();
     GuildLoad();
     GearLoad();
