@@ -66,7 +66,7 @@ TEST_F(EndToEndTest, SigtermRunsTheNormalShutdown)
     }
     // Shutdown saved the player, and the program created no folders of its own.
     EXPECT_TRUE(Exists("saves/player_stats.txt"));
-    EXPECT_FALSE(Exists("saves/player_stats.txt.tmp"));
+    EXPECT_EQ(WriterTemps(), 0);
 }
 
 TEST_F(EndToEndTest, MissingFoldersDoNotStopTheProgram)

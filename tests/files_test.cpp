@@ -19,7 +19,7 @@ TEST_F(FileWriterTest, ReplacesTheWholeFileAndLeavesNoTemporary)
     FileWriterPrintf(&w, "%d %d %d", 4, 1673, 1650);
     ASSERT_TRUE(FileWriterCommit(&w));
     EXPECT_EQ(ReadFile("saves/a.txt"), "4 1673 1650");
-    EXPECT_FALSE(Exists("saves/a.txt.tmp"));
+    EXPECT_EQ(WriterTemps(), 0);
 }
 
 TEST_F(FileWriterTest, LargeOutputCrossesTheBuffer)
@@ -48,7 +48,7 @@ TEST_F(FileWriterTest, FailedRenameKeepsTheTarget)
 {
     mkdir("saves/target", 0755);  // a folder cannot be replaced by a file
     EXPECT_FALSE(WriteWholeFile("saves/target", "x", 1));
-    EXPECT_FALSE(Exists("saves/target.tmp"));
+    EXPECT_EQ(WriterTemps(), 0);
     struct stat st;
     ASSERT_EQ(stat("saves/target", &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -73,7 +73,7 @@ TEST_F(FileWriterTest, ShortWriteOnAFullDiskKeepsTheOldFile)
     ASSERT_TRUE(opened);
     EXPECT_FALSE(committed);
     EXPECT_EQ(ReadFile("saves/keep.txt"), old);
-    EXPECT_FALSE(Exists("saves/keep.txt.tmp"));
+    EXPECT_EQ(WriterTemps(), 0);
 }
 
 TEST_F(FileWriterTest, OverlongRecordFailsInsteadOfBeingCut)

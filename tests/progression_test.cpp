@@ -186,7 +186,7 @@ TEST_F(ProgressionFileTest, PlayerFileWritesAndFailures)
 {
     SavePlayerStats(12, 345, 6789);
     EXPECT_EQ(ReadFile("saves/player_stats.txt"), "12 345 6789");
-    EXPECT_FALSE(Exists("saves/player_stats.txt.tmp"));
+    EXPECT_EQ(WriterTemps(), 0);
 
     // An existing file that cannot be read is kept for the whole run.
     remove("saves/player_stats.txt");

@@ -1,5 +1,6 @@
 // Chain quests: the step rules (unlocking, completing, reopening, deleting,
 // adding), the file's exact layout, round trips and damaged files.
+#include <errno.h>
 #include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -539,7 +540,7 @@ TEST_F(ChainTest, AnUnreadableFileIsNeverWritten)
     struct stat st;
     ASSERT_EQ(stat(CHAIN_PATH, &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_FALSE(Exists("saves/chain_quests.txt.tmp"));
+    EXPECT_EQ(WriterTemps(), 0);
 }
 
 TEST_F(ChainTest, AFailedSaveKeepsThePreviousFile)
@@ -547,13 +548,13 @@ TEST_F(ChainTest, AFailedSaveKeepsThePreviousFile)
     ASSERT_EQ(BuildChain("Saved", "a:"), 0);
     ASSERT_TRUE(ChainSave());
     std::string before = ReadFile(CHAIN_PATH);
-    ASSERT_EQ(mkdir("saves/chain_quests.txt.tmp", 0755), 0);  // the writer cannot open its temporary file
+    FileFaultSet(FAULT_OPEN, "saves/chain_quests.txt", EACCES);  // the writer cannot open its temporary file
     ASSERT_EQ(BuildChain("Unsaved", "b:"), 1);
     EXPECT_FALSE(ChainSave());
     EXPECT_STREQ(NotifMessage(), "ERROR: Could not save chain quests!");
     EXPECT_EQ(ReadFile(CHAIN_PATH), before);
     EXPECT_EQ(chainCount, 2);
-    rmdir("saves/chain_quests.txt.tmp");
+    FileFaultClear();
     // The next change writes everything.
     EXPECT_EQ(ChainToggleStep(1, 0), STEP_COMPLETED);
     EXPECT_NE(ReadFile(CHAIN_PATH).find("name=Unsaved"), std::string::npos);

@@ -1,4 +1,5 @@
 // The quest journal: its file both ways, damaged files, and the completion rule.
+#include <errno.h>
 #include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -194,7 +195,7 @@ TEST_F(QuestJournalTest, LayoutIsExactAndRoundTripsByteForByte)
     QuestLoad();
     ASSERT_TRUE(QuestSave());
     EXPECT_EQ(Saved(), file);
-    EXPECT_FALSE(Exists("saves/quest_save.txt.tmp"));
+    EXPECT_EQ(WriterTemps(), 0);
 }
 
 TEST_F(QuestJournalTest, EmptyJournalWritesTheHeaderOnly)
@@ -211,12 +212,12 @@ TEST_F(QuestJournalTest, FailedSaveKeepsTheFileAndTellsTheUser)
     const std::string file = std::string(HEADER) + "QUEST\nname=Keep me\n---\n";
     Load(file);
     quests[0].cp = 40;
-    mkdir("saves/quest_save.txt.tmp", 0755);  // the temporary file cannot be made
+    FileFaultSet(FAULT_OPEN, "saves/quest_save.txt", EACCES);  // the temporary file cannot be made
     EXPECT_FALSE(QuestSave());
     EXPECT_STREQ(NotifMessage(), "ERROR: Could not save quests!");
     EXPECT_EQ(Saved(), file);
     EXPECT_EQ(quests[0].cp, 40) << "memory keeps the change";
-    rmdir("saves/quest_save.txt.tmp");
+    FileFaultClear();
     EXPECT_TRUE(QuestSave()) << "the next change writes it";
     EXPECT_NE(Saved().find("cp=40"), std::string::npos);
 }

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -57,6 +58,17 @@ bool TempDirTest::Exists(const char* path) const
 {
     struct stat st;
     return stat(path, &st) == 0;
+}
+
+int TempDirTest::WriterTemps() const
+{
+    int n = 0;
+    for (const char* folder : {"saves", "levels", "quests", "data"}) {
+        DIR* d = opendir(folder);
+        while (struct dirent* e = d ? readdir(d) : nullptr) n += IsWriterTempName(e->d_name);
+        if (d) closedir(d);
+    }
+    return n;
 }
 
 void ShellTest::TearDown()

@@ -20,6 +20,7 @@ protected:
     std::string ReadFile(const char* path) const;     // "" when missing
     void WriteFile(const char* path, const std::string& text) const;
     bool Exists(const char* path) const;
+    int WriterTemps() const;                          // writer temporaries left in the four folders
 private:
     std::string oldDir;
 };
