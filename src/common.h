@@ -274,6 +274,10 @@ bool IsWriterTempName(const char* name);
 // program's four folders (regular files with the writer's names only). Returns
 // how many went.
 int RemoveStaleTempFiles(void);
+// Moves a file to a new name (replacing what is there) and makes the move
+// durable. False, with nothing moved, when it fails; a missing source sets ENOENT.
+// The rename fault of the seam applies to the source path.
+bool FileMove(const char* from, const char* to);
 
 // Fault seam for tests: the writer's open, write, fsync, close or rename fails
 // with err for every target whose path ends in pathEnd, until cleared. A failed

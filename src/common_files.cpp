@@ -301,6 +301,14 @@ bool WriteWholeFile(const char* path, const char* data, size_t len)
     return FileWriterCommit(&w);
 }
 
+bool FileMove(const char* from, const char* to)
+{
+    if (int err = FileFaultFor(FAULT_RENAME, from)) return Fail(err);
+    if (rename(from, to) != 0) return false;
+    SyncFolderOf(to);
+    return true;
+}
+
 // ---- Stale temporary files ----
 
 int RemoveStaleTempFiles(void)
@@ -361,6 +369,12 @@ BlockLine BlockNext(BlockReader* r, const char* const* keywords, int keywordCoun
     r->key = r->value = "";
     for (;;) {
         if (!r->f || !ReadLineCapped(r->f, r->line, (size_t)r->lineCap)) return BLOCK_EOF;
+        // Every CR goes, not only a trailing one: one inside a value could end up
+        // last once the value is cut to its field, and the next load would strip it.
+        char* out = r->line;
+        for (const char* in = r->line; *in; in++)
+            if (*in != '\r') *out++ = *in;
+        *out = '\0';
         if (r->line[0] == '#') continue;
         if (strcmp(r->line, "---") == 0) return BLOCK_END;
         for (int k = 0; k < keywordCount; k++) {

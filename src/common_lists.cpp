@@ -47,7 +47,8 @@ static int CompareEntries(const void* a, const void* b)
 
 void DedupeSortTextFile(const char* path)
 {
-    FILE* f = fopen(path, "r");
+    bool locked;  // a list that cannot be read is left as it is
+    FILE* f = OpenForLoad(path, "LISTS", &locked);
     if (!f) return;
 
     size_t headerLen = 0;

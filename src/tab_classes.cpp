@@ -65,6 +65,15 @@ static int IndexOf(const ClassRecord* cls)
 
 // ---- Operations on the selected class ----
 
+// Memory keeps the change either way; the next change writes it again.
+static const char* const SAVE_FAILED = "ERROR: Could not save classes!";
+
+static bool Saved(bool ok)
+{
+    if (!ok) ShowNotif(SAVE_FAILED);
+    return ok;
+}
+
 void CommitClassName(ClassRecord* cls)
 {
     TextBox* box = &screen.tbClsName;
@@ -79,8 +88,8 @@ void CommitClassName(ClassRecord* cls)
     TrimBuf(name);
     if (NameCmpCI(name, cls->name) == 0) {
         safe_strncpy(cls->name, name, sizeof cls->name);  // a change of letter case only
-        SaveClassState();
-        SaveClassFile(cls);
+        bool ok = SaveClassState();
+        Saved(SaveClassFile(cls) && ok);
         return;
     }
     const char* taken = ClassNameTaken(name, IndexOf(cls));
@@ -89,9 +98,22 @@ void CommitClassName(ClassRecord* cls)
         ShowNotif(taken);
         return;
     }
-    ClassSetName(cls, name);
-    SaveClassFile(cls);
-    SaveClassState();
+    // The file moves first and the registry follows; when the registry cannot
+    // follow, the file goes back, so that name and file always match on disk.
+    char oldName[CLASS_NAME_CAP];
+    safe_strncpy(oldName, cls->name, sizeof oldName);
+    if (!ClassSetName(cls, name)) {
+        safe_strncpy(box->text, cls->name, sizeof box->text);
+        ShowNotif(SAVE_FAILED);
+        return;
+    }
+    if (!SaveClassState()) {
+        ClassSetName(cls, oldName);
+        safe_strncpy(box->text, cls->name, sizeof box->text);
+        ShowNotif(SAVE_FAILED);
+        return;
+    }
+    if (!Saved(SaveClassFile(cls))) return;  // the moved file still holds the ladder
     char msg[NOTIF_CAP];
     snprintf(msg, sizeof msg, "Renamed to '%s'.", cls->name);
     ShowNotif(msg);
@@ -102,7 +124,7 @@ void CommitReqEdit(ClassRecord* cls)
     if (screen.editingReq < 0) return;
     if (screen.editingReq < cls->cap && screen.editingReq < CLASS_LEVEL_MAX) {
         cls->requirements[screen.editingReq] = ClassReqValue(screen.tbReqXP.text);
-        SaveClassFile(cls);
+        Saved(SaveClassFile(cls));
     }
     EndReqEdit();
 }
@@ -131,14 +153,14 @@ void ChangeLevelCap(ClassRecord* cls, int delta)
         else EndReqEdit();
     }
     cls->cap = cap;
-    SaveClassFile(cls);
-    SaveClassState();
+    bool ok = SaveClassFile(cls);
+    Saved(SaveClassState() && ok);
 }
 
 static void AddXP(ClassRecord* cls, long long amount)
 {
     long long added = ClassAllocateXP(cls, amount);
-    SaveClassState();
+    if (!Saved(SaveClassState())) return;
     char msg[NOTIF_CAP];
     snprintf(msg, sizeof msg, "Added %lld XP to %s.", added, cls->name);
     ShowNotif(msg);
@@ -147,7 +169,7 @@ static void AddXP(ClassRecord* cls, long long amount)
 static void SubXP(ClassRecord* cls, long long amount)
 {
     cls->allocatedXP = cls->allocatedXP > amount ? cls->allocatedXP - amount : 0;
-    SaveClassState();
+    if (!Saved(SaveClassState())) return;
     char msg[NOTIF_CAP];
     snprintf(msg, sizeof msg, "Removed %lld XP from %s.", amount, cls->name);
     ShowNotif(msg);
@@ -357,12 +379,12 @@ static void DrawBonuses(const Detail& d, ClassRecord* cls)
         if (SmallBtn(Rectangle{(float)(col + 156), (float)row, 20.0f, 18.0f}, "-", C_PANEL3, C_TEXT)) {
             if (RefuseLockedLadder(cls)) continue;
             if (cls->bonus[s] > CLASS_BONUS_MIN) cls->bonus[s]--;
-            SaveClassFile(cls);
+            Saved(SaveClassFile(cls));
         }
         if (SmallBtn(Rectangle{(float)(col + 204), (float)row, 20.0f, 18.0f}, "+", C_PANEL3, C_TEXT)) {
             if (RefuseLockedLadder(cls)) continue;
             if (cls->bonus[s] < CLASS_BONUS_MAX) cls->bonus[s]++;
-            SaveClassFile(cls);
+            Saved(SaveClassFile(cls));
         }
     }
 }
@@ -468,8 +490,7 @@ static void DrawDeleteRow(const Detail& d, ClassRecord* cls)
     EndReqEdit();
     screen.deleteArmed = false;
     DeactivateDetailBoxes();
-    SaveClassState();
-    ShowNotif("Class deleted.");
+    if (Saved(SaveClassState())) ShowNotif("Class deleted.");
 }
 
 static void DrawDetail(int x, int y)
@@ -529,8 +550,8 @@ static void TryAddClass(void)
     int index = ClassAppend(name, screen.newCap);
     ClassRecord* cls = ClassAt(index);
     if (!cls) return;
-    SaveClassFile(cls);
-    SaveClassState();
+    bool ok = SaveClassFile(cls);
+    ok = SaveClassState() && ok;
     screen.selectedCls = index;
     screen.detail.offset = 0.0f;
     screen.renaming = false;
@@ -539,7 +560,7 @@ static void TryAddClass(void)
     DeactivateDetailBoxes();
     char msg[NOTIF_CAP];
     snprintf(msg, sizeof msg, "'%s' added. Click a level cell to set XP.", cls->name);
-    ShowNotif(msg);
+    ShowNotif(ok ? msg : SAVE_FAILED);
     showModal = false;
     box->text[0] = '\0';
     screen.newCap = 10;

@@ -5,7 +5,7 @@ extern bool showModal;                               // add-class modal open
 
 void LoadClassState(void);
 void ClassScreenReset(void);                         // the tab's view state back to its start
-void SaveClassState(void);
+bool SaveClassState(void);                          // false: the registry was not written
 void UpdateTotalXP(int level, int xp, const long long* levelTable);
 long long GetTotalXP(void);
 void GetClassStatBonuses(int* out);                  // 18 entries

@@ -26,7 +26,7 @@ ClassRecord* ClassAt(int index);                     // nullptr outside the regi
 int ClassLevel(const ClassRecord* cls);
 long long ClassAvailableXP(void);                    // total minus every allocation; may be < 0
 void ClassFname(const ClassRecord* cls, char* path); // path holds CLASS_PATH_CAP
-void SaveClassFile(ClassRecord* cls);
+bool SaveClassFile(ClassRecord* cls);               // false: not written (a locked file is left alone: true)
 void LoadClassFile(ClassRecord* cls);
 int NameCmpCI(const char* a, const char* b);         // folds A-Z only
 void TrimBuf(char* s);                               // blanks and tabs at both ends
@@ -34,7 +34,9 @@ void TrimBuf(char* s);                               // blanks and tabs at both 
 // Why a name cannot be given to a class (other than the one at index `except`):
 // a message, or nullptr when it is free.
 const char* ClassNameTaken(const char* name, int except);
-void ClassSetName(ClassRecord* cls, const char* name);   // moves the level file along
+// Moves the level file along first; when it cannot be moved the class keeps its
+// name and file and the result is false.
+bool ClassSetName(ClassRecord* cls, const char* name);
 int ClassAppend(const char* name, int cap);          // index of the new class, -1 when full
 void ClassRemove(int index);                         // the level file stays on disk
 void ClassReload(ClassRecord* cls);                  // unset everything, read the file again

@@ -1,5 +1,6 @@
 // Class registry: saves/rpg_save.dat, the per-class level files, the level rule,
 // the XP pool and the stat bonuses.
+#include <errno.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -118,15 +119,15 @@ static bool ComputeFileLock(const ClassRecord* cls)
     return false;
 }
 
-void SaveClassFile(ClassRecord* cls)
+bool SaveClassFile(ClassRecord* cls)
 {
     char path[CLASS_PATH_CAP];
     ClassFname(cls, path);
-    if (cls->fileLocked) return;
+    if (cls->fileLocked) return true;
     FileWriter w;
     if (!FileWriterOpen(&w, path)) {
         TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", path);
-        return;
+        return false;
     }
     FileWriterPrintf(&w, "# %s  -  Level XP Requirements\n", cls->name);
     FileWriterPrintf(&w, "# Level 1 is usually 0 XP (starting level).\n");
@@ -135,7 +136,9 @@ void SaveClassFile(ClassRecord* cls)
     for (int i = 1; i <= cap; i++) FileWriterPrintf(&w, "Level %d: %d\n", i, cls->requirements[i - 1]);
     for (int s = 0; s < STAT_COUNT; s++)
         if (cls->bonus[s] != 0) FileWriterPrintf(&w, "Bonus %d: %d\n", s, cls->bonus[s]);
-    if (!FileWriterCommit(&w)) TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", path);
+    if (FileWriterCommit(&w)) return true;
+    TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", path);
+    return false;
 }
 
 void LoadClassFile(ClassRecord* cls)
@@ -235,19 +238,23 @@ void LoadClassState(void)
                  hiddenCount, CLASS_MAX);
 }
 
-void SaveClassState(void)
+// A registry that could not be read whole is never rewritten: a change cannot
+// be kept, which the caller tells like any failed save.
+bool SaveClassState(void)
 {
-    if (registryLocked) return;
+    if (registryLocked) return false;
     FileWriter w;
     if (!FileWriterOpen(&w, REGISTRY_PATH)) {
         TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", REGISTRY_PATH);
-        return;
+        return false;
     }
     FileWriterPrintf(&w, "CLASS_COUNT %d\n", classCount);
     for (int i = 0; i < classCount; i++)
         FileWriterPrintf(&w, "CLASS %s|%d|%lld\n", classes[i].name, classes[i].cap, classes[i].allocatedXP);
     for (int i = 0; i < hiddenCount; i++) FileWriterPrintf(&w, "%s\n", hiddenLines[i]);
-    if (!FileWriterCommit(&w)) TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", REGISTRY_PATH);
+    if (FileWriterCommit(&w)) return true;
+    TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", REGISTRY_PATH);
+    return false;
 }
 
 // ---- Changes ----
@@ -280,20 +287,26 @@ const char* ClassNameTaken(const char* name, int except)
     return nullptr;
 }
 
-void ClassSetName(ClassRecord* cls, const char* name)
+bool ClassSetName(ClassRecord* cls, const char* name)
 {
+    ClassRecord renamed = *cls;
+    safe_strncpy(renamed.name, name, sizeof renamed.name);
     char oldPath[CLASS_PATH_CAP], newPath[CLASS_PATH_CAP];
     ClassFname(cls, oldPath);
-    safe_strncpy(cls->name, name, sizeof cls->name);
-    ClassFname(cls, newPath);
-    if (strcmp(oldPath, newPath) == 0) return;
-    // A locked file belongs to another class or could not be read: leave it where it is.
-    if (!cls->fileLocked) {
-        remove(newPath);
-        rename(oldPath, newPath);
+    ClassFname(&renamed, newPath);
+    // A locked file belongs to another class or could not be read: leave it where
+    // it is. A class without a file yet has nothing to move.
+    if (strcmp(oldPath, newPath) != 0 && !cls->fileLocked && !FileMove(oldPath, newPath) && errno != ENOENT) {
+        TraceLog(LOG_WARNING, "CLASSES: Could not move %s to %s.", oldPath, newPath);
+        return false;
     }
-    cls->fileLocked = false;
-    cls->fileLocked = ComputeFileLock(cls);
+    bool moved = strcmp(oldPath, newPath) != 0;
+    safe_strncpy(cls->name, name, sizeof cls->name);
+    if (moved) {
+        cls->fileLocked = false;
+        cls->fileLocked = ComputeFileLock(cls);
+    }
+    return true;
 }
 
 int ClassAppend(const char* name, int cap)

@@ -85,4 +85,57 @@ TEST(ReadLineCappedTest, ReadingWhatWasReadIsAFixpoint)
     }
 }
 
+// Block files: a value read, cut to its field, written back as "key=value" and
+// read again is the same text, even when the cut falls just after a CR inside it.
+TEST(BlockCrTest, ValuesCutToTheirFieldAreAFixpoint)
+{
+    const char alphabet[] = {'a', 'b', ' ', '\r', '\0', '=', '#', '\xE9'};
+    unsigned long long seed = 777;
+    auto next = [&seed]() {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (unsigned)(seed >> 33);
+    };
+    auto values = [](const std::string& bytes, size_t field) {
+        std::vector<std::string> out;
+        std::string copy = bytes + '\0';
+        FILE* f = fmemopen(&copy[0], bytes.size(), "r");
+        BlockReader r;
+        BlockReaderInit(&r, f, 32);
+        for (BlockLine kind; (kind = BlockNext(&r, nullptr, 0)) != BLOCK_EOF;)
+            if (kind == BLOCK_FIELD) out.push_back(std::string(r.value).substr(0, field - 1));
+        fclose(f);
+        return out;
+    };
+    int withCr = 0;
+    for (int round = 0; round < 3000; round++) {
+        std::string bytes = "name=";
+        for (int i = (int)(next() % 40); i > 0; i--) bytes += alphabet[next() % sizeof alphabet];
+        bytes += "\n";
+        withCr += bytes.find('\r') != std::string::npos;
+        size_t field = 2 + next() % 20;
+        std::vector<std::string> first = values(bytes, field);
+        std::string saved;
+        for (const std::string& v : first) saved += "name=" + v + "\n";
+        ASSERT_EQ(values(saved, field), first) << "round " << round;
+        for (const std::string& v : first) ASSERT_EQ(v.find('\r'), std::string::npos) << "round " << round;
+    }
+    EXPECT_GT(withCr, 1000);
+}
+
+TEST(BlockCrTest, CrsAnywhereInALineAreSkipped)
+{
+    std::string bytes = "QU\rEST\nna\rme=Wo\rlf\r\n-\r--\n";
+    FILE* f = fmemopen(&bytes[0], bytes.size(), "r");
+    BlockReader r;
+    BlockReaderInit(&r, f, 64);
+    const char* const keywords[] = {"QUEST"};
+    EXPECT_EQ(BlockNext(&r, keywords, 1), BLOCK_KEYWORD);
+    ASSERT_EQ(BlockNext(&r, keywords, 1), BLOCK_FIELD);
+    EXPECT_STREQ(r.key, "name");
+    EXPECT_STREQ(r.value, "Wolf");
+    EXPECT_EQ(BlockNext(&r, keywords, 1), BLOCK_END);
+    EXPECT_EQ(BlockNext(&r, keywords, 1), BLOCK_EOF);
+    fclose(f);
+}
+
 }  // namespace
