@@ -20,15 +20,15 @@ struct Edit {
     EditKind kind;
     int tab;                                         // EDIT_TAB
     int key;                                         // EDIT_TAB: the arrow that changes the value
-    const char* errorToast;                          // nullptr: this file has no toast yet
+    const char* errorToast;
 };
 
 const Edit kEdits[] = {
-    {"player level", "saves/player_stats.txt", EDIT_LEVEL, 0, 0, nullptr},
-    {"character name", "saves/character_name.txt", EDIT_NAME, 0, 0, nullptr},
-    {"stat", "saves/stats.txt", EDIT_TAB, TAB_STATS, KEY_RIGHT, nullptr},
-    {"attribute", "saves/attributes.txt", EDIT_TAB, TAB_ATTRIBUTES, KEY_RIGHT, nullptr},
-    {"skill", "saves/skills.txt", EDIT_TAB, TAB_SKILLS, KEY_RIGHT, nullptr},
+    {"player level", "saves/player_stats.txt", EDIT_LEVEL, 0, 0, "ERROR: Could not save player stats!"},
+    {"character name", "saves/character_name.txt", EDIT_NAME, 0, 0, "ERROR: Could not save character name!"},
+    {"stat", "saves/stats.txt", EDIT_TAB, TAB_STATS, KEY_RIGHT, "ERROR: Could not save stats!"},
+    {"attribute", "saves/attributes.txt", EDIT_TAB, TAB_ATTRIBUTES, KEY_RIGHT, "ERROR: Could not save attributes!"},
+    {"skill", "saves/skills.txt", EDIT_TAB, TAB_SKILLS, KEY_RIGHT, "ERROR: Could not save skills!"},
     {"ability rank", "saves/abilities.txt", EDIT_TAB, TAB_ABILITIES, KEY_LEFT,  // the first ability starts at its maximum
      "ERROR: Could not save abilities!"},
 };
@@ -101,9 +101,7 @@ TEST_F(FaultedEditTest, EveryEditUnderEveryFaultKeepsThePreviousFile)
             Frame(3);
             EXPECT_EQ(ReadFile(e.file), before) << what;
             EXPECT_EQ(Temps(), 0) << what;
-            if (e.errorToast) {
-                EXPECT_STREQ(NotifMessage(), e.errorToast) << what;
-            }
+            EXPECT_STREQ(NotifMessage(), e.errorToast) << what;
             Run(e);  // a second failure changes nothing either
             EXPECT_EQ(ReadFile(e.file), before) << what;
             EXPECT_EQ(ShellShutdown(), 0) << what;  // its saves fail too, and it still ends normally

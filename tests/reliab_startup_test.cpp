@@ -21,7 +21,8 @@ const char* const kFolders[] = {"saves", "levels", "quests", "data"};
 const char* const kReadFiles[] = {
     "saves/player_stats.txt", "saves/character_name.txt", "saves/skills.txt",
     "saves/attributes.txt", "saves/stats.txt", "saves/rpg_save.dat", "saves/abilities.txt",
-    "saves/register.txt", "saves/gear_save.txt", "quests/regions.txt",
+    "saves/register.txt", "saves/gear_save.txt", "quests/regions.txt", "saves/quest_save.txt",
+    "saves/chain_quests.txt", "saves/tree_quests.txt",
 };
 
 class StartupTest : public TempDirTest {
