@@ -12,6 +12,9 @@ struct FuzzTarget {
     void (*prepare)(void);                           // other files the round needs; may be null
     void (*round)(void);                             // one load and one save, as the program does
     bool neverWritten;                               // the program only reads this file
+    // What the second round may add at the end of the file beyond the first
+    // (for files that are saved only when something is added); may be null.
+    const char* secondAddition;
 };
 
 int FuzzTargetCount(void);

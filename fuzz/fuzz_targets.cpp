@@ -29,6 +29,7 @@
 namespace {
 
 const char* const kFolders[] = {"saves", "levels", "quests", "data"};
+int roundNumber;                                     // 1 or 2 within one input
 
 // ---- The rounds ----
 
@@ -106,7 +107,15 @@ void GearRound()
     GearSave();
 }
 
-void WorldRound() { WorldInit(); }      // reads every quests/ file and rewrites the regions
+// The regions file is written only when something is added: each round adds a
+// region of its own, so the second save is the first plus that region.
+const char* const kRegionAdded = "REGION=Fuzz Round B\n---\n";
+
+void RegionsRound()
+{
+    WorldInit();
+    WorldAddRegion(roundNumber == 1 ? "Fuzz Round A" : "Fuzz Round B");
+}
 
 void ListsRound() { QuestGenInit(); }   // the world, then the generator's lists, as at start-up
 
@@ -131,24 +140,24 @@ void TreesRound()
     TreeSave();
 }
 
-#define LIST(name, path) {"list_" name, path, nullptr, ListsRound, false}
+#define LIST(name, path) {"list_" name, path, nullptr, ListsRound, false, nullptr}
 
 const FuzzTarget kTargets[] = {
-    {"levels", "levels/levels.txt", nullptr, LevelsRound, true},
-    {"player", "saves/player_stats.txt", PreparePlayer, PlayerRound, false},
-    {"name", "saves/character_name.txt", nullptr, NameRound, false},
-    {"skills", "saves/skills.txt", nullptr, SheetRound, false},
-    {"attributes", "saves/attributes.txt", nullptr, SheetRound, false},
-    {"stats", "saves/stats.txt", nullptr, SheetRound, false},
-    {"classes", "saves/rpg_save.dat", nullptr, ClassesRound, false},
-    {"class_levels", "levels/warrior_levels.txt", PrepareClassLevels, ClassesRound, false},
-    {"abilities", "saves/abilities.txt", nullptr, AbilitiesRound, false},
-    {"register", "saves/register.txt", nullptr, RegisterRound, false},
-    {"gear", "saves/gear_save.txt", nullptr, GearRound, false},
-    {"regions", "quests/regions.txt", nullptr, WorldRound, false},
-    {"quests", "saves/quest_save.txt", nullptr, QuestsRound, false},
-    {"chains", "saves/chain_quests.txt", nullptr, ChainsRound, false},
-    {"trees", "saves/tree_quests.txt", nullptr, TreesRound, false},
+    {"levels", "levels/levels.txt", nullptr, LevelsRound, true, nullptr},
+    {"player", "saves/player_stats.txt", PreparePlayer, PlayerRound, false, nullptr},
+    {"name", "saves/character_name.txt", nullptr, NameRound, false, nullptr},
+    {"skills", "saves/skills.txt", nullptr, SheetRound, false, nullptr},
+    {"attributes", "saves/attributes.txt", nullptr, SheetRound, false, nullptr},
+    {"stats", "saves/stats.txt", nullptr, SheetRound, false, nullptr},
+    {"classes", "saves/rpg_save.dat", nullptr, ClassesRound, false, nullptr},
+    {"class_levels", "levels/warrior_levels.txt", PrepareClassLevels, ClassesRound, false, nullptr},
+    {"abilities", "saves/abilities.txt", nullptr, AbilitiesRound, false, nullptr},
+    {"register", "saves/register.txt", nullptr, RegisterRound, false, nullptr},
+    {"gear", "saves/gear_save.txt", nullptr, GearRound, false, nullptr},
+    {"regions", "quests/regions.txt", nullptr, RegionsRound, false, kRegionAdded},
+    {"quests", "saves/quest_save.txt", nullptr, QuestsRound, false, nullptr},
+    {"chains", "saves/chain_quests.txt", nullptr, ChainsRound, false, nullptr},
+    {"trees", "saves/tree_quests.txt", nullptr, TreesRound, false, nullptr},
     LIST("factions", "quests/factions.txt"),
     LIST("npc_titles", "quests/npc_titles.txt"),
     LIST("npc_military", "quests/npc_military.txt"),
@@ -281,7 +290,9 @@ void Compare(const FuzzTarget* t, const Snapshot& first, const Snapshot& second)
     for (const auto& f : first) {
         auto it = second.find(f.first);
         if (it == second.end()) Fail(t, "gone after the second save", f.first, f.second, "");
-        if (it->second != f.second) Fail(t, "load and save is not a fixpoint", f.first, f.second, it->second);
+        if (it->second == f.second) continue;
+        if (t->secondAddition && f.first == t->file && it->second == f.second + t->secondAddition) continue;
+        Fail(t, "load and save is not a fixpoint", f.first, f.second, it->second);
     }
     for (const auto& s : second)
         if (!first.count(s.first)) Fail(t, "made only by the second save", s.first, "", s.second);
@@ -302,9 +313,11 @@ void SettleBase(const FuzzTarget* t)
     ClearFolders();
     if (t->prepare) t->prepare();
     srand(1);
+    roundNumber = 1;
     t->round();
     const Snapshot first = Take(t);
     srand(1);
+    roundNumber = 2;
     t->round();
     base = Take(t);
     for (const auto& f : base) {
@@ -349,6 +362,7 @@ void FuzzRun(const FuzzTarget* t, const uint8_t* data, size_t size)
     WriteInput(t->file, data, size);
     srand(1);
     ResetNotif();
+    roundNumber = 1;
     t->round();
     const Snapshot first = Take(t);
     if (t->neverWritten) {
@@ -358,6 +372,7 @@ void FuzzRun(const FuzzTarget* t, const uint8_t* data, size_t size)
             Fail(t, "a file the program only reads was changed", t->file, input, it == first.end() ? "" : it->second);
     }
     srand(1);
+    roundNumber = 2;
     t->round();
     Compare(t, first, Take(t));
 }
