@@ -249,9 +249,13 @@ std::string ReadAll(const char* path)
 [[noreturn]] void Fail(const FuzzTarget* t, const char* what, const std::string& path, const std::string& a,
                        const std::string& b)
 {
-    auto show = [](const std::string& s) {
-        std::string out;
-        for (size_t i = 0; i < s.size() && i < 600; i++) {
+    // From a little before the first byte where the two differ.
+    size_t from = 0;
+    while (from < a.size() && from < b.size() && a[from] == b[from]) from++;
+    from = from > 200 ? from - 200 : 0;
+    auto show = [from](const std::string& s) {
+        std::string out = from ? "..." : "";
+        for (size_t i = from; i < s.size() && i < from + 600; i++) {
             unsigned char c = (unsigned char)s[i];
             if (c == '\n') out += "\\n\n";
             else if (c >= 0x20 && c < 0x7f && c != '\\') out += (char)c;
@@ -261,7 +265,7 @@ std::string ReadAll(const char* path)
                 out += esc;
             }
         }
-        if (s.size() > 600) out += "...";
+        if (s.size() > from + 600) out += "...";
         return out;
     };
     fprintf(stderr, "\nfuzz %s: %s: %s\n--- first (%zu bytes):\n%s\n--- then (%zu bytes):\n%s\n", t->name, what,

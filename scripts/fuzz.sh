@@ -13,7 +13,8 @@ build="$root/build-fuzz"
 command -v clang++ >/dev/null || { echo "fuzz.sh needs clang (apt-get install clang)" >&2; exit 1; }
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMORVANTH_FUZZ=ON -DMORVANTH_TESTS=OFF -DMORVANTH_SANITIZE=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+if ! out=$(cmake --build "$build" -j"$(nproc)" 2>&1); then echo "$out" >&2; exit 1; fi
+grep -iE 'warning' <<<"$out" >&2 || true
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
