@@ -363,6 +363,39 @@ TEST_F(QuestViewTest, EscapeClosesAndStoryLayoutShowsAmounts)
     EXPECT_EQ(quest_view, 0) << "opens again";
 }
 
+TEST_F(QuestViewTest, DamagedJournalDrawsInEverySortAndView)
+{
+    std::string blocks;
+    for (int i = 0; i < 30; i++)
+        blocks += Block("name=Q" + std::to_string(i) + (i % 3 ? std::string(90, 'w') : "") + "\ndiff=" +
+                        std::to_string(i * 7 - 50) + "\nlvl=" + std::to_string(i * 1000 - 9000) + "\ngen=" +
+                        std::to_string(i % 2) + "\nobjs=" + std::to_string(i - 10) + "\nritems=" +
+                        std::to_string(i - 12) + "\no0a=-2147483648\no0p=2147483647\no3a=99999999999\no3p=-5\n"
+                        "o2t=" + std::string(300, 'T') + "\ncp=-99999999999\nxp=99999999999\ndesc=" +
+                        std::string(400, 'D') + "\nr2=" + std::string(100, 'R') + "\nra2=-7\n");
+    StartWith(blocks);
+    ASSERT_EQ(questCount, 30);
+    for (int sort = 0; sort < QUEST_SORT_COUNT; sort++) {
+        questSort = sort;
+        Frame();
+    }
+    for (int i = 0; i < questCount; i++) {
+        QuestViewOpen(i);
+        Frame(2);
+        MouseTo(600, 300 + (float)(i % 5) * 38);
+        HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);  // whatever lies there
+        Frame();
+        HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
+        Frame();
+        quest_view = -1;
+    }
+    Frame();
+    QuestLoad();  // what the clicks saved still holds every record
+    EXPECT_EQ(questCount, 30);
+    EXPECT_EQ(quests[29].diff, 4);
+    EXPECT_EQ(quests[0].lvl, 0);
+}
+
 // Pictures for looking at: written into the test folder, and copied to
 // $QUEST_SHOT_DIR when it is set.
 TEST_F(QuestViewTest, Pictures)
