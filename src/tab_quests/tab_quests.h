@@ -9,4 +9,6 @@
 #include "quest_gen.h"
 #include "quest_chains.h"
 #include "quest_trees.h"
+#include "quest_chain_view.h"
+#include "quest_tree_view.h"
 #include "quest_tab.h"
