@@ -226,6 +226,7 @@ TEST_F(QuestJournalTest, UnreadableFileIsNeverWrittenInThatRun)
     mkdir(QUEST_FILE, 0755);  // something that is not a readable file
     QuestLoad();
     EXPECT_EQ(questCount, 0);
+    EXPECT_TRUE(QuestFileLocked());
     EXPECT_TRUE(LogHas("QUESTS: Could not read saves/quest_save.txt"));
     EXPECT_FALSE(QuestSave());
     EXPECT_STREQ(NotifMessage(), "ERROR: Could not save quests!");
@@ -233,6 +234,9 @@ TEST_F(QuestJournalTest, UnreadableFileIsNeverWrittenInThatRun)
     ASSERT_EQ(stat(QUEST_FILE, &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     rmdir(QUEST_FILE);
+    QuestLoad();  // missing now: nothing to protect
+    EXPECT_FALSE(QuestFileLocked());
+    EXPECT_TRUE(QuestSave());
 }
 
 TEST_F(QuestJournalTest, HostileFileLoadsWithoutOutOfRangeReads)

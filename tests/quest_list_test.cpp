@@ -25,6 +25,13 @@ std::string Levels()
 
 std::string Block(const std::string& fields) { return "QUEST\n" + fields + "---\n"; }
 
+int CountOfType(int type)
+{
+    int n = 0;
+    for (int i = 0; i < questCount; i++) n += quests[i].type == type;
+    return n;
+}
+
 class QuestListTest : public ShellTest {
 protected:
     void SetUp() override
@@ -177,7 +184,7 @@ TEST_F(QuestListTest, DeleteShiftsTheScrollByOneRowOnlyAbove58)
     for (int i = 0; i < 20; i++) blocks += Block("name=Q" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\n");
     StartWith(blocks);
     struct Case { int scroll, want; } cases[] = {{100, 42}, {50, 50}, {58, 58}};
-    int count = 20;
+    int count = questCount;  // the default story quests follow the twenty
     for (const Case& c : cases) {
         quest_scroll = c.scroll;
         Frame();
@@ -374,7 +381,7 @@ TEST_F(QuestViewTest, DamagedJournalDrawsInEverySortAndView)
                         "o2t=" + std::string(300, 'T') + "\ncp=-99999999999\nxp=99999999999\ndesc=" +
                         std::string(400, 'D') + "\nr2=" + std::string(100, 'R') + "\nra2=-7\n");
     StartWith(blocks);
-    ASSERT_EQ(questCount, 30);
+    ASSERT_EQ(CountOfType(0), 30);
     for (int sort = 0; sort < QUEST_SORT_COUNT; sort++) {
         questSort = sort;
         Frame();
@@ -391,7 +398,7 @@ TEST_F(QuestViewTest, DamagedJournalDrawsInEverySortAndView)
     }
     Frame();
     QuestLoad();  // what the clicks saved still holds every record
-    EXPECT_EQ(questCount, 30);
+    EXPECT_EQ(CountOfType(0), 30);
     EXPECT_EQ(quests[29].diff, 4);
     EXPECT_EQ(quests[0].lvl, 0);
 }
