@@ -370,6 +370,28 @@ TEST_F(QuestViewTest, EscapeClosesAndStoryLayoutShowsAmounts)
     EXPECT_EQ(quest_view, 0) << "opens again";
 }
 
+TEST_F(QuestViewTest, ReopenedAfterEscapeTheOpeningClickStaysOutside)
+{
+    StartWith(HUNT);
+    OpenView(0);
+    const DrawRecord* field = FindText("1/5");
+    ASSERT_NE(field, nullptr);
+    const float plusX = 188 + 524 - 101, plusY = field->rect.y + 6;
+    Press(KEY_ESCAPE);
+    ASSERT_EQ(quest_view, -1);
+    Frame();
+    // Opened again by setting the index, in the frame of a press over "+".
+    MouseTo(plusX, plusY);
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);
+    quest_view = 0;
+    Frame();
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
+    Frame();
+    EXPECT_EQ(quests[0].objectives[0].progress, 1) << "the opening press did not step";
+    Click(plusX, plusY);
+    EXPECT_EQ(quests[0].objectives[0].progress, 2);
+}
+
 TEST_F(QuestViewTest, DamagedJournalDrawsInEverySortAndView)
 {
     std::string blocks;
