@@ -465,6 +465,13 @@ TEST_F(QuestViewTest, Pictures)
     WriteFile("saves/gear_save.txt", gear);
     GearLoad();
     static char slots[REWARD_SLOTS][REWARD_NAME_CAP];
+    static char other[REWARD_SLOTS][REWARD_NAME_CAP] = {"Greatsword of the Ninefold Winter Crown"};
+    shellPageHook = [](int x, int y, float) {
+        static int amount = 1, otherAmount = 12;
+        int below = DrawOneItemReward(x + 20, y + 20, 460, slots, &amount, true);
+        DrawOneItemReward(x + 20, below + 10, 460, other, &otherAmount, false);
+    };
+    shot("item_reward_rows.png");
     ItemPickerOpen(slots[0]);
     shellPageHook = [](int, int, float) { DrawItemPickerOverlay(1.0f / 60.0f); };
     MouseTo(420, 240);
