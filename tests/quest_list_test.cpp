@@ -451,6 +451,9 @@ TEST_F(QuestViewTest, Pictures)
     };
     MouseTo(500, 260);
     shot("quest_list.png");
+    listType = 1;  // the default story quests, in journal order
+    shot("quest_list_story.png");
+    listType = 0;
     QuestViewOpen(0);  // journal order: The Hunt, then Letters
     MouseTo(660, 300);
     shot("quest_view_generated.png");
@@ -458,6 +461,21 @@ TEST_F(QuestViewTest, Pictures)
     QuestViewOpen(1);
     shot("quest_view_story.png");
     Press(KEY_ESCAPE);
+    // The fullest generated quest: a 299-character description, four objectives, three rewards.
+    Quest* full = &quests[questCount++];
+    *full = quests[0];
+    std::string words;
+    while (words.size() < 299) words += "beyond the ridge ";
+    safe_strncpy(full->desc, words.c_str(), QUEST_DESC_CAP);
+    full->objs = 4;
+    for (int i = 2; i < 4; i++) full->objectives[i] = full->objectives[i - 2];
+    full->rewards.rewardCount = 3;
+    safe_strncpy(full->rewards.rewardName[1], "Moon Blade", REWARD_NAME_CAP);
+    safe_strncpy(full->rewards.rewardName[2], "Herb", REWARD_NAME_CAP);
+    QuestViewOpen(questCount - 1);
+    shot("quest_view_full.png");
+    Press(KEY_ESCAPE);
+    questCount--;
     std::string gear = "# Morvanth Gear & Enhancements\n\n";
     for (int i = 0; i < 40; i++)
         gear += "ITEM\nname=" + std::string(i == 4 ? "Greatsword of the Ninefold Winter Crown" : "Item ") +
