@@ -223,6 +223,21 @@ TEST_F(QuestListTest, WheelScrollsBy22WithinTheContent)
     HeadlessSetWheel(-1.0f);
     Frame();
     EXPECT_EQ(quest_scroll, 0);
+    quest_view = -1;
+    Frame();
+
+    // Scrolled to the end, a search that leaves two rows still shows them.
+    HeadlessSetWheel(-20.0f);
+    Frame();
+    ASSERT_EQ(quest_scroll, 10 * 58 - LIST_H);
+    MouseTo(100, 590);
+    safe_strncpy(questSearch, "Row1", QUEST_SEARCH_CAP);
+    quests[3].region[0] = '\0';
+    safe_strncpy(quests[3].loc, "Row1 Hollow", QUEST_FIELD_CAP);
+    Frame();
+    EXPECT_EQ(quest_scroll, 0);
+    EXPECT_NE(FindText("Row1"), nullptr);
+    EXPECT_NE(FindText("Row3"), nullptr);
 }
 
 TEST_F(QuestListTest, BadgesAndDescriptionCut)
