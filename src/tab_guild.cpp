@@ -198,6 +198,15 @@ static void ReadJoined(const char* line)
     if (ParseIntClamped(line + 7, INT_MIN, INT_MAX, &v)) joinedGuild = (int)v;
 }
 
+// Cut to the field; a CR the cut left last would be lost on the next read, so
+// it goes now and the file reads back as it was saved.
+static void CopyField(char* dst, const char* src)
+{
+    safe_strncpy(dst, src, GUILD_NAME_CAP);
+    size_t n = strlen(dst);
+    while (n > 0 && dst[n - 1] == '\r') dst[--n] = '\0';
+}
+
 static void ReadGuildFile(FILE* f)
 {
     static const char* const keywords[] = {"GUILD"};
@@ -218,14 +227,14 @@ static void ReadGuildFile(FILE* f)
             cur = nullptr;
         } else if (kind == BLOCK_FIELD && cur) {
             if (BlockKeyIs(&r, "name")) {
-                safe_strncpy(cur->name, r.value, sizeof cur->name);
+                CopyField(cur->name, r.value);
             } else if (BlockKeyIs(&r, "leader")) {
                 long long v;
                 if (ParseIntClamped(r.value, INT_MIN, INT_MAX, &v)) cur->leader = (int)v;
             } else if (BlockKeyIs(&r, "req")) {
                 ReadReq(cur, r.value);
             } else if (BlockKeyIs(&r, "member") && cur->memberCount < GUILD_MEMBER_CAP) {
-                safe_strncpy(cur->members[cur->memberCount++], r.value, GUILD_NAME_CAP);
+                CopyField(cur->members[cur->memberCount++], r.value);
             }
         }
     }

@@ -511,4 +511,45 @@ TEST_F(GuildRegisterTest, RosterRepeatsOnlyOnTheLastAttempt)
     EXPECT_EQ(std::string(g.members[0]), std::string(47, 'F'));
 }
 
+// Damaged files made of the file's own words, numbers and junk: the register
+// stays within its capacities and every index it holds is usable.
+TEST_F(GuildRegisterTest, ShuffledGuildFilesLoadWithinBounds)
+{
+    const char* const pieces[] = {"GUILD\n", "---\n", "JOINED ", "name=", "leader=", "req=", "member=", "0", "1",
+                                  "2", "3", "-1", "45", "9999999999", "-2147483649", " ", "\r", "\n", "#", "=",
+                                  "\t", "\xff", "x"};
+    const int n = (int)(sizeof pieces / sizeof pieces[0]);
+    unsigned state = 12345;
+    auto next = [&state]() { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7fff; };
+    for (int round = 0; round < 300; round++) {
+        std::string file;
+        int len = 1 + (int)(next() % 400);
+        for (int i = 0; i < len; i++) file += pieces[next() % n];
+        WriteFile(GUILD_FILE, file);
+        GuildLoad();
+        ASSERT_GE(GuildCount(), 0);
+        ASSERT_LE(GuildCount(), GUILD_CAP);
+        ASSERT_GE(GuildJoined(), -1);
+        ASSERT_LT(GuildJoined(), GuildCount());
+        for (int i = 0; i < GuildCount(); i++) {
+            const Guild* g = GuildAt(i);
+            ASSERT_LE(g->reqCount, GUILD_REQ_CAP);
+            ASSERT_LE(g->memberCount, GUILD_MEMBER_CAP);
+            ASSERT_GE(g->leader, -1);
+            ASSERT_LT(g->leader, g->memberCount > 0 ? g->memberCount : 0);
+            for (int r = 0; r < g->reqCount; r++) {
+                const GuildReq& q = g->reqs[r];
+                int size = q.kind == REQ_ATTRIBUTE ? ATTRIBUTE_COUNT : q.kind == REQ_SKILL ? SKILL_COUNT : STAT_COUNT;
+                ASSERT_TRUE(q.kind >= 0 && q.kind <= 2 && q.index >= 0 && q.index < size) << file;
+            }
+        }
+        // What was loaded saves and reads back the same.
+        ASSERT_TRUE(GuildSave());
+        std::string saved = ReadFile(GUILD_FILE);
+        GuildLoad();
+        ASSERT_TRUE(GuildSave());
+        ASSERT_EQ(ReadFile(GUILD_FILE), saved);
+    }
+}
+
 }  // namespace
