@@ -126,6 +126,7 @@ void ShellInit(void)
     QuestGenInit();
     ChainLoad();
     LoadClassState();
+    ClassScreenReset();
     EnsureNamePool();
     GuildLoad();
     GearLoad();
