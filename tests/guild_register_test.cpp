@@ -435,6 +435,35 @@ TEST_F(GuildRegisterTest, MissingNameFilesAreSeededWithTheBuiltInLists)
     for (int i = 1; i < FirstNameCount(); i++) EXPECT_LT(TextCmpCI(FirstNameAt(i - 1), FirstNameAt(i)), 0);
 }
 
+// Every built-in name must read back from its seeded file as itself, so none
+// may be empty, over-long, padded or look like a comment.
+TEST_F(GuildRegisterTest, BuiltInListsAreWellFormed)
+{
+    struct List { const char* what; const char* const* names; int count; const char* examples[5]; };
+    const List lists[] = {
+        {"first", builtinFirstNames, BUILTIN_FIRST_NAME_COUNT, {"Aeric", "Bryn", "Caelum", "Dahlia", "Eryndor"}},
+        {"last", builtinLastNames, BUILTIN_LAST_NAME_COUNT, {"Ashford", "Blackwood", "Cinderfell", "Duskbane", "Emberlyn"}},
+    };
+    EXPECT_EQ(BUILTIN_FIRST_NAME_COUNT, 409);
+    EXPECT_EQ(BUILTIN_LAST_NAME_COUNT, 428);
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.what);
+        std::set<std::string> all;
+        for (int i = 0; i < l.count; i++) {
+            const char* n = l.names[i];
+            ASSERT_NE(n, nullptr) << i;  // a short initialiser list leaves null slots
+            size_t len = strlen(n);
+            ASSERT_GT(len, 0u) << i;
+            EXPECT_LT(len, (size_t)GUILD_NAME_CAP) << n;
+            EXPECT_NE(n[0], '#') << n;
+            EXPECT_FALSE(strchr(" \t", n[0]) || strchr(" \t", n[len - 1])) << n;
+            EXPECT_EQ(strpbrk(n, "\r\n"), nullptr) << i;
+            all.insert(n);
+        }
+        for (const char* e : l.examples) EXPECT_EQ(all.count(e), 1u) << e;
+    }
+}
+
 TEST_F(GuildRegisterTest, NameFileContentsDecideWhatIsRead)
 {
     struct Case { const char* what; std::string first; int count; bool seeded; };

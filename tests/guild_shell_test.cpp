@@ -7,6 +7,7 @@
 #include "main.h"
 #include "tab_gear.h"
 #include "tab_guild.h"
+#include "tab_stats.h"
 #include "test_support.h"
 
 namespace {
@@ -311,6 +312,102 @@ TEST_F(GuildTabTest, RosterStepsFromYourGuild)
     EXPECT_EQ(GuildAt(0)->leader, -1);
     EXPECT_EQ(FindText("LEADER")->rect.y, FindText("You  (K_Rune)")->rect.y + 2);
     EXPECT_NE(ReadFile(GUILD_FILE).find("leader=-1\n---\n"), std::string::npos);
+}
+
+TEST_F(GuildTabTest, DisbandingKeepsTheJoinedGuildOrLetsItGo)
+{
+    Open("JOINED 1\n\n" + Block("Alpha", 0, 2) + Block("Beta", 0, 2) + Block("Gamma", 0, 2));
+    ASSERT_TRUE(ClickText("Join / Switch Guild"));
+    const float closeBox = Y + 44 + 17;
+    Click(X + 655, closeBox);
+    ASSERT_TRUE(ClickText("Yes"));     // a guild before the joined one
+    EXPECT_STREQ(NotifMessage(), "'Alpha' has been disbanded.");
+    ASSERT_EQ(GuildJoined(), 0);
+    EXPECT_STREQ(GuildAt(0)->name, "Beta");
+    EXPECT_TRUE(SameColor(CardOutline(Y + 44)->color, C_GOLD));
+    EXPECT_TRUE(Shows("Joined"));
+
+    Click(X + 655, closeBox);
+    ASSERT_TRUE(ClickText("Yes"));     // the joined one itself
+    EXPECT_EQ(GuildJoined(), -1);
+    EXPECT_FALSE(Shows("Joined"));
+    EXPECT_EQ(CountText("Join"), 1);   // Gamma, and no "Switch" any more
+    EXPECT_EQ(CountText("Switch"), 0);
+    EXPECT_EQ(ReadFile(GUILD_FILE).rfind("# Morvanth Guild Register\nJOINED -1\n\nGUILD\nname=Gamma\n", 0), 0u);
+    ASSERT_TRUE(ClickText("< Back"));
+    EXPECT_TRUE(Shows("Your Guild"));
+    EXPECT_TRUE(Shows("You haven't joined a guild yet"));
+}
+
+TEST_F(GuildTabTest, EscapeLeavesEachViewForTheMenu)
+{
+    Open("JOINED 0\n\n" + Block("Home", 0, 2));
+    const char* const cards[] = {"Home  -  Menu", "Join / Switch Guild", "Create Guild"};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(cards[i]);
+        ASSERT_TRUE(ClickText(cards[i]));
+        ASSERT_EQ(guild_view, i + 1);
+        Press(KEY_ESCAPE);
+        EXPECT_EQ(guild_view, 0);
+        EXPECT_TRUE(Shows("GUILD"));
+    }
+}
+
+// The roster, the card list and the modal each scroll by the wheel and stop
+// where their last row is fully in view.
+TEST_F(GuildTabTest, ListsScrollWithinTheirEnds)
+{
+    std::string reqs;
+    int j = 0;
+    for (int kind = 0; kind < 3; kind++) {
+        int rows = kind == 0 ? ATTRIBUTE_COUNT : kind == 1 ? SKILL_COUNT : STAT_COUNT;
+        for (int i = 0; i < rows; i++, j++)
+            reqs += "req=" + std::to_string(kind) + " " + std::to_string(i) + " " + std::to_string(100 + j) + "\n";
+    }
+    std::string file = "JOINED 0\n\n" + Block("Home", 0, 50, reqs);
+    for (int i = 1; i < 10; i++) file += Block(("Guild " + std::to_string(i)).c_str(), 0, 1);
+    Open(file);
+    ASSERT_EQ(GuildAt(0)->reqCount, GUILD_REQ_CAP);
+    auto wheel = [this](float x, float y, float move) {
+        MouseTo(x, y);
+        HeadlessSetWheel(move);
+        Frame();
+    };
+
+    // Roster: from v + 70 = y + 210 down to 514, player row plus 50 members.
+    ASSERT_TRUE(ClickText("Home  -  Menu"));
+    wheel(400, 420, -100);
+    ASSERT_TRUE(Shows("#51"));
+    EXPECT_EQ(FindText("#51")->rect.y, 514 - 30 + 7);
+    EXPECT_FALSE(Shows("You  (K_Rune)"));
+    wheel(400, 420, 100);
+    ASSERT_TRUE(Shows("You  (K_Rune)"));
+    EXPECT_EQ(FindText("You  (K_Rune)")->rect.y, Y + 210 + 5);
+
+    // Requirements modal: 46 rows of 32 in a 298-high list.
+    ASSERT_TRUE(ClickText("Show Requirements"));
+    Frame();
+    ASSERT_TRUE(Shows("100"));
+    EXPECT_EQ(FindText("100")->rect.y, 164 + 7);
+    wheel(450, 300, -100);
+    EXPECT_FALSE(Shows("100"));
+    ASSERT_TRUE(Shows("145"));
+    EXPECT_EQ(FindText("145")->rect.y, 164 + 298 - 32 + 7);
+    wheel(800, 300, -100);             // outside the panel: the page under it keeps still
+    ASSERT_TRUE(ClickText("Close"));
+    ASSERT_TRUE(Shows("You  (K_Rune)"));
+    EXPECT_EQ(FindText("You  (K_Rune)")->rect.y, Y + 210 + 5);
+
+    // Card list: ten cards of 116 from y + 44 down to 566.
+    ASSERT_TRUE(ClickText("< Back"));
+    ASSERT_TRUE(ClickText("Join / Switch Guild"));
+    wheel(400, 300, -100);
+    ASSERT_TRUE(Shows("Guild 9"));
+    EXPECT_EQ(FindText("Guild 9")->rect.y, 566 - 116 + 12);
+    EXPECT_FALSE(Shows("Home"));
+    wheel(400, 300, 100);
+    ASSERT_TRUE(Shows("Home"));
+    EXPECT_EQ(FindText("Home")->rect.y, Y + 44 + 12);
 }
 
 // Walks every view and the modal; with MORVANTH_PICTURES set to a folder, each
