@@ -463,4 +463,44 @@ TEST_F(GuildTabTest, EveryViewDraws)
     EXPECT_EQ(guild_view, 0);
 }
 
+// The views with nothing to list, and a fresh form; pictures as above.
+TEST_F(GuildTabTest, EmptyViewsDraw)
+{
+    Open();
+    const char* dirEnv = getenv("MORVANTH_PICTURES");
+    std::string dirOut = dirEnv ? dirEnv : "";
+    auto snap = [&](const char* name) {
+        if (dirOut.empty()) return;
+        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), (dirOut + "/" + name).c_str()));
+    };
+    auto centredAt = [this](const char* text, int size, float y) {
+        const DrawRecord* r = FindText(text);
+        ASSERT_NE(r, nullptr) << text;
+        EXPECT_EQ(r->rect.y, y) << text;
+        EXPECT_EQ(r->rect.x, X + (672 - MeasureText(text, size)) / 2) << text;
+    };
+    ASSERT_TRUE(ClickText("Your Guild"));
+    ASSERT_EQ(guild_view, 1);
+    MouseTo(10, 10);
+    Frame();
+    centredAt("You are not a member of any guild.", 18, Y + 150);
+    centredAt("Join an existing guild or found your own.", 14, Y + 180);
+    snap("guild_yours_empty.png");
+    ASSERT_TRUE(ClickText("Browse Guilds"));
+    ASSERT_EQ(guild_view, 2);
+    MouseTo(10, 10);
+    Frame();
+    centredAt("No guilds have been founded yet.", 18, Y + 170);
+    snap("guild_join_empty.png");
+    ASSERT_TRUE(ClickText("Create a Guild"));
+    ASSERT_EQ(guild_view, 3);
+    MouseTo(10, 10);
+    Frame();
+    EXPECT_TRUE(Shows("Create Guild"));
+    EXPECT_TRUE(Shows("e.g.  Emberguard,  The Silver Pact ..."));
+    EXPECT_EQ(FindText("Random")->rect.y, Y + 137);  // the count, and the button beside it
+    EXPECT_EQ(CountText("Random"), 2);
+    snap("guild_form_new.png");
+}
+
 }  // namespace
