@@ -384,6 +384,38 @@ TEST_F(ChainViewTest, TheGraphUnderAFormTakesNoInputAndStaleParentsAreRefused)
     EXPECT_FALSE(ChainModalOpen());
 }
 
+TEST_F(ChainViewTest, DamagedFilesDrawWithinTheirSteps)
+{
+    // Parents naming later, missing or negative steps, seven dependants, a step
+    // with four parents and more NODE blocks than a chain holds.
+    std::string steps = "Hub Late:9 Gone:-3,77";
+    for (int i = 0; i < 7; i++) steps += " D" + std::to_string(i) + ":0";
+    steps += " Four:0,3,4,5,6";
+    for (int i = 0; i < 20; i++) steps += " X" + std::to_string(i) + ":" + std::to_string(i + 5);
+    OpenGraph(ChainBlock("Damaged", steps) + "CHAIN\nname=Empty\nENDCHAIN\n");
+    Frame();
+    ASSERT_EQ(chains[0].nodeCount, CHAIN_NODE_MAX);
+    EXPECT_EQ(StepAt("Late").y, 282) << "a parent that is no earlier step is dropped";
+    EXPECT_EQ(StepAt("Four").y, 502) << "under its first four parents only";
+    EXPECT_EQ(chains[0].nodes[10].parentCount, 4);
+    for (int i = 0; i < 10; i++) Wheel(500, 400, -1);
+    EXPECT_GT(chainGraphScroll, 0);
+    for (int i = 0; i < 10; i++) Wheel(500, 400, 1);
+    ClickStep("Hub", 138, 12);
+    ASSERT_TRUE(ClickText("Branch"));
+    // Hub and what its six listed dependants reach; D6 and what hangs only on it stay.
+    std::string left;
+    for (int i = 0; i < chains[0].nodeCount; i++) left += std::string(i ? " " : "") + chains[0].nodes[i].name;
+    EXPECT_EQ(left, "Late Gone D6 X4 X10");
+
+    // A chain without steps: listed, opened, and empty.
+    ASSERT_TRUE(ClickText("< Back"));
+    EXPECT_TRUE(FindText("0 / 0 completed"));
+    ASSERT_TRUE(ClickText("Empty"));
+    EXPECT_TRUE(FindText("0 / 0 completed"));
+    EXPECT_EQ(CountText("Locked"), 0);
+}
+
 TEST_F(ChainViewTest, AddingToAFullChainIsRefused)
 {
     std::string steps = "S0";

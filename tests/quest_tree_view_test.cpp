@@ -438,6 +438,40 @@ TEST_F(TreeViewTest, UnlockBranchCreatesUnderItsParentAndRefuses)
     EXPECT_EQ(trees[0].nodeCount, TREE_NODE_MAX);
 }
 
+TEST_F(TreeViewTest, UnlockBranchChecksItsParentAndClampsRewards)
+{
+    OpenGraph(TreeBlock("Grow", "Root A:0"));
+    TreeOpenAddForm(1);
+    ASSERT_TRUE(treeAddOpen);
+    Frame();
+    Type("Rich");
+    Frame();
+    Click(300, 316);  // CP Reward
+    for (int i = 0; i < 8; i++) Press(KEY_BACKSPACE);
+    Type("987654321987654321");
+    Frame();
+    ASSERT_TRUE(ClickText("Create"));
+    ASSERT_EQ(trees[0].nodeCount, 3);
+    EXPECT_EQ(trees[0].nodes[2].cp, INT_MAX) << "clamped when parsed";
+
+    // The parent changes under an open form: nothing is added to another node.
+    TreeOpenAddForm(1);
+    Frame();
+    Type("Stale");
+    safe_strncpy(trees[0].nodes[1].name, "Renamed", STEP_NAME_CAP);
+    Frame();
+    ASSERT_TRUE(ClickText("Create"));
+    EXPECT_EQ(trees[0].nodeCount, 3);
+    EXPECT_FALSE(treeAddOpen);
+
+    // A form whose tree is no longer shown closes instead of locking the tab.
+    TreeOpenAddForm(0);
+    ASSERT_TRUE(treeAddOpen);
+    treeView = -1;
+    Frame();
+    EXPECT_FALSE(TreeModalOpen());
+}
+
 // ---- New Tree Quest ----
 
 TEST_F(TreeViewTest, NewTreeQuestRefusesThenRoots)
