@@ -210,7 +210,7 @@ TEST_F(ChainViewTest, CompletingAStepPaysTheHeaderAndSaves)
 {
     OpenGraph(ChainBlock("Pay", "A B:0"));
     Frame();
-    int cp = playerCP;
+    int cp = playerCP, xp = playerXP;
     ClickStep("B", 132, 50);  // B is locked: no check box
     EXPECT_FALSE(chains[0].nodes[1].done);
     ClickStep("A", 132, 50);
@@ -218,6 +218,7 @@ TEST_F(ChainViewTest, CompletingAStepPaysTheHeaderAndSaves)
     EXPECT_STREQ(NotifMessage(), "Quest completed!");
     EXPECT_EQ(playerCP, cp + 10);
     EXPECT_TRUE(FindText(TextFormat("CP  %d", cp + 10))) << "the header of the next frame";
+    EXPECT_TRUE(FindText(TextFormat("XP  %d / %lld", xp + 20, levelTable[playerLevel])));
     EXPECT_NE(ChainFile().find("name=A\ndesc=About A\ncp=10\nxp=20\nlvl=5\ndone=1\n"), std::string::npos);
     EXPECT_NE(ReadFile("saves/player_stats.txt").find(std::to_string(cp + 10)), std::string::npos);
     EXPECT_TRUE(FindText("1 / 2 completed"));
@@ -484,6 +485,8 @@ TEST_F(ChainFormTest, StagingThreeStepsFromLevelFive)
     EXPECT_EQ(chains[3].nodes[2].parents[0], 1);
     EXPECT_NE(ChainFile().find("CHAIN\nname=The Lost Heir\nNODE\nname=First\n"), std::string::npos);
     EXPECT_EQ(stagedCount, 0) << "reset after a create";
+    Frame();
+    EXPECT_TRUE(FindText("The Lost Heir")) << "listed";
 }
 
 TEST_F(ChainFormTest, RefusalsKeepTheFormAndItsContents)
@@ -533,6 +536,11 @@ TEST_F(ChainFormTest, RemoveCancelAndEscapeKeepStagedStepsUntilTheNextOpening)
     Frame();
     EXPECT_TRUE(FindText("2. Three"));
 
+    MouseTo(530, 547);  // "+ New Chain" under the form is not live
+    Frame();
+    const DrawRecord* button = FindText("+ New Chain");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->color.r, Q_TDIM.r);
     Press(KEY_ESCAPE);
     EXPECT_FALSE(chain_create);
     EXPECT_EQ(stagedCount, 2) << "closing keeps the staged steps";

@@ -318,7 +318,7 @@ TEST_F(TreeViewTest, DragOnTheCanvasPansButNotFromANode)
 TEST_F(TreeViewTest, BindingABranchPaysTheHeaderAndSaves)
 {
     OpenGraph(TreeBlock("Bind", "Root A:0"));
-    int cp = playerCP;
+    int cp = playerCP, xp = playerXP;
     Vector2 a = NodeAt("A");
     Click(a.x + 50, a.y + 40);
     EXPECT_FALSE(trees[0].nodes[1].done) << "a locked branch is not bound";
@@ -328,6 +328,7 @@ TEST_F(TreeViewTest, BindingABranchPaysTheHeaderAndSaves)
     EXPECT_STREQ(NotifMessage(), "Branch bound.");
     EXPECT_EQ(playerCP, cp + 10);
     EXPECT_TRUE(FindText(TextFormat("CP  %d", cp + 10))) << "the header of the next frame";
+    EXPECT_TRUE(FindText(TextFormat("XP  %d / %lld", xp + 20, levelTable[playerLevel])));
     EXPECT_NE(TreeFile().find("name=Root\ndesc=About Root\ncp=10\nxp=20\nlvl=6\ndone=1\n"), std::string::npos);
     EXPECT_NE(ReadFile("saves/player_stats.txt").find(std::to_string(cp + 10)), std::string::npos);
     EXPECT_TRUE(FindText("1 / 2   wheel scroll   ctrl+wheel zoom   100%"));
