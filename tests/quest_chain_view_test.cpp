@@ -565,6 +565,29 @@ TEST_F(ChainFormTest, RewardFieldsTakeDigitsAndClampWhenParsed)
     EXPECT_EQ(staged[0].cp, INT_MAX);
 }
 
+TEST_F(ChainFormTest, TabCyclesTheStepFieldsAndLeavesTheNameBox)
+{
+    OpenForm();
+    Click(400, 73);
+    Type("Heir");
+    Frame();
+    Press(KEY_TAB);  // focus 1: the description
+    Type("Told");
+    Frame();
+    Press(KEY_TAB);
+    Press(KEY_TAB);
+    Press(KEY_TAB);  // back to the step name
+    Type("Step");
+    Frame();
+    EXPECT_STREQ(tbChainName.text, "Heir");
+    EXPECT_TRUE(FindText("Told"));
+    EXPECT_TRUE(FindText("Step"));
+    ASSERT_TRUE(ClickText("+ Add Step to Chain"));
+    ASSERT_EQ(stagedCount, 1);
+    EXPECT_STREQ(staged[0].name, "Step");
+    EXPECT_STREQ(staged[0].desc, "Told");
+}
+
 TEST_F(ChainFormTest, EscapeClosesThePickerFirst)
 {
     OpenForm();

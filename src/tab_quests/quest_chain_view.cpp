@@ -572,8 +572,11 @@ static void DrawCreateChainForm(float dt)
     const char* hint = "Add steps below to build the chain, in order.";
     DrawText(hint, 722 - MeasureText(hint, 12), 98, 12, C_MUTED);
 
+    if (UiKeyPressed(KEY_TAB)) {
+        tbChainName.active = false;  // Tab leaves the name box for the step fields
+        ccs_focus = (ccs_focus + 1) % 4;
+    }
     bool typing = !tbChainName.active;
-    if (typing && UiKeyPressed(KEY_TAB)) ccs_focus = (ccs_focus + 1) % 4;
     FormField(Rectangle{178, 114, 544, 32}, "Step Name", ccs_name, STEP_NAME_CAP, false, 0, &ccs_focus, typing, dt);
     FormField(Rectangle{178, 170, 544, 40}, "Description", ccs_desc, STEP_DESC_CAP, false, 1, &ccs_focus, typing, dt);
     if (LevelRow(178, 218, 234, 248, &ccs_level)) SetRewardText(ccs_level, ccs_cp, ccs_xp);
