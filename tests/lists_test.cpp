@@ -141,3 +141,55 @@ TEST_F(ListFileTest, FailedRewriteKeepsTheOldFile)
     ASSERT_EQ(mkdir("quests/list.txt.tmp", 0755), 0);
     EXPECT_EQ(Normalise("b\na\nA\n"), "b\na\nA\n");
 }
+
+// More than the table holds before de-duplication, fewer after it.
+TEST_F(ListFileTest, DuplicatesBeyondTheTableAreDroppedNotRefused)
+{
+    std::string in = "# pool\nWolf\n", sorted = "# pool\n";
+    for (int i = 0; i < 2047; i++) in += "e" + std::to_string(10000 + i) + "\n";
+    for (int i = 0; i < 2047; i++) in += "E" + std::to_string(10000 + i) + "\n";  // later spellings
+    in += "wolf\nWOLF\n";
+    for (int i = 0; i < 2047; i++) sorted += "e" + std::to_string(10000 + i) + "\n";
+    sorted += "Wolf\n";
+    HeadlessClearLog();
+    EXPECT_EQ(Normalise(in), sorted);
+    EXPECT_EQ(HeadlessLogCount(), 0);
+
+    // Ten thousand lines of three entries.
+    std::string many;
+    for (int i = 0; i < 10000; i++) many += (i % 3 == 0 ? "c\n" : i % 3 == 1 ? "B\n" : "a\n");
+    EXPECT_EQ(Normalise(many), "a\nB\nc\n");
+}
+
+TEST_F(ListFileTest, MoreThanTheTableAfterDedupingLeavesFileUntouched)
+{
+    std::string in = "# pool\n";
+    for (int i = 0; i < 3000; i++) in += "e" + std::to_string(10000 + i % 2049) + "\n";
+    HeadlessClearLog();
+    EXPECT_EQ(Normalise(in), in);
+    ASSERT_EQ(HeadlessLogCount(), 1);
+    EXPECT_NE(strstr(HeadlessLogLine(0), "left unchanged"), nullptr);
+}
+
+TEST_F(ListFileTest, NormalisedFileIsNotRewritten)
+{
+    struct stat before, after;
+    const char* const normal[] = {"# h\n\na\nb\n", "", "# only comments", "a\n"};
+    for (const char* text : normal) {
+        WriteFile("quests/list.txt", text);
+        ASSERT_EQ(stat("quests/list.txt", &before), 0);
+        DedupeSortTextFile("quests/list.txt");
+        ASSERT_EQ(stat("quests/list.txt", &after), 0);
+        EXPECT_EQ(before.st_ino, after.st_ino) << "rewritten: " << text;
+        EXPECT_EQ(ReadFile("quests/list.txt"), text);
+    }
+    // A change of one byte is a change.
+    const char* const changed[] = {"a\nb", "b\na\n", "a \n", "a\nA\n"};
+    for (const char* text : changed) {
+        WriteFile("quests/list.txt", text);
+        ASSERT_EQ(stat("quests/list.txt", &before), 0);
+        DedupeSortTextFile("quests/list.txt");
+        ASSERT_EQ(stat("quests/list.txt", &after), 0);
+        EXPECT_NE(before.st_ino, after.st_ino) << "not rewritten: " << text;
+    }
+}
