@@ -165,6 +165,7 @@ static void ReadAbilityFile(FILE* f)
     Ability* cur = nullptr;      // record being read
     bool skipping = false;       // inside a block beyond capacity
     bool ownFile = false;        // written by AbilitySave
+    bool sawOther = false;       // a line before any record that is no comment or blank
     while (ReadLineCapped(f, line, sizeof line)) {
         if (strcmp(line, ABILITY_HEADER) == 0) ownFile = true;
         if (line[0] == '\0' || line[0] == '#') continue;
@@ -187,6 +188,8 @@ static void ReadAbilityFile(FILE* f)
             continue;
         }
         if (!sawRecord) {
+            char first = line[strspn(line, " \t")];
+            if (first != '\0' && first != '#') sawOther = true;
             ApplyOldRankLine(line);
             continue;
         }
@@ -205,8 +208,9 @@ static void ReadAbilityFile(FILE* f)
     }
     // A file cut short inside a record still gets the limits.
     if (cur) LimitAbility(cur);
-    // Our own file without records is a list the user emptied, not a missing one.
-    if (ownFile && !sawRecord) abilityCount = 0;
+    // Our own file holding nothing but comments is a list the user emptied, not a
+    // missing one; old rank lines under the header still rank the built-ins.
+    if (ownFile && !sawRecord && !sawOther) abilityCount = 0;
 }
 
 static void ResetAbilityUi(void)
