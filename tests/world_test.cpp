@@ -108,6 +108,12 @@ std::string Join(const std::vector<std::string>& v, const char* sep)
     return s;
 }
 
+ino_t Inode(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 ? st.st_ino : 0;
+}
+
 bool Contains(const std::vector<std::string>& v, const std::string& s)
 {
     return std::find(v.begin(), v.end(), s) != v.end();
@@ -370,15 +376,15 @@ TEST_F(WorldTest, DamagedFilesStayWithinTheirSlots)
 TEST_F(WorldTest, AddRegionFindsOrAppends)
 {
     WorldInit();
-    // A marker shows whether the file was rewritten.
-    std::string text = ReadFile("quests/regions.txt") + "# marker\n";
-    WriteFile("quests/regions.txt", text);
-    WorldInit();
+    // The writer replaces the file by renaming, so a new inode shows a rewrite.
+    std::string text = ReadFile("quests/regions.txt");
+    ino_t inode = Inode("quests/regions.txt");
     EXPECT_EQ(WorldAddRegion("emberfall plains"), 0);
     EXPECT_EQ(WorldAddRegion("  STORMCOAST "), 2);
-    EXPECT_EQ(ReadFile("quests/regions.txt"), text);
+    EXPECT_EQ(Inode("quests/regions.txt"), inode);
 
     for (const char* bad : {(const char*)nullptr, "", "   ", "Bad\nName"}) EXPECT_EQ(WorldAddRegion(bad), -1);
+    EXPECT_EQ(Inode("quests/regions.txt"), inode);
     EXPECT_EQ(ReadFile("quests/regions.txt"), text);
 
     EXPECT_EQ(WorldAddRegion("  Mistral Reach  "), 9);
@@ -386,8 +392,7 @@ TEST_F(WorldTest, AddRegionFindsOrAppends)
     EXPECT_STREQ(WorldRegionDesc(9), "");
     for (int p = 0; p < WORLD_POOL_COUNT; p++) EXPECT_EQ(WorldPoolCount(9, p), 0);
     std::string saved = ReadFile("quests/regions.txt");
-    EXPECT_EQ(saved.substr(saved.size() - strlen("REGION=Mistral Reach\n---\n")), "REGION=Mistral Reach\n---\n");
-    EXPECT_EQ(saved.find("# marker"), std::string::npos);
+    EXPECT_EQ(saved, text + "REGION=Mistral Reach\n---\n");
 
     WorldInit();
     EXPECT_EQ(WorldFindRegion("MISTRAL reach"), 9);
@@ -513,7 +518,10 @@ TEST_F(WorldTest, AddFactionStartsANewLineAfterAnOpenLastLine)
         int index;
         const char* after;
     } cases[] = {
-        {"a comment-only file", "# my factions", nullptr, 0, "# my factions\nRangers\n"},
+        // Seeded under our header, the user's comment kept on a line of its own.
+        {"a comment-only file", "# my factions", nullptr, 6,
+         "# Morvanth Factions\n# One entry per line. Lines starting with # are ignored.\n#\n# my factions\n"
+         "Assassins\nHunters\nKingdom\nMages\nMerchants\nPirates\nRangers\nScholars\n"},
         {"an entry edited in while running", "# h\nKingdom\n", "# h\nKingdom\nScholars", 1,
          "# h\nKingdom\nRangers\nScholars\n"},
     };
@@ -639,10 +647,10 @@ TEST_F(WorldTitleTest, KeywordsPickThePool)
 
 TEST_F(WorldTitleTest, EmptyPickedPoolFallsBackToAllTitles)
 {
-    WriteFile("quests/npc_trader.txt", "# emptied by hand\n");
+    // A pool file that cannot be read is neither seeded nor read: the pool stays empty.
+    ASSERT_EQ(system("rm -f quests/npc_trader.txt && mkdir quests/npc_trader.txt"), 0);
     WorldInit();
     EXPECT_EQ(WorldTitlePoolEntryCount(TITLES_TRADER), 0);
-    EXPECT_EQ(ReadFile("quests/npc_trader.txt"), "# emptied by hand\n");
     ExpectFrom("Silver Merchants Guild", nullptr, TITLES_ALL);
 }
 
@@ -728,12 +736,13 @@ TEST_F(WorldTitleTest, RefreshGiver)
 
     // No title anywhere: the giver is the npc alone.
     WriteFile("quests/npc_titles.txt", "");
-    WriteFile("quests/npc_trader.txt", "#\n");
+    ASSERT_EQ(system("rm -f quests/npc_trader.txt && mkdir quests/npc_trader.txt"), 0);
     WorldInit();
     WorldRefreshGiver(&ctx, nullptr);
     EXPECT_STREQ(ctx.giver, "Aldric");
 
     // A long title and npc are cut to the field.
+    ASSERT_EQ(system("rmdir quests/npc_trader.txt"), 0);
     WriteFile("quests/npc_trader.txt", std::string(47, 'T') + "\n");
     WorldInit();
     memset(ctx.npc, 'N', sizeof ctx.npc - 1);
