@@ -272,3 +272,17 @@ int ReadListEntries(const char* path, const char* tag, char* rows, size_t width,
 // the user's comments stay. Opened with OpenForLoad (tag); a locked file is not
 // written. False when nothing was written.
 bool SeedListFile(const char* path, const char* tag, const char* title, const char* const* defaults, int count);
+// One list file as every list loader takes it: a file OpenForLoad refuses is
+// locked (one warning) and neither normalised, read nor written; otherwise it
+// is normalised (DedupeSortTextFile) and read. Without entries it is seeded
+// with the defaults (when given), normalised again when sortSeeded, and read
+// again, so what is held is what is on disk. Returns the entries held.
+struct ListFileSpec {
+    const char* path;
+    const char* tag;                                  // log prefix, "WORLD"
+    const char* title;                                // seeded header: "# Morvanth <title>"
+    const char* const* defaults;
+    int defaultCount;                                 // 0: never seeded
+    bool sortSeeded;
+};
+int LoadListFile(const ListFileSpec* spec, char* rows, size_t width, int capacity, bool* locked);

@@ -49,3 +49,18 @@ bool SeedListFile(const char* path, const char* tag, const char* title, const ch
     for (int i = 0; i < count; i++) FileWriterPrintf(&w, "%s\n", defaults[i]);
     return FileWriterCommit(&w);
 }
+
+int LoadListFile(const ListFileSpec* spec, char* rows, size_t width, int capacity, bool* locked)
+{
+    // Looked at first, so a locked file is neither normalised nor seeded.
+    FILE* f = OpenForLoad(spec->path, spec->tag, locked);
+    if (f) fclose(f);
+    if (*locked) return 0;
+    DedupeSortTextFile(spec->path);
+    int count = ReadListEntries(spec->path, spec->tag, rows, width, capacity, locked);
+    if (count > 0 || *locked || spec->defaultCount <= 0) return count < 0 ? 0 : count;
+    if (!SeedListFile(spec->path, spec->tag, spec->title, spec->defaults, spec->defaultCount)) return 0;
+    if (spec->sortSeeded) DedupeSortTextFile(spec->path);
+    count = ReadListEntries(spec->path, spec->tag, rows, width, capacity, locked);
+    return count < 0 ? 0 : count;
+}

@@ -98,9 +98,26 @@ static bool FileMatches(FILE* f, size_t headerLen)
     return getc(f) == EOF && !ferror(f);
 }
 
+// Only a regular file is normalised; non-blocking, so a FIFO in its place
+// cannot hang the caller. Silent: the loader that reads the file says it.
+static FILE* OpenRegular(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    FILE* f = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        f = fdopen(fd, "r");
+    }
+    if (!f) close(fd);
+    return f;
+}
+
 void DedupeSortTextFile(const char* path)
 {
-    FILE* f = fopen(path, "r");
+    FILE* f = OpenRegular(path);
     if (!f) return;
 
     size_t headerLen = 0;
@@ -173,13 +190,17 @@ void DedupeSortTextFile(const char* path)
 
 bool AppendListEntry(const char* path, const char* entry)
 {
-    int fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);  // a FIFO or device is no list file
+        return false;
+    }
     char line[LIST_ENTRY_CAP + 2];
     size_t n = 0;
-    struct stat st;
     char last = '\n';
-    if (fstat(fd, &st) == 0 && st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+    if (st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
     if (last != '\n') line[n++] = '\n';
     size_t len = strlen(entry);
     if (len > LIST_ENTRY_CAP - 1) len = LIST_ENTRY_CAP - 1;

@@ -151,26 +151,17 @@ static void CleanName(char out[WORLD_NAME_CAP], const char* in)
 // ---- List files ------------------------------------------------------------------
 
 // The number of entries read; -1 when the file is missing or locked.
-static int ReadListFile(const char* path, char (*dest)[WORLD_NAME_CAP], int capacity, bool* locked)
+static int WorldReadList(const char* path, char (*dest)[WORLD_NAME_CAP], int capacity, bool* locked)
 {
     return ReadListEntries(path, "WORLD", dest[0], WORLD_NAME_CAP, capacity, locked);
 }
 
-static int WorldReadList(const char* path, char (*dest)[WORLD_NAME_CAP], int capacity, bool* locked)
+// Normalised, read and, when it holds no entries, seeded (defaults given).
+static int WorldLoadList(const char* path, const char* title, const char* const* defaults, int n, bool sortSeeded,
+                         char (*dest)[WORLD_NAME_CAP], int capacity, bool* locked)
 {
-    int count = ReadListFile(path, dest, capacity, locked);
-    return count < 0 ? 0 : count;
-}
-
-// A list without entries gets its defaults, on disk as on screen; a locked
-// file is never written. Returns the entries read.
-static int ReadOrSeedList(const char* path, const char* title, const char* const* defaults, int n,
-                          char (*dest)[WORLD_NAME_CAP], int capacity, bool* locked, bool sortSeeded)
-{
-    int count = WorldReadList(path, dest, capacity, locked);
-    if (count > 0 || *locked || !SeedListFile(path, "WORLD", title, defaults, n)) return count;
-    if (sortSeeded) DedupeSortTextFile(path);
-    return WorldReadList(path, dest, capacity, locked);
+    ListFileSpec spec = {path, "WORLD", title, defaults, n, sortSeeded};
+    return LoadListFile(&spec, dest[0], WORLD_NAME_CAP, capacity, locked);
 }
 
 // ---- Regions file ----------------------------------------------------------------
@@ -333,21 +324,18 @@ static bool WorldSaveRegions(void)
 void WorldInit(void)
 {
     // Factions are kept in the default order when seeded: normalised next start.
-    DedupeSortTextFile(FACTIONS_PATH);
-    factionCount = ReadOrSeedList(FACTIONS_PATH, "Factions", def, CountOf(def), factions, WORLD_FACTION_MAX,
-                                  &factionsLocked, false);
+    factionCount = WorldLoadList(FACTIONS_PATH, "Factions", def, CountOf(def), false, factions, WORLD_FACTION_MAX,
+                                 &factionsLocked);
 
-    bool titlesLocked;
-    DedupeSortTextFile(TITLES_PATH);
-    npcTitleCount = WorldReadList(TITLES_PATH, npcTitles, WORLD_TITLE_MAX, &titlesLocked);
+    bool titlesLocked;  // never seeded, never written
+    npcTitleCount = WorldLoadList(TITLES_PATH, nullptr, nullptr, 0, false, npcTitles, WORLD_TITLE_MAX, &titlesLocked);
 
     for (TitlePool& pool : npcTitlePools) {
         char title[WORLD_NAME_CAP + 16];
         snprintf(title, sizeof title, "NPC Titles - %s", pool.label);
         bool locked;
-        DedupeSortTextFile(pool.path);
-        pool.count = ReadOrSeedList(pool.path, title, pool.defaults, pool.defaultCount, pool.entries,
-                                    WORLD_TITLE_MAX, &locked, true);
+        pool.count = WorldLoadList(pool.path, title, pool.defaults, pool.defaultCount, true, pool.entries,
+                                   WORLD_TITLE_MAX, &locked);
     }
 
     WorldLoadRegions();
@@ -465,7 +453,7 @@ int WorldAddFaction(const char* name)
     if (!AppendListEntry(FACTIONS_PATH, clean)) return -1;
     DedupeSortTextFile(FACTIONS_PATH);
     bool locked;
-    int n = ReadListFile(FACTIONS_PATH, factionScratch, WORLD_FACTION_MAX, &locked);
+    int n = WorldReadList(FACTIONS_PATH, factionScratch, WORLD_FACTION_MAX, &locked);
     if (n < 0) {
         // Written but not readable back: keep the list and hold the name in memory.
         safe_strncpy(factions[factionCount++], clean, WORLD_NAME_CAP);

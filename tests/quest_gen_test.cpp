@@ -124,7 +124,9 @@ TEST_F(QuestGenTest, EnsureGenListCutsLongLinesAndStopsAtCapacity)
     EXPECT_STREQ(list.entries[GEN_LIST_MAX - 1], "E2045");
 }
 
-TEST_F(QuestGenTest, EnsureGenListUsesDefaultsWithoutOverwriting)
+// A list without entries shows its defaults; they are on disk too, after the
+// user's comments, unless the file cannot be read or written.
+TEST_F(QuestGenTest, EnsureGenListSeedsWhatItShowsOrLeavesTheFileAlone)
 {
     static GenList list;
     const char* const defaults[] = {"One", "Two"};
@@ -132,7 +134,7 @@ TEST_F(QuestGenTest, EnsureGenListUsesDefaultsWithoutOverwriting)
     WriteFile("quests/empty.txt", "# only a comment\n");
     EnsureGenList("quests/empty.txt", "Empty", &list, defaults, 2);
     EXPECT_EQ(Entries(&list), (std::vector<std::string>{"One", "Two"}));
-    EXPECT_EQ(ReadFile("quests/empty.txt"), "# only a comment\n");
+    EXPECT_EQ(ReadFile("quests/empty.txt"), std::string("# Morvanth Empty\n") + kListNote + "# only a comment\nOne\nTwo\n");
 
     ASSERT_EQ(mkdir("quests/dir.txt", 0755), 0);  // exists, cannot be read
     HeadlessClearLog();
@@ -213,7 +215,10 @@ TEST_F(QuestGenTest, PoolAppendStartsANewLineAfterAnOpenLastLine)
         std::vector<std::string> list;
         const char* after;
     } cases[] = {
-        {"a comment-only file", "# my mobs", nullptr, {"Rat"}, "# my mobs\nRat\n"},
+        // Seeded at start under our header; the comment keeps a line of its own.
+        {"a comment-only file", "# my mobs", nullptr, {"Dragon", "Goblin", "Rat", "Skeleton", "Wolf", "Zombie"},
+         "# Morvanth Quest Generator - Mobs\n# One entry per line. Lines starting with # are ignored.\n#\n"
+         "# my mobs\nDragon\nGoblin\nRat\nSkeleton\nWolf\nZombie\n"},
         {"an entry edited in while running", "# h\nBoar\n", "# h\nBoar\nWolf", {"Boar", "Rat", "Wolf"},
          "# h\nBoar\nRat\nWolf\n"},
     };

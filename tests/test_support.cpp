@@ -17,6 +17,14 @@ bool LogHas(const char* text)
     return false;
 }
 
+int LogCount(const char* text)
+{
+    int n = 0;
+    for (int i = 0; i < HeadlessLogCount(); i++)
+        if (strstr(HeadlessLogLine(i), text)) n++;
+    return n;
+}
+
 void TempDirTest::SetUp()
 {
     char cwd[4096];

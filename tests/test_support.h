@@ -9,6 +9,8 @@
 
 // True when a line logged since the last HeadlessClearLog contains text.
 bool LogHas(const char* text);
+// How many lines logged since the last HeadlessClearLog contain text.
+int LogCount(const char* text);
 
 // Each test runs in a new temporary folder holding saves/, levels/, quests/ and
 // data/ (unless the test removes them); the previous folder is restored after.

@@ -62,7 +62,9 @@ void EnsureGenList(const char* path, const char* label, GenList* list,
                    const char* const* defaults, int defaultCount);
 
 const GenList* PoolList(int pool);               // nullptr outside 0-8; 8 is rebuilt each call
-bool PoolAppend(int pool, const char* text);     // true: written to the file and re-read
+// True: written to the file and re-read; *stored (when given) is the list's
+// own text of the entry, valid until the list changes.
+bool PoolAppend(int pool, const char* text, const char** stored = nullptr);
 const char* PoolPickCtx(int pool);               // never null ("Something")
 
 const QuestTypeDef* FindQuestTypeDef(const char* label);   // first exact match, or nullptr
