@@ -118,8 +118,8 @@ static bool newAbilUlt = false;
 static ScrollArea abilScrollN, abilScrollU;
 static int abilLastSel = -1;                        // to follow keyboard selection
 
-// Decimal number, saturated to int; 0 when nothing numeric is there.
-static int ParseIntOrZero(const char* s) { return ParseIntOr(s, INT_MIN, INT_MAX, 0); }
+// Decimal number, saturated to int; a line without one keeps the value.
+static int ParseIntKeep(const char* s, int value) { return ParseIntOr(s, INT_MIN, INT_MAX, value); }
 
 static void LimitAbility(Ability* a)
 {
@@ -202,9 +202,9 @@ static void ReadAbilityFile(FILE* f)
         if (!cur || skipping) continue;
         if (strncmp(line, "name=", 5) == 0) safe_strncpy(cur->name, line + 5, sizeof cur->name);
         else if (strncmp(line, "desc=", 5) == 0) safe_strncpy(cur->desc, line + 5, sizeof cur->desc);
-        else if (strncmp(line, "lvl=", 4) == 0) cur->lvl = ParseIntOrZero(line + 4);
-        else if (strncmp(line, "max=", 4) == 0) cur->max = ParseIntOrZero(line + 4);
-        else if (strncmp(line, "ult=", 4) == 0) cur->ult = ParseIntOrZero(line + 4) != 0;
+        else if (strncmp(line, "lvl=", 4) == 0) cur->lvl = ParseIntKeep(line + 4, cur->lvl);
+        else if (strncmp(line, "max=", 4) == 0) cur->max = ParseIntKeep(line + 4, cur->max);
+        else if (strncmp(line, "ult=", 4) == 0) cur->ult = ParseIntKeep(line + 4, cur->ult ? 1 : 0) != 0;
     }
     // A file cut short inside a record still gets the limits.
     if (cur) LimitAbility(cur);
@@ -415,7 +415,7 @@ static bool DrawAbilityColumn(int x, int top, int height, bool ult, ScrollArea* 
         bool overDel = UiHover(del);
         DrawRectangleRounded(del, 0.3f, 4, overDel ? Color{60, 20, 20, 255} : C_PANEL2);
         DrawXMark(del, 1.4f, C_RED);
-        if (overDel && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) {
+        if (overDel && UiMousePressed()) {
             char msg[NOTIF_CAP];
             snprintf(msg, sizeof msg, "Removed '%.*s'.", ABILITY_NAME_CAP - 1, a->name);
             AbilityRemove(i, sel);

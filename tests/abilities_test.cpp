@@ -99,6 +99,10 @@ TEST_F(AbilityFileTest, LoaderCases)
         {"max below 1, negative rank", "ABILITY\nname=Blink\nlvl=-4\nmax=0\n---\n", 1, 0, "Blink", 0, 1, false},
         {"defaults of a new record", "ABILITY\nname=Blink\n---\n", 1, 0, "Blink", 0, 10, false},
         {"any non-zero ult", "ABILITY\nname=Blink\nult=7\n---\n", 1, 0, "Blink", 0, 10, true},
+        // No number after "=": the record keeps what it had, here a new record's defaults.
+        {"keys without a number", "ABILITY\nname=Blink\nlvl=\nmax=\nult=x\n---\n", 1, 0, "Blink", 0, 10, false},
+        {"a key without a number after one with",
+         "ABILITY\nname=Blink\nlvl=4\nmax=6\nult=1\nlvl=\nmax= \nult=\n---\n", 1, 0, "Blink", 4, 6, true},
         {"old rank line alone", "Telekinesis=40\n", ABILITY_BUILTIN_COUNT, 5, "Telekinesis", 40, 50, false},
         {"old rank line above max", "Glide=400\n", ABILITY_BUILTIN_COUNT, 2, "Glide", 10, 10, false},
         {"old rank line below 0", "Glide=-3\n", ABILITY_BUILTIN_COUNT, 2, "Glide", 0, 10, false},
