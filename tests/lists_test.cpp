@@ -202,9 +202,7 @@ TEST_F(ListFileTest, FifoIsNeitherNormalisedNorAppendedTo)
     ASSERT_EQ(mkfifo("quests/pipe.txt", 0644), 0);
     DedupeSortTextFile("quests/pipe.txt");  // opening it for reading would block
     EXPECT_FALSE(AppendListEntry("quests/pipe.txt", "Wolf"));
-    struct stat st;
-    ASSERT_EQ(stat("quests/pipe.txt", &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(IsFifo("quests/pipe.txt"));
 }
 
 TEST_F(ListFileTest, ReadListEntriesSkipsCommentsTrimsCutsAndStops)
@@ -295,7 +293,5 @@ TEST_F(ListFileTest, LoadListFileNormalisesSeedsAndLeavesLockedFilesAlone)
     EXPECT_EQ(LoadListFile(&pipe, rows[0], sizeof rows[0], 8, &locked), 0);
     EXPECT_TRUE(locked);
     EXPECT_EQ(LogCount("quests/pipe.txt"), 1);
-    struct stat st;
-    ASSERT_EQ(stat("quests/pipe.txt", &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(IsFifo("quests/pipe.txt"));
 }

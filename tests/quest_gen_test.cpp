@@ -91,9 +91,7 @@ TEST_F(QuestGenTest, FirstStartSeedsTheListsAndTheSecondSortsThem)
     QuestGenInit();
     for (const GenFileCase& c : kGenFiles) {
         SCOPED_TRACE(c.path);
-        std::vector<std::string> sorted = c.defaults;
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const std::string& a, const std::string& b) { return DedupeSortStrCmpCI(a.c_str(), b.c_str()) < 0; });
+        std::vector<std::string> sorted = SortedCI(c.defaults);
         EXPECT_EQ(ReadFile(c.path), Text(std::string("# Morvanth ") + c.label + "\n" + kListNote, sorted));
         EXPECT_EQ(ListOf(c.pool), sorted);
     }
@@ -268,8 +266,7 @@ TEST_F(QuestGenTest, ListsWithoutEntriesAreSeededAndAdditionsKeepThem)
         ASSERT_TRUE(PoolAppend(c.pool, "Zz Newcomer"));
         std::vector<std::string> expected = c.defaults;
         expected.push_back("Zz Newcomer");
-        std::sort(expected.begin(), expected.end(),
-                  [](const std::string& a, const std::string& b) { return DedupeSortStrCmpCI(a.c_str(), b.c_str()) < 0; });
+        expected = SortedCI(expected);
         EXPECT_EQ(ListOf(c.pool), expected);
         EXPECT_EQ(ReadFile(c.path), Text(std::string("# Morvanth ") + c.label + "\n" + kListNote + "# my notes\n",
                                          expected));
@@ -309,11 +306,8 @@ TEST_F(QuestGenTest, NonRegularFilesAreLockedAndLeftAlone)
     EXPECT_EQ(ListOf(-1), kGenFiles[8].defaults);
     EXPECT_FALSE(PoolAppend(GEN_MOBS, "Bear"));
     EXPECT_EQ(ListOf(GEN_MOBS), kGenFiles[0].defaults);
-    struct stat st;
-    for (const char* path : {"quests/mobs.txt", "quests/titles.txt", "levels/levels.txt"}) {
-        ASSERT_EQ(stat(path, &st), 0);
-        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << path;
-    }
+    for (const char* path : {"quests/mobs.txt", "quests/titles.txt", "levels/levels.txt"})
+        EXPECT_TRUE(IsFifo(path)) << path;
     EXPECT_TRUE(PoolAppend(GEN_ITEMS, "Rope"));  // the other lists work as ever
 }
 

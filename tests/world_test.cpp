@@ -146,9 +146,7 @@ TEST_F(WorldTest, FirstStartSeedsEveryFileExactly)
         const TitlePoolCase& c = kTitlePools[p];
         SCOPED_TRACE(c.label);
         // A seeded pool is normalised at once, so it is held sorted.
-        std::vector<std::string> sorted = c.defaults;
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const std::string& a, const std::string& b) { return DedupeSortStrCmpCI(a.c_str(), b.c_str()) < 0; });
+        std::vector<std::string> sorted = SortedCI(c.defaults);
         EXPECT_EQ(ReadFile(c.file), std::string("# Morvanth NPC Titles - ") + c.label + "\n" + kListNote +
                                         Join(sorted, "\n") + "\n");
         EXPECT_STREQ(WorldTitlePoolName(p + 1), c.label);
@@ -769,9 +767,7 @@ TEST_F(WorldTest, ListWithoutEntriesIsSeededKeepingTheComments)
     for (int p = 0; p < 9; p++) {
         const TitlePoolCase& c = kTitlePools[p];
         SCOPED_TRACE(c.label);
-        std::vector<std::string> sorted = c.defaults;
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const std::string& a, const std::string& b) { return DedupeSortStrCmpCI(a.c_str(), b.c_str()) < 0; });
+        std::vector<std::string> sorted = SortedCI(c.defaults);
         // Our own header is not written twice.
         EXPECT_EQ(ReadFile(c.file), std::string("# Morvanth NPC Titles - ") + c.label + "\n# emptied by hand\n" +
                                         Join(sorted, "\n") + "\n");
@@ -810,11 +806,7 @@ TEST_F(WorldTest, NonRegularFilesAreLockedAndLeftAlone)
 
     EXPECT_EQ(WorldAddRegion("New Land"), -1);
     EXPECT_EQ(WorldAddFaction("Rangers"), -1);
-    struct stat st;
-    for (const char* path : paths) {
-        ASSERT_EQ(stat(path, &st), 0);
-        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << path;
-    }
+    for (const char* path : paths) EXPECT_TRUE(IsFifo(path)) << path;
     EXPECT_FALSE(Exists("quests/factions.txt.tmp"));
 }
 
