@@ -165,6 +165,19 @@ TEST_F(AbilityFileTest, UnreadableFileIsNeverReplaced)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
+// A FIFO is not opened for reading (that would block), is reported once and is
+// never written over.
+TEST_F(AbilityFileTest, FifoIsLockedAndNeverWritten)
+{
+    ASSERT_EQ(mkfifo(ABIL_FILE, 0644), 0);
+    HeadlessClearLog();
+    AbilityLoad();
+    EXPECT_EQ(AbilityCount(), ABILITY_BUILTIN_COUNT);
+    EXPECT_EQ(LogCount("ABILITIES: Could not read saves/abilities.txt."), 1);
+    EXPECT_FALSE(AbilitySave());
+    EXPECT_TRUE(IsFifo(ABIL_FILE));
+}
+
 TEST_F(AbilityFileTest, FailedSaveKeepsTheOldFileAndSaysSo)
 {
     AbilityLoad();

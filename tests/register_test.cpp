@@ -232,6 +232,17 @@ TEST_F(RegisterFileTest, UnreadableFileIsNeverReplaced)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
+TEST_F(RegisterFileTest, FifoIsLockedAndNeverWritten)
+{
+    ASSERT_EQ(mkfifo(REG_FILE, 0644), 0);  // opening it for reading would block
+    HeadlessClearLog();
+    RegisterLoad();
+    EXPECT_STREQ(RegisterPlayerName(), "K_Rune");
+    EXPECT_EQ(LogCount("REGISTER: Could not read saves/register.txt."), 1);
+    RegisterSave();
+    EXPECT_TRUE(IsFifo(REG_FILE));
+}
+
 // ---- Page and modal through the shell ----
 
 class RegisterPageTest : public ShellTest {
