@@ -1,5 +1,4 @@
 // Generator lists, objective types, objective text and the reward rule.
-#include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,7 +9,6 @@
 #include "world.h"
 #include "quest_gen.h"
 
-constexpr int REWARD_OUT_MAX = INT_MAX;
 // Level values beyond this are absurd; the cut keeps the reward arithmetic exact.
 constexpr long long LEVEL_XP_LIMIT = 1000000000000000LL;
 constexpr int XP_SHARE_SCALE = 10000;
@@ -103,7 +101,7 @@ const int& genQuestTypeDefCount = genTypeDefCount;
 
 int g_ctxRegion = -1;
 
-static long long questLevelXP[QUEST_LEVEL_XP_MAX];
+static long long questLevelXP[LEVEL_TABLE_SIZE];
 static int questLevelXPCount;
 static bool questLevelXPLoadAttempted;
 
@@ -289,12 +287,12 @@ bool LoadQuestLevelXP(void)
     }
     // The shell's reader of this file: whole tokens, clamped, never wrapped.
     long long v;
-    while (questLevelXPCount < QUEST_LEVEL_XP_MAX && ReadNumberToken(f, &v))
+    while (questLevelXPCount < LEVEL_TABLE_SIZE && ReadNumberToken(f, &v))
         questLevelXP[questLevelXPCount++] = ClampI64(v, 0, LEVEL_XP_LIMIT);  // a negative value counts as 0
     fclose(f);
-    if (questLevelXPCount < QUEST_LEVEL_XP_MAX)
+    if (questLevelXPCount < LEVEL_TABLE_SIZE)
         TraceLog(LOG_WARNING, "QUESTS: %s contains %d/%d level values.", LEVELS_PATH,
-                 questLevelXPCount, QUEST_LEVEL_XP_MAX);
+                 questLevelXPCount, LEVEL_TABLE_SIZE);
     return questLevelXPCount > 0;
 }
 
@@ -308,8 +306,6 @@ static unsigned long long Random60(void)
     return r;
 }
 
-static int LimitOut(long long v) { return v > REWARD_OUT_MAX ? REWARD_OUT_MAX : (int)v; }
-
 void CalculateGeneratedRewards(int difficulty, int level, int* cp, int* xp)
 {
     int cpOut = 0, xpOut = 0;
@@ -319,7 +315,7 @@ void CalculateGeneratedRewards(int difficulty, int level, int* cp, int* xp)
     if (!questLevelXPLoadAttempted) LoadQuestLevelXP();
     if (questLevelXPCount <= 0) return;
 
-    int idx = level < 0 ? 0 : (level >= questLevelXPCount ? questLevelXPCount - 1 : level);
+    int idx = ClampInt(level, 0, questLevelXPCount - 1);
     long long e = questLevelXP[idx];
     if (e <= 0) return;
 
@@ -329,13 +325,13 @@ void CalculateGeneratedRewards(int difficulty, int level, int* cp, int* xp)
     // e * share / 10000 without the product overflowing
     long long x = (e / XP_SHARE_SCALE) * share + (e % XP_SHARE_SCALE) * share / XP_SHARE_SCALE;
     if (rule.xpCap > 0 && x > rule.xpCap) x = rule.xpCap;
-    xpOut = LimitOut(x);
+    xpOut = ClampToInt(x);
 
-    int p = level < 0 ? 0 : (level > 100 ? 100 : level);
+    int p = ClampInt(level, 0, LEVEL_TABLE_SIZE - 1);
     double baseD = (double)e * pow(0.01, p / 100.0) * 0.5;
     long long base = (long long)(baseD + 0.5);
     long long range = base * rule.cpFactor;
-    if (range > 99) cpOut = LimitOut((long long)(Random60() % (unsigned long long)(range / 100 + 1)));
+    if (range > 99) cpOut = ClampToInt((long long)(Random60() % (unsigned long long)(range / 100 + 1)));
 
     if (cp) *cp = cpOut;
     if (xp) *xp = xpOut;

@@ -9,7 +9,6 @@ constexpr int GEN_POOL_COUNT = 9;                // pools 0-8 have a list
 constexpr int GEN_POOL_NONE = 9;                 // the "Custom" type draws from no list
 constexpr int QUEST_TYPE_DEF_MAX = 2048;
 constexpr int QUEST_DIFF_COUNT = 5;              // "Easy" .. "Legendary"; the journal names them
-constexpr int QUEST_LEVEL_XP_MAX = 101;          // levels 0-100
 constexpr int OBJECTIVE_TEXT_CAP = 96;           // ObjectiveText output, 95 characters
 
 // Generator pool indices.
