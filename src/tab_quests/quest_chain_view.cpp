@@ -666,11 +666,12 @@ static int AddFormTop(int parents)
 
 static void DrawAddStepForm(float dt)
 {
-    if (chainView < 0 || chainView >= chainCount || addNodeChain != chainView) {
-        CloseAddForm();  // its chain is gone: nothing left to add to
+    if (addNodeChain != chainView) {
+        CloseAddForm();  // its chain is gone or another one is shown: nothing left to add to
         prevAdd = false;
         return;
     }
+    if (chainView < 0 || chainView >= chainCount) return;
     if (!addModal.open) ModalOpen(&addModal);
     const bool live = prevAdd && !itemPickerOpen;
     prevAdd = true;

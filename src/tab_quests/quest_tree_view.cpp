@@ -570,11 +570,12 @@ static void CreateBranch(void)
 
 static void DrawUnlockBranchForm(float dt)
 {
-    if (treeView < 0 || treeView >= treeCount || treeAddTree != treeView) {
+    if (treeAddTree != treeView) {
         CloseAddForm();  // its tree is no longer shown
         prevAdd = false;
         return;
     }
+    if (treeView < 0 || treeView >= treeCount) return;
     if (!addModal.open) ModalOpen(&addModal);
     const bool live = prevAdd && !itemPickerOpen;
     prevAdd = true;
