@@ -565,6 +565,28 @@ TEST_F(ChainFormTest, RewardFieldsTakeDigitsAndClampWhenParsed)
     EXPECT_EQ(staged[0].cp, INT_MAX);
 }
 
+TEST_F(ChainFormTest, TheStagedListScrollsToTheNewestStep)
+{
+    OpenForm();
+    for (const char* step : {"S1", "S2", "S3", "S4", "S5"}) {
+        TypeField("Step Name", step);
+        ASSERT_TRUE(ClickText("+ Add Step to Chain"));
+    }
+    Frame();
+    EXPECT_TRUE(FindText("5. S5"));
+    EXPECT_TRUE(FindText("3. S3"));
+    EXPECT_FALSE(FindText("1. S1")) << "three rows show; the list is scrolled";
+    const DrawRecord* last = FindText("5. S5");
+    ASSERT_NE(last, nullptr);
+    EXPECT_LT(last->rect.y + 13, 554) << "above the Create Chain row";
+    MouseTo(400, 500);
+    HeadlessSetWheel(3);
+    Frame();
+    Frame();
+    EXPECT_TRUE(FindText("1. S1"));
+    EXPECT_FALSE(FindText("5. S5"));
+}
+
 TEST_F(ChainFormTest, TabCyclesTheStepFieldsAndLeavesTheNameBox)
 {
     OpenForm();
