@@ -179,6 +179,17 @@ static bool ActiveTabModalOpen(void)
     }
 }
 
+// The Gear and Enhancements views other than the first keep the tab busy but
+// take input themselves; only their dialogs lock the page.
+static bool ActivePageLocked(bool busy)
+{
+    switch (activeTab) {
+    case TAB_GEAR: return GearModalOpen();
+    case TAB_ENHANCEMENTS: return false;
+    default: return busy;
+    }
+}
+
 static void HandleEscape(void)
 {
     if (!IsKeyPressed(KEY_ESCAPE)) return;
@@ -371,6 +382,7 @@ void ShellFrame(void)
 
     // Decided before Escape: a frame in which Escape closes a modal handles no other keys.
     bool modalOpen = ActiveTabModalOpen();
+    bool pageLocked = ActivePageLocked(modalOpen);
     HandleEscape();
     if (!modalOpen) HandleModes(dt);
 
@@ -379,7 +391,7 @@ void ShellFrame(void)
     DrawHeader();
     DrawSidebar(modalOpen);
     DrawMainPanel();
-    UiPushLock(modalOpen);  // the page under a modal draws as it is and takes no input
+    UiPushLock(pageLocked);  // the page under a modal draws as it is and takes no input
     DrawActivePage(dt);
     UiPopLock();
     DrawFooter();

@@ -69,18 +69,28 @@ TEST_F(GearTest, HeaderOnlyFileSeedsTheTwelveDefaultsAndRewritesAtOnce)
     EXPECT_NE(saved.find("ENH\ntitle=Curse of Sloth\nactive=0\nmod=6 -8 0\n---\n"), std::string::npos);
 }
 
-TEST_F(GearTest, MissingFileStaysEmptyAndIsNotCreated)
+TEST_F(GearTest, MissingFileSeedsTheDefaultsOnTheFirstStart)
 {
     GearLoad();
-    EXPECT_EQ(GearEnhCount(), 0);
+    ASSERT_EQ(GearEnhCount(), 12);
+    EXPECT_STREQ(GearEnhAt(0)->title, "Blessing of the Forge");
     EXPECT_EQ(GearItemCount(), 0);
-    EXPECT_FALSE(Exists(kFile));
     EXPECT_STREQ(NotifMessage(), "");
-    // The next start after the first save seeds the defaults.
-    ASSERT_TRUE(GearSave());
-    EXPECT_EQ(ReadFile(kFile), kHeader);
+    const std::string saved = ReadFile(kFile);
+    EXPECT_EQ(saved.rfind(kHeader, 0), 0u);
+    EXPECT_EQ(CountOf(saved, "ENH\n"), 12);
+    // The next start reads them back instead of seeding again.
     GearLoad();
     EXPECT_EQ(GearEnhCount(), 12);
+    EXPECT_EQ(ReadFile(kFile), saved);
+}
+
+TEST_F(GearTest, MissingFileWithoutItsFolderStillShowsTheDefaults)
+{
+    ASSERT_EQ(system("rm -rf saves"), 0);
+    GearLoad();
+    EXPECT_EQ(GearEnhCount(), 12) << "the defaults are in use even when they cannot be written";
+    EXPECT_FALSE(Exists(kFile));
 }
 
 struct LoadCase {
