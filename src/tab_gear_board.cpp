@@ -194,9 +194,7 @@ void DrawGearOwned(int x, int y)
         if (slot >= 0)
             Badge(bx + MeasureText(typeName, 12) + 26, rowY + 5, TextFormat("EQUIPPED: %s", gearSlots[slot].label),
                   C_GOLD_D, C_GOLD_L);
-        char summary[MODS_SUMMARY_CAP];
-        ModsSummary(it->modVal, it->modPct, summary);
-        DrawText(summary, x + 14, rowY + 29, 13, C_MUTED);
+        GearDrawSummary(it->modVal, it->modPct, x + 14, rowY + 29, 13, 576);
         if (SmallBtn(Rectangle{(float)(x + 598), (float)(rowY + 13), 60.0f, 24.0f}, "Drop", C_PANEL3, C_MUTED)) {
             GearDrop(i);
             break;  // the list changed under us
@@ -231,8 +229,7 @@ void DrawGearCreate(int x, int y)
 
     DrawText("ITEM NAME", x, y + 40, 12, C_MUTED);
     Rectangle nameBox = {(float)x, (float)(y + 56), (float)GEAR_PAGE_W, 36.0f};
-    TBoxTick(&tbItemName, nameBox);
-    tbItemName.text[GEAR_NAME_CAP - 1] = '\0';  // what the box shows is what gets saved
+    TBoxTickFiltered(&tbItemName, nameBox, TEXT_BYTES, GEAR_NAME_CAP);  // no more than the record holds
     TBoxDraw(&tbItemName, nameBox, "e.g.  Emberforged Helm,  Ring of Vigor ...");
 
     DrawText("SLOT TYPE", x, y + 102, 12, C_MUTED);
@@ -326,9 +323,7 @@ void DrawEquipPicker(void)
             GearFitName(name, sizeof name, it->name, 15, 400);
             DrawText(name, 202, rowY, 15, isCurrent ? C_GOLD_L : C_TEXT);
             if (isCurrent) Badge(202 + MeasureText(name, 15) + 12, rowY - 2, "EQUIPPED", C_GOLD_D, C_GOLD_L);
-            char summary[MODS_SUMMARY_CAP];
-            ModsSummary(it->modVal, it->modPct, summary);
-            DrawText(summary, 202, rowY + 20, 12, C_MUTED);
+            GearDrawSummary(it->modVal, it->modPct, 202, rowY + 20, 12, 500);
             if (hovered && UiMousePressed() && !isCurrent) {
                 GearEquip(cand[j], slot);
                 done = true;

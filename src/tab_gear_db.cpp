@@ -110,21 +110,10 @@ static void SearchBox(int x, int y)
     Rectangle box = {(float)x, (float)(y + 36), 554.0f, 30.0f};
     if (!dbFilterOpen && UiMousePressed()) dbSearchFocus = UiHover(box);
     if (dbSearchFocus && !dbFilterOpen) {
-        size_t len = strlen(dbSearch);
-        for (int ch = UiCharPressed(); ch != 0; ch = UiCharPressed()) {
-            if (ch < 32 || ch > 126 || len >= DB_SEARCH_CAP - 1) continue;
-            dbSearch[len++] = (char)ch;
-            dbSearch[len] = '\0';
+        if (dbSearch[0] == '\0') dbSearchBs.held = 0.0f;  // the hold counts only while there is text to delete
+        if (TextEditRepeat(dbSearch, sizeof dbSearch, TEXT_PRINTABLE, &dbSearchBs, GetFrameTime(), SEARCH_BS_DELAY,
+                           SEARCH_BS_STEP))
             dbScroll.offset = 0.0f;
-        }
-        bool down = UiKeyDown(KEY_BACKSPACE);
-        if (!down || len == 0) {
-            dbSearchBs.held = 0.0f;
-        } else if (RepeatTick(&dbSearchBs, UiKeyPressed(KEY_BACKSPACE), down, GetFrameTime(), SEARCH_BS_DELAY,
-                              SEARCH_BS_STEP, REPEAT_RESTART)) {
-            dbSearch[--len] = '\0';
-            dbScroll.offset = 0.0f;
-        }
     }
 
     DrawRectangleRounded(box, 0.12f, 8, Color{12, 12, 24, 255});
@@ -185,9 +174,7 @@ static bool DrawDbRow(int x, int rowY, int item, int position)
     bx += typeW + 26;
     Badge(bx, rowY + 5, catName, C_PANEL3, C_MUTED);
     if (it->owned) Badge(bx + catW + 26, rowY + 5, "OWNED", C_GOLD_D, C_GOLD_L);
-    char summary[MODS_SUMMARY_CAP];
-    ModsSummary(it->modVal, it->modPct, summary);
-    DrawText(summary, x + 14, rowY + 29, 13, C_MUTED);
+    GearDrawSummary(it->modVal, it->modPct, x + 14, rowY + 29, 13, 538);
 
     Rectangle action = {(float)(x + 560), (float)(rowY + 13), 70.0f, 24.0f};
     const char* label = it->owned ? "Drop" : "Obtain";

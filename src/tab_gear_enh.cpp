@@ -37,9 +37,7 @@ static bool DrawEnhRow(int x, int rowY, int index)
     char title[GEAR_NAME_CAP];
     GearFitName(title, sizeof title, e->title, 16, 520);
     DrawText(title, x + 14, rowY + 8, 16, e->active ? C_GOLD_L : C_TEXT);
-    char summary[MODS_SUMMARY_CAP];
-    ModsSummary(e->modVal, e->modPct, summary);
-    DrawText(summary, x + 14, rowY + 30, 13, C_MUTED);
+    GearDrawSummary(e->modVal, e->modPct, x + 14, rowY + 30, 13, 526);
 
     Rectangle toggle = {(float)(x + 548), (float)(rowY + 13), 80.0f, 24.0f};
     if (e->active ? SmallBtn(toggle, "ACTIVE", C_GOLD_D, C_GOLD_L) : SmallBtn(toggle, "OFF", C_PANEL3, C_MUTED))
@@ -93,8 +91,7 @@ static void DrawEnhForm(int x, int y)
 
     DrawText("TITLE", x, y + 40, 12, C_MUTED);
     Rectangle titleBox = {(float)x, (float)(y + 56), (float)GEAR_PAGE_W, 36.0f};
-    TBoxTick(&tbEnhTitle, titleBox);
-    tbEnhTitle.text[GEAR_NAME_CAP - 1] = '\0';  // what the box shows is what gets saved
+    TBoxTickFiltered(&tbEnhTitle, titleBox, TEXT_BYTES, GEAR_NAME_CAP);  // no more than the record holds
     TBoxDraw(&tbEnhTitle, titleBox, "e.g.  Blessing of the Forge,  Curse of Sloth ...");
 
     DrawText("STAT MODIFIERS", x, y + 102, 12, C_MUTED);

@@ -1,5 +1,6 @@
 // Gear and Enhancements tabs: view state, the entry points the shell calls, and
 // the looks the screens share.
+#include <string.h>
 #include "tab_gear_ui.h"
 
 int gear_view = 0;
@@ -29,6 +30,22 @@ bool GearTabChip(Rectangle r, const char* label, bool selected, int labelSize, i
 void GearFitName(char* out, size_t cap, const char* name, int size, int maxWidth)
 {
     FitText(out, cap, name, -1, maxWidth, size);
+}
+
+void GearDrawSummary(const int* values, const bool* percent, int x, int y, int size, int maxWidth)
+{
+    char summary[MODS_SUMMARY_CAP], shown[MODS_SUMMARY_CAP];
+    ModsSummary(values, percent, summary);
+    FitText(shown, sizeof shown, summary, -1, maxWidth, size);
+    // Whole entries only: a value cut from "+100" would read "+10".
+    size_t n = strlen(shown);
+    if (summary[n] != '\0' && summary[n] != ' ') {
+        char* sep = nullptr;
+        for (char* p = strstr(shown, "   "); p; p = strstr(p + 1, "   ")) sep = p;
+        if (sep) *sep = '\0';
+    }
+    TextTrimEnd(shown);
+    DrawText(shown, x, y, size, C_MUTED);
 }
 
 bool GearModalOpen(void) { return pickSlot >= 0 || dbFilterOpen; }

@@ -19,6 +19,9 @@ bool GearTabChip(Rectangle r, const char* label, bool selected, int labelSize, i
 // Name cut until it measures at most maxWidth at that size, so badges and buttons stay clear.
 void GearFitName(char* out, size_t cap, const char* name, int size, int maxWidth);
 
+// The one-line modifier summary in C_MUTED, cut before it runs under the row's buttons.
+void GearDrawSummary(const int* values, const bool* percent, int x, int y, int size, int maxWidth);
+
 // ---- Gear tab: slot board, You Own, Create Item, equip picker ----
 extern int gearCat;
 extern ScrollArea loadScroll, invScroll, pickScroll;
