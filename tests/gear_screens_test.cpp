@@ -258,6 +258,135 @@ TEST_F(GearScreenTest, EscapeUndoesOneLevelAtATime)
     EXPECT_EQ(gear_view, 0);
 }
 
+TEST_F(GearScreenTest, StatsPageShowsTheLayerArithmeticWhateverTheHintSays)
+{
+    // The form's hint says "% applies to the base stat"; gear percentages scale
+    // the ENHANCED value, and what the page shows is what the layers compute.
+    Open(TAB_GEAR, Enh("Vigour", 1, "mod=0 20 0\n") + Item("Circlet", 0, 1, "mod=0 10 1\n") + "EQUIP 0 0\n");
+    stats[STAT_HEALTH] = 100;
+    SelectTab(TAB_STATS);
+    Frame();
+    EXPECT_EQ(enhancedStats[STAT_HEALTH], 120);
+    EXPECT_EQ(gearStats[STAT_HEALTH], 132) << "10 % of 120, not of the typed 100";
+    const DrawRecord* enhanced = FindText("120 HP");
+    const DrawRecord* gear = FindText("132 HP");
+    ASSERT_NE(enhanced, nullptr);
+    ASSERT_NE(gear, nullptr);
+    EXPECT_GT(gear->rect.x, enhanced->rect.x) << "GEAR right of ENHANCED";
+    EXPECT_EQ(FindText("130 HP"), nullptr);
+
+    SelectTab(TAB_ENHANCEMENTS);                     // switching the enhancement off follows at once
+    Frame();
+    Click(X + 588, Y + 42 + 25);
+    SelectTab(TAB_STATS);
+    Frame();
+    EXPECT_NE(FindText("110 HP"), nullptr);
+}
+
+TEST_F(GearScreenTest, PickerKeepsOneMeleeAndOneRangedWeaponAndUnequips)
+{
+    Open(TAB_GEAR, kOneEnh + Item("Oathblade", 11) + Item("Twinblade", 11) + Item("Pike", 12) + Item("Yew Bow", 16) +
+                       Item("Arbalest", 17) + "EQUIP 16 0\nEQUIP 17 1\nEQUIP 23 4\n");
+    Click(X + 340 + 81, Y + 55);
+    Click(X + 593, SlotRowY("Spear") + 15);
+    ASSERT_EQ(pickSlot, 18);
+    ASSERT_TRUE(ClickText("Pike"));
+    EXPECT_STREQ(NotifMessage(), "'Pike' equipped in Spear.");
+    EXPECT_EQ(GearEquippedAt(16), -1);
+    EXPECT_EQ(GearEquippedAt(17), -1);
+    EXPECT_EQ(GearEquippedAt(18), 2);
+
+    Click(X + 593, SlotRowY("Bow") + 15);
+    ASSERT_TRUE(ClickText("Yew Bow"));
+    EXPECT_EQ(GearEquippedAt(22), 3);
+    EXPECT_EQ(GearEquippedAt(23), -1) << "the crossbow leaves";
+
+    Click(X + 593, SlotRowY("Spear") + 15);          // "Swap", then "Unequip"
+    ASSERT_EQ(pickSlot, 18);
+    ASSERT_TRUE(ClickText("Unequip"));
+    EXPECT_EQ(pickSlot, -1);
+    EXPECT_EQ(GearEquippedAt(18), -1);
+    const std::string saved = ReadFile(kFile);
+    EXPECT_EQ(saved.find("EQUIP 18"), std::string::npos);
+    EXPECT_NE(saved.find("EQUIP 22 3\n"), std::string::npos);
+}
+
+TEST_F(GearScreenTest, PickerListScrollsWithinItsCandidates)
+{
+    std::string file = kOneEnh;
+    for (int i = 0; i < 10; i++) file += Item("Band " + std::to_string(i), 6);
+    Open(TAB_GEAR, file + "EQUIP 8 9\n");
+    Click(X + 170 + 81, Y + 55);
+    Click(X + 593, SlotRowY("Ring 1") + 15);
+    ASSERT_EQ(pickSlot, 7);
+    EXPECT_EQ(FindText("Band 9", 1), nullptr) << "the band in Ring 2 is not offered";
+    Wheel(450, 300, -20);
+    EXPECT_EQ(pickScroll.offset, 50.0f * 9 - 344) << "nine candidates, 50 apart, in 344";
+    const DrawRecord* last = FindText("Band 8", 0);
+    ASSERT_NE(last, nullptr);
+    Click(450, last->rect.y + 10);
+    EXPECT_EQ(GearEquippedAt(7), 8);
+}
+
+TEST_F(GearScreenTest, DroppingTheBeltFromYouOwnEmptiesThePouches)
+{
+    Open(TAB_GEAR, kOneEnh + Item("Girdle", 7) + Item("Sack", 9) + Item("Spare", 0) + "EQUIP 9 0\nEQUIP 11 1\n");
+    ASSERT_TRUE(ClickText("You Own (3)"));
+    EXPECT_NE(FindText("EQUIPPED: Belt"), nullptr);
+    EXPECT_NE(FindText("EQUIPPED: Pouch 1"), nullptr);
+    Click(X + 628, Y + 42 + 25);                     // the belt's "Drop"
+    EXPECT_STREQ(NotifMessage(), "Belt removed - pouches unequipped.");
+    EXPECT_FALSE(GearItemAt(0)->owned);
+    EXPECT_EQ(GearEquippedAt(SLOT_BELT), -1);
+    EXPECT_EQ(GearEquippedAt(11), -1);
+    EXPECT_TRUE(GearItemAt(1)->owned) << "the pouch stays owned, only unequipped";
+    EXPECT_EQ(FindText("Girdle"), nullptr);
+    EXPECT_EQ(FindText("EQUIPPED: Pouch 1"), nullptr);
+    Click(X + 628, Y + 42 + 54 + 25);                // "Spare", now second
+    EXPECT_STREQ(NotifMessage(), "'Spare' returned to the database.");
+    EXPECT_NE(ReadFile(kFile).find("name=Spare\ntype=0\nowned=0\n"), std::string::npos);
+    ASSERT_TRUE(ClickText("< Back"));
+    EXPECT_NE(FindText("You Own (1)"), nullptr);
+}
+
+TEST_F(GearScreenTest, CreateFormCategoriesTypesAndClear)
+{
+    Open(TAB_GEAR);
+    Click(X + 510 + 81, Y + 55);                     // the board on Tools
+    ASSERT_TRUE(ClickText("+ New Item"));
+    EXPECT_EQ(newItemCat, 3);
+    EXPECT_EQ(newItemType, 18) << "the category's first type";
+    Click(X + 340 + 81, Y + 131);                    // Weapons
+    EXPECT_EQ(newItemType, 11);
+    ASSERT_TRUE(ClickText("Bow"));
+    EXPECT_EQ(newItemType, 16);
+    Click(X + 340 + 81, Y + 131);                    // the chosen category again keeps the type
+    EXPECT_EQ(newItemType, 16);
+    Click(X + 300, Y + 74);
+    Type("Yew");
+    Frame();
+    Click(X + 647, Y + 280 + 14);
+    EXPECT_EQ(newVals[STAT_HEALTH], 1);
+    ASSERT_TRUE(ClickText("< Back"));
+    EXPECT_STREQ(tbItemName.text, "Yew") << "leaving the form keeps it";
+    ASSERT_TRUE(ClickText("+ New Item"));
+    EXPECT_STREQ(tbItemName.text, "") << "a new item starts from an empty form";
+    Click(X + 300, Y + 74);
+    Type("Yew");
+    Frame();
+    Click(X + 340 + 81, Y + 131);
+    Click(X + 647, Y + 280 + 14);
+    EXPECT_EQ(newVals[STAT_HEALTH], 1);
+    ASSERT_TRUE(ClickText("Clear"));
+    EXPECT_STREQ(tbItemName.text, "");
+    EXPECT_EQ(newVals[STAT_HEALTH], 0);
+    EXPECT_EQ(newItemCat, 3) << "back on the board's category";
+    EXPECT_EQ(newItemType, 18);
+    Click(X + 110, 544);
+    EXPECT_STREQ(NotifMessage(), "Enter an item name first.");
+    EXPECT_EQ(GearItemCount(), 0);
+}
+
 // ---- Item database ----
 
 TEST_F(GearScreenTest, FilterDialogBlocksTheListBeneath)
@@ -411,6 +540,76 @@ TEST_F(GearScreenTest, SortOrders)
     EXPECT_LT(FindText("Bravo")->rect.y, FindText("Charlie")->rect.y);
 }
 
+TEST_F(GearScreenTest, FilterDialogChipsResetAndWaysToClose)
+{
+    Open(TAB_GEAR, kOneEnh + Item("Helm", 0, 0) + Item("Band", 6, 1) + Item("Pike", 12, 0));
+    ASSERT_TRUE(ClickText("Database"));
+    Click(X + 617, Y + 51);
+    ASSERT_TRUE(ClickLast("Weapons"));
+    EXPECT_EQ(dbCatFilter, 2);
+    EXPECT_EQ(CountText("Helmet"), 0) << "only the category's types are offered";
+    ASSERT_TRUE(ClickLast("Spear"));
+    EXPECT_EQ(dbTypeFilter, 12);
+    EXPECT_NE(FindText("Weapons  |  Spear  |  Category"), nullptr);
+    EXPECT_NE(FindText("1 item"), nullptr);
+    ASSERT_TRUE(ClickLast("All Types"));
+    EXPECT_EQ(dbTypeFilter, -1);
+    EXPECT_EQ(dbCatFilter, 2) << "the category stays";
+    ASSERT_TRUE(ClickLast("All"));
+    EXPECT_EQ(dbCatFilter, -1);
+    EXPECT_NE(FindText("3 items"), nullptr);
+
+    ASSERT_TRUE(ClickLast("Tools"));
+    ASSERT_TRUE(ClickText("DEF > DMG > Value"));
+    ASSERT_TRUE(ClickText("Reset"));
+    EXPECT_EQ(dbCatFilter, -1);
+    EXPECT_EQ(dbTypeFilter, -1);
+    EXPECT_EQ(dbSortMode, 0);
+    EXPECT_TRUE(dbFilterOpen) << "Reset keeps the dialog";
+    EXPECT_NE(FindText("Filter"), nullptr);
+
+    Click(618, 100);                                 // the dialog's close box
+    EXPECT_FALSE(dbFilterOpen);
+    Click(X + 617, Y + 51);
+    ASSERT_TRUE(dbFilterOpen);
+    ASSERT_TRUE(ClickText("Done"));
+    EXPECT_FALSE(dbFilterOpen);
+    EXPECT_EQ(gear_view, 3);
+
+    Click(X + 617, Y + 51);                          // "< Back" closes it too, through the dialog's outside click
+    Click(X + 508, Y + 11);
+    EXPECT_FALSE(dbFilterOpen);
+    EXPECT_EQ(gear_view, 3) << "the click outside only closes the dialog";
+    ASSERT_TRUE(ClickText("< Back"));
+    EXPECT_EQ(gear_view, 0);
+}
+
+TEST_F(GearScreenTest, DatabaseObtainDropAndDeleteShiftTheSlots)
+{
+    Open(TAB_GEAR, kOneEnh + Item("Cap", 0) + Item("Mail", 1) + Item("Greaves", 2, 0) + Item("Sabatons", 3) +
+                       "EQUIP 0 0\nEQUIP 1 1\nEQUIP 3 3\n");
+    ASSERT_TRUE(ClickText("Database"));
+    const DrawRecord* mail = FindText("Mail");
+    ASSERT_NE(mail, nullptr);
+    Click(X + 651, mail->rect.y - 7 + 25);           // delete item 1, which sits in slot 1
+    EXPECT_STREQ(NotifMessage(), "Item 'Mail' deleted from the database.");
+    EXPECT_EQ(GearEquippedAt(0), 0);
+    EXPECT_EQ(GearEquippedAt(1), -1);
+    EXPECT_EQ(GearEquippedAt(3), 2) << "the higher reference moves down with its item";
+    EXPECT_STREQ(GearItemAt(GearEquippedAt(3))->name, "Sabatons");
+
+    const DrawRecord* greaves = FindText("Greaves");
+    ASSERT_NE(greaves, nullptr);
+    Click(X + 595, greaves->rect.y - 7 + 25);        // "Obtain"
+    EXPECT_STREQ(NotifMessage(), "'Greaves' added to 'You Own'.");
+    EXPECT_TRUE(GearItemAt(1)->owned);
+    EXPECT_EQ(CountText("OWNED"), 3);
+    Click(X + 595, FindText("Sabatons")->rect.y - 7 + 25);   // "Drop" of an equipped item
+    EXPECT_STREQ(NotifMessage(), "'Sabatons' returned to the database.");
+    EXPECT_EQ(GearEquippedAt(3), -1);
+    EXPECT_EQ(ReadFile(kFile).find("EQUIP 3"), std::string::npos);
+}
+
 TEST_F(GearScreenTest, DeletingTheBeltFromTheDatabaseEmptiesThePouches)
 {
     Open(TAB_GEAR, kOneEnh + Item("Girdle", 7) + Item("Sack", 9) + Item("Purse", 9) +
@@ -498,6 +697,37 @@ TEST_F(GearScreenTest, RemovingEveryEnhancementBringsTheDefaultsBackNextStart)
     ASSERT_EQ(GearEnhCount(), 12);
     EXPECT_EQ(CountText("ACTIVE"), 0);
     EXPECT_EQ(CountText("OFF"), 8) << "the rows that fit, all off";
+}
+
+TEST_F(GearScreenTest, EnhancementFormBackClearAndAFreshStart)
+{
+    Open(TAB_ENHANCEMENTS, Enh("One", 0));
+    ASSERT_TRUE(ClickText("+ New Enhancement"));
+    Click(X + 300, Y + 74);
+    Type("Half");
+    Frame();
+    Click(X + 647, Y + 136 + 14);
+    Click(X + 438, Y + 136 + 14);                    // HEALTH +1 %
+    EXPECT_TRUE(newEnhPcts[STAT_HEALTH]);
+    ASSERT_TRUE(ClickText("Clear"));
+    EXPECT_EQ(enh_view, 1) << "Clear keeps the form open";
+    EXPECT_STREQ(tbEnhTitle.text, "");
+    EXPECT_EQ(newEnhVals[STAT_HEALTH], 0);
+    EXPECT_FALSE(newEnhPcts[STAT_HEALTH]);
+    Click(X + 110, 544);
+    EXPECT_STREQ(NotifMessage(), "Enter an enhancement title first.");
+    EXPECT_EQ(GearEnhCount(), 1);
+
+    Click(X + 300, Y + 74);
+    Type("Kept");
+    Frame();
+    ASSERT_TRUE(ClickText("< Back"));
+    EXPECT_EQ(enh_view, 0);
+    EXPECT_EQ(GearEnhCount(), 1);
+    ASSERT_TRUE(ClickText("+ New Enhancement"));
+    EXPECT_STREQ(tbEnhTitle.text, "") << "the form always starts cleared";
+    Press(KEY_ESCAPE);
+    EXPECT_EQ(enh_view, 0) << "nothing focused: Escape leaves at once";
 }
 
 TEST_F(GearScreenTest, FullEnhancementListRefusesAndKeepsTheForm)
