@@ -215,6 +215,17 @@ TEST_F(GearScreenTest, NameBoxKeepsWhatTheFileCanHold)
     Click(X + 110, 544);
     ASSERT_EQ(GearItemCount(), 1);
     EXPECT_EQ(std::string(GearItemAt(0)->name), longName.substr(0, GEAR_NAME_CAP - 1));
+
+    SelectTab(TAB_ENHANCEMENTS);
+    Frame();
+    ASSERT_TRUE(ClickText("+ New Enhancement"));
+    Click(X + 300, Y + 74);
+    TypeLong(std::string(60, 'e'));
+    EXPECT_EQ(strlen(tbEnhTitle.text), (size_t)(GEAR_NAME_CAP - 1));
+    Click(X + 110, 544);
+    ASSERT_EQ(GearEnhCount(), 13);
+    EXPECT_EQ(std::string(GearEnhAt(12)->title), std::string(GEAR_NAME_CAP - 1, 'e'));
+    EXPECT_NE(ReadFile(kFile).find("title=" + std::string(GEAR_NAME_CAP - 1, 'e') + "\nactive=1\n"), std::string::npos);
 }
 
 TEST_F(GearScreenTest, EscapeUndoesOneLevelAtATime)
