@@ -261,6 +261,7 @@ TEST_F(GearLayoutTest, DatabaseAndItsDialog)
     ExpectText("Search items...", X + 8, Y + 44, 14);
     EXPECT_TRUE(HasBox(X + 562, Y + 36, 110, 30));
     ExpectCentred("Filter", X + 562, 110);
+    EXPECT_EQ(FindText("Filter")->color.r, C_MUTED.r) << "no filter, dialog closed";
     ExpectText("All  |  Any type  |  Category", X, Y + 74, 11);
     EXPECT_NEAR(RightOf("12 items"), X + 668, 0.5f);
     EXPECT_EQ(FindText("12 items")->rect.y, Y + 84);
@@ -285,6 +286,7 @@ TEST_F(GearLayoutTest, DatabaseAndItsDialog)
     MouseTo(450, 250);
     Frame();
     EXPECT_TRUE(HasBox(260, 80, 380, 440));
+    EXPECT_EQ(FindText("Filter")->color.r, C_GOLD_L.r) << "lit while the dialog is open";
     ExpectText("Filter & Sort", 276, 91, 18);
     EXPECT_TRUE(HasBox(606, 89, 24, 22));
     ExpectText("SORT", 274, 128, 11);

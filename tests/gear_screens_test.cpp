@@ -1,6 +1,8 @@
 // The Gear and Enhancements tabs through the real shell: mouse, keyboard, what
 // is drawn and what reaches the gear file.
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include "test_support.h"
 #include "common.h"
@@ -396,6 +398,33 @@ TEST_F(GearScreenTest, CreateFormCategoriesTypesAndClear)
     Click(X + 110, 544);
     EXPECT_STREQ(NotifMessage(), "Enter an item name first.");
     EXPECT_EQ(GearItemCount(), 0);
+}
+
+TEST_F(GearScreenTest, FailedSavesSaySoAndTheScreensKeepTheEdit)
+{
+    Open(TAB_GEAR, kOneEnh);
+    const std::string before = ReadFile(kFile);
+    ASSERT_EQ(mkdir("saves/gear_save.txt.tmp", 0755), 0);  // the writer cannot make its temporary file
+    ASSERT_TRUE(ClickText("+ New Item"));
+    Click(X + 300, Y + 74);
+    Type("Cap");
+    Frame();
+    Click(X + 110, 544);
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save gear!") << "not replaced by the success toast";
+    EXPECT_EQ(gear_view, 3);
+    EXPECT_NE(FindText("Cap"), nullptr) << "the item is there for this run";
+    ASSERT_TRUE(ClickText("Obtain"));
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save gear!");
+    SelectTab(TAB_ENHANCEMENTS);
+    Frame();
+    ResetNotif();
+    Click(X + 588, Y + 42 + 25);                     // toggle "Plain"
+    EXPECT_TRUE(GearEnhAt(0)->active);
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save gear!");
+    EXPECT_EQ(ReadFile(kFile), before) << "the old file stays whole";
+    rmdir("saves/gear_save.txt.tmp");
+    Click(X + 588, Y + 42 + 25);                     // the next edit writes everything
+    EXPECT_NE(ReadFile(kFile).find("name=Cap\ntype=0\nowned=1\n"), std::string::npos);
 }
 
 // ---- Item database ----
