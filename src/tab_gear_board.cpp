@@ -1,4 +1,5 @@
 // Gear tab views 0-2 (slot board, You Own, Create Item) and the equip picker.
+#include <stdio.h>
 #include <string.h>
 #include "tab_gear_ui.h"
 
@@ -185,15 +186,18 @@ void DrawGearOwned(int x, int y)
         Rectangle box = {(float)x, (float)rowY, (float)GEAR_PAGE_W, 48.0f};
         DrawRectangleRounded(box, 0.08f, 6, i % 2 == 0 ? C_PANEL2 : C_PANEL);
         DrawRectangleRoundedLinesEx(box, 0.08f, 6, 1.0f, slot >= 0 ? C_GOLD : C_BORDER);
-        char name[GEAR_NAME_CAP];
-        GearFitName(name, sizeof name, it->name, 16, slot >= 0 ? 250 : 440);
-        DrawText(name, x + 14, rowY + 7, 16, slot >= 0 ? C_GOLD_L : C_TEXT);
         const char* typeName = gearTypeNames[it->type];
+        char equippedIn[GEAR_NAME_CAP];
+        snprintf(equippedIn, sizeof equippedIn, "EQUIPPED: %s", slot >= 0 ? gearSlots[slot].label : "");
+        int typeW = MeasureText(typeName, 12);
+        // Name, then the badges, all ending before "Drop".
+        int badges = 12 + typeW + 16 + (slot >= 0 ? 26 - 16 + MeasureText(equippedIn, 12) + 16 : 0);
+        char name[GEAR_NAME_CAP];
+        GearFitName(name, sizeof name, it->name, 16, 598 - 8 - 14 - badges);
+        DrawText(name, x + 14, rowY + 7, 16, slot >= 0 ? C_GOLD_L : C_TEXT);
         int bx = x + 14 + MeasureText(name, 16) + 12;
         Badge(bx, rowY + 5, typeName, C_PANEL3, C_BLUE_L);
-        if (slot >= 0)
-            Badge(bx + MeasureText(typeName, 12) + 26, rowY + 5, TextFormat("EQUIPPED: %s", gearSlots[slot].label),
-                  C_GOLD_D, C_GOLD_L);
+        if (slot >= 0) Badge(bx + typeW + 26, rowY + 5, equippedIn, C_GOLD_D, C_GOLD_L);
         GearDrawSummary(it->modVal, it->modPct, x + 14, rowY + 29, 13, 576);
         if (SmallBtn(Rectangle{(float)(x + 598), (float)(rowY + 13), 60.0f, 24.0f}, "Drop", C_PANEL3, C_MUTED)) {
             GearDrop(i);

@@ -389,7 +389,8 @@ TEST_F(GearLayoutTest, EmptyViews)
 TEST_F(GearLayoutTest, LongNamesAndSummariesStopBeforeTheButtons)
 {
     const std::string wide(GEAR_NAME_CAP - 1, 'W');
-    Open(TAB_GEAR, Enh(wide, 1, AllMods(-99999)) + Item(wide, 19, 1, AllMods(99999)) + "EQUIP 25 0\n");
+    Open(TAB_GEAR, Enh(wide, 1, AllMods(-99999)) + Item(wide, 19, 1, AllMods(99999)) +
+                       Item(wide, 8, 1, AllMods(99999)) + "EQUIP 25 0\nEQUIP 10 1\n");
 
     auto expectSummaryCut = [&](float x, float y, float limit, int value, const char* where) {
         const DrawRecord* s = TextAt(x, y);
@@ -416,10 +417,12 @@ TEST_F(GearLayoutTest, LongNamesAndSummariesStopBeforeTheButtons)
     Shot("30_long_database");
 
     Press(KEY_ESCAPE);
-    ASSERT_TRUE(ClickText("You Own (1)"));
+    ASSERT_TRUE(ClickText("You Own (2)"));
     MouseTo(5, 595);
     Frame();
     EXPECT_LT(RightOf("EQUIPPED: Pickaxe"), X + 598) << "the badges end before Drop";
+    // The widest pair of badges there is.
+    EXPECT_LT(RightOf("EQUIPPED: Gloves/Gauntlets") + 8, X + 598) << "its pill ends before Drop";
     expectSummaryCut(X + 14, Y + 42 + 29, X + 598, 99999, "you own");
     Shot("31_long_you_own");
 
