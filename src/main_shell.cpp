@@ -33,6 +33,7 @@ int windowedWidth, windowedHeight;
 char character_name[NAME_CAP] = "ORRIKA";
 
 static RenderTexture2D canvas;
+void (*shellPageHook)(int x, int y, float dt) = nullptr;
 
 static const Color CANVAS_CLEAR = {10, 10, 20, 255};
 static const Color WINDOW_CLEAR = {4, 4, 10, 255};
@@ -61,8 +62,7 @@ static void ResetShellState(void)
     quest_create = false;
     quest_tab = 0;
     quest_view = -1;
-    guild_view = 0;
-    guild_req_modal = -1;
+    GuildScreenReset();
     gear_view = 0;
     enh_view = 0;
     ResetNotif();
@@ -180,14 +180,16 @@ static bool ActiveTabModalOpen(void)
     }
 }
 
-// The Gear and Enhancements views other than the first keep the tab busy but
-// take input themselves; only their dialogs lock the page.
-static bool ActivePageLocked(bool busy)
+// The guild, Gear and Enhancements views are pages of their own: they keep the
+// tab busy (no mode keys, no tab clicks) but take input; only their dialogs lock
+// the page.
+static bool ActivePageLocked(bool modalOpen)
 {
     switch (activeTab) {
+    case TAB_GUILD: return guild_req_modal >= 0;
     case TAB_GEAR: return GearModalOpen();
     case TAB_ENHANCEMENTS: return false;
-    default: return busy;
+    default: return modalOpen;
     }
 }
 
@@ -307,6 +309,10 @@ static void DrawMainPanel(void)
 static void DrawActivePage(float dt)
 {
     const int x = 200, y = 122;
+    if (shellPageHook) {
+        shellPageHook(x, y, dt);
+        return;
+    }
     switch (activeTab) {
     case TAB_STATS: DrawTabStats(x, y, stats, enhancedStats, gearStats, statSel, tabEdit); break;
     case TAB_ATTRIBUTES: DrawTabAttributes(x, y, attributes, attributeSel, tabEdit); break;
