@@ -18,6 +18,7 @@ constexpr int DB_ROW_PITCH = 54;
 constexpr int STAT_DMG = 2;
 constexpr float SEARCH_BS_DELAY = 0.45f;             // then one more character every 0.07 s
 constexpr float SEARCH_BS_STEP = 0.07f;
+constexpr int SEARCH_TEXT_W = 512;                   // from x + 8 to before the caret and the clear mark
 constexpr int CHIP_W = 173, CHIP_H = 24, CHIP_PITCH = 28;
 constexpr int CHIP_X0 = 274, CHIP_X1 = 453;
 constexpr int FILTER_VIEW_TOP = 128, FILTER_VIEW_H = 344;
@@ -118,10 +119,13 @@ static void SearchBox(int x, int y)
 
     DrawRectangleRounded(box, 0.12f, 8, Color{12, 12, 24, 255});
     DrawRectangleRoundedLinesEx(box, 0.12f, 8, 1.5f, dbSearchFocus ? Color{62, 112, 192, 255} : C_BORDER);
+    // A long search shows its end, so the text and caret stay left of the clear mark.
+    const char* shown = dbSearch;
+    while (*shown && MeasureText(shown, 14) > SEARCH_TEXT_W) shown++;
     if (dbSearch[0] == '\0') DrawText("Search items...", x + 8, y + 44, 14, C_MUTED);
-    else DrawText(dbSearch, x + 8, y + 44, 14, C_TEXT);
+    else DrawText(shown, x + 8, y + 44, 14, C_TEXT);
     if (dbSearchFocus && ((int)(GetTime() * 2.0)) % 2 == 0)
-        DrawRectangle(x + 9 + MeasureText(dbSearch, 14), y + 44, 2, 14, C_TEXT);
+        DrawRectangle(x + 9 + MeasureText(shown, 14), y + 44, 2, 14, C_TEXT);
 
     if (dbSearch[0] != '\0') {
         Rectangle mark = {(float)(x + 532), (float)(y + 40), 16.0f, 22.0f};

@@ -281,6 +281,22 @@ TEST_F(GearLayoutTest, DatabaseAndItsDialog)
     ExpectText("Ring of Vigor", X + 14, Y + 98 + 54 + 7, 16);
     Shot("09_database");
 
+    // A search as long as it can be shows its end inside the box, clear of the "x".
+    Click(X + 200, Y + 51);
+    for (int i = 0; i < 4; i++) {
+        Type((std::to_string(i) + std::string(15, 'W')).c_str());
+        Frame();
+    }
+    ASSERT_EQ(strlen(dbSearch), (size_t)(DB_SEARCH_CAP - 1));
+    const DrawRecord* typed = TextAt(X + 8, Y + 44);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_LT(typed->rect.x + typed->rect.width + 11, X + 532) << "text and caret end before the clear mark";
+    EXPECT_GT(strlen(typed->text), 0u);
+    EXPECT_EQ(std::string(dbSearch).substr(strlen(dbSearch) - strlen(typed->text)), typed->text);
+    Shot("10_database_long_search");
+    Click(X + 540, Y + 51);
+    ASSERT_STREQ(dbSearch, "");
+
     Click(X + 617, Y + 51);
     ASSERT_TRUE(dbFilterOpen);
     MouseTo(450, 250);
