@@ -37,6 +37,7 @@ constexpr Color Q_BORDER2 = {80, 60, 130, 255};
 
 // The ten tab captions; a tab's index is its position here everywhere.
 constexpr int TAB_COUNT = 10;
+constexpr int LEVEL_TABLE_SIZE = 101;                 // XP steps to levels 1..100 and one beyond
 extern const char* const tab_names[TAB_COUNT];
 
 // ---- Clamps and the clamping parser ----------------------------------------------
@@ -179,6 +180,8 @@ struct TextBox {
     bool active;
 };
 void TBoxTick(TextBox* box, Rectangle rect);         // once per frame while on screen
+// The same with a filter and a smaller capacity (at most cap - 1 characters).
+void TBoxTickFiltered(TextBox* box, Rectangle rect, TextFilter filter, size_t cap);
 void TBoxDraw(const TextBox* box, Rectangle rect, const char* placeholder);
 
 // ---- Toast --------------------------------------------------------------------

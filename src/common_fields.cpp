@@ -64,13 +64,15 @@ bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, 
 
 // ---- Text box ----
 
-void TBoxTick(TextBox* box, Rectangle rect)
+void TBoxTickFiltered(TextBox* box, Rectangle rect, TextFilter filter, size_t cap)
 {
     if (UiMousePressed()) box->active = UiHover(rect);
     if (!box->active) return;
-    TextEdit(box->text, TEXTBOX_CAP, TEXT_BYTES, nullptr, 0.0f);
+    TextEdit(box->text, cap < TEXTBOX_CAP ? cap : TEXTBOX_CAP, filter, nullptr, 0.0f);
     if (UiKeyPressed(KEY_ESCAPE)) box->active = false;
 }
+
+void TBoxTick(TextBox* box, Rectangle rect) { TBoxTickFiltered(box, rect, TEXT_BYTES, TEXTBOX_CAP); }
 
 void TBoxDraw(const TextBox* box, Rectangle rect, const char* placeholder)
 {

@@ -194,7 +194,7 @@ TEST_F(ClassesPageTest, ClickingAnotherClassSavesTheEditIntoThePreviousOne)
     EXPECT_EQ(ClassScreenState()->selectedCls, 1);
     EXPECT_NE(ReadFile("levels/alpha_levels.txt").find("Level 3: 5\n"), std::string::npos);
     EXPECT_FALSE(Exists("levels/beta_levels.txt"));
-    EXPECT_EQ(ClassScreenState()->detailScroll, 0.0f);
+    EXPECT_EQ(ClassScreenState()->detail.offset, 0.0f);
 }
 
 TEST_F(ClassesPageTest, DeleteClassAfterConfirmation)
@@ -329,7 +329,7 @@ TEST_F(ClassesPageTest, ListScrollsWithTheWheel)
     MouseTo(280, 400);
     HeadlessSetWheel(-20.0f);
     Frame();
-    EXPECT_EQ(ClassScreenState()->sideScroll, 62.0f * 10 - 247);
+    EXPECT_EQ(ClassScreenState()->side.offset, 62.0f * 10 - 247);
     ASSERT_TRUE(ClickText("C9"));
     EXPECT_EQ(ClassScreenState()->selectedCls, 9);
 }
