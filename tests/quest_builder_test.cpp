@@ -636,3 +636,44 @@ TEST_F(QuestBuilderTest, EmptyListsFallBackToFixedWords)
     QBStepTitle(+1);
     EXPECT_STREQ(qb_titleName, "");
 }
+
+TEST_F(QuestBuilderTest, GeneratedAndBuiltQuestsReachTheFile)
+{
+    Init();
+    srand(31);
+    ASSERT_TRUE(QuestGenerateOne(40));
+    ResetQuestBuilder(12);
+    ASSERT_TRUE(QBAddObjective());
+    strcpy(qb_ritems[0], "Herb");
+    ASSERT_TRUE(QBCreateQuest());
+    ASSERT_EQ(questCount, 2);
+    Quest saved[2];
+    memcpy(saved, quests, sizeof saved);
+
+    std::string file = ReadFile("saves/quest_save.txt");
+    EXPECT_EQ(file.rfind("# Morvanth Quest Journal\n", 0), 0u);
+    EXPECT_NE(file.find(std::string("name=") + saved[0].name + "\n"), std::string::npos);
+    EXPECT_NE(file.find("gen=1\n"), std::string::npos);
+    EXPECT_NE(file.find("ritems=1\nr0=Herb\nra0=1\n"), std::string::npos);
+
+    questCount = 0;
+    QuestLoad();
+    ASSERT_EQ(questCount, 2);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_STREQ(quests[i].name, saved[i].name);
+        EXPECT_STREQ(quests[i].desc, saved[i].desc);
+        EXPECT_STREQ(quests[i].giver, saved[i].giver);
+        EXPECT_STREQ(quests[i].loc, saved[i].loc);
+        EXPECT_EQ(quests[i].lvl, saved[i].lvl);
+        EXPECT_EQ(quests[i].diff, saved[i].diff);
+        EXPECT_EQ(quests[i].objs, saved[i].objs);
+        EXPECT_EQ(quests[i].cp, saved[i].cp);
+        EXPECT_EQ(quests[i].xp, saved[i].xp);
+        EXPECT_TRUE(quests[i].gen);
+        for (int o = 0; o < saved[i].objs; o++) {
+            EXPECT_STREQ(quests[i].objectives[o].type, saved[i].objectives[o].type);
+            EXPECT_STREQ(quests[i].objectives[o].target, saved[i].objectives[o].target);
+            EXPECT_EQ(quests[i].objectives[o].amount, saved[i].objectives[o].amount);
+        }
+    }
+}
