@@ -8,3 +8,4 @@
 #include "quest_chains.h"
 #include "quest_trees.h"
 #include "quest_tab.h"
+#include "quest_builder.h"
