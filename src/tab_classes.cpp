@@ -107,6 +107,19 @@ void CommitReqEdit(ClassRecord* cls)
     EndReqEdit();
 }
 
+// A level file shared with another class, or one that could not be read, is
+// never written in this run: say so instead of showing edits that are dropped.
+static bool RefuseLockedLadder(const ClassRecord* cls)
+{
+    if (!cls->fileLocked) return false;
+    char path[CLASS_PATH_CAP];
+    ClassFname(cls, path);
+    char msg[NOTIF_CAP];
+    snprintf(msg, sizeof msg, "%.60s is read-only: edits would not be saved.", path);
+    ShowNotif(msg);
+    return true;
+}
+
 void ChangeLevelCap(ClassRecord* cls, int delta)
 {
     int cap = cls->cap + delta;
@@ -342,10 +355,12 @@ static void DrawBonuses(const Detail& d, ClassRecord* cls)
         DrawText(text, col + 180 - MeasureText(text, 12) / 2, row + 3, 12, SignColor(cls->bonus[s]));
         if (!d.live) continue;
         if (SmallBtn(Rectangle{(float)(col + 156), (float)row, 20.0f, 18.0f}, "-", C_PANEL3, C_TEXT)) {
+            if (RefuseLockedLadder(cls)) continue;
             if (cls->bonus[s] > CLASS_BONUS_MIN) cls->bonus[s]--;
             SaveClassFile(cls);
         }
         if (SmallBtn(Rectangle{(float)(col + 204), (float)row, 20.0f, 18.0f}, "+", C_PANEL3, C_TEXT)) {
+            if (RefuseLockedLadder(cls)) continue;
             if (cls->bonus[s] < CLASS_BONUS_MAX) cls->bonus[s]++;
             SaveClassFile(cls);
         }
@@ -376,7 +391,8 @@ static void TickReqBox(ClassRecord* cls, Rectangle r)
 static void DrawRequirements(const Detail& d, ClassRecord* cls)
 {
     DrawText("Level Requirements", d.cx, d.v + 476, 15, C_TEXT);
-    DrawText("Click a cell to edit", d.cx + 178, d.v + 478, 12, C_MUTED);
+    DrawText(cls->fileLocked ? "Read-only level file" : "Click a cell to edit", d.cx + 178, d.v + 478, 12,
+             cls->fileLocked ? C_RED_L : C_MUTED);
     if (SmallBtn(Rectangle{(float)(d.cx + 314), (float)(d.v + 474), 136.0f, 26.0f}, "Reload from file", C_PANEL3,
                  C_MUTED)) {
         EndReqEdit();
@@ -391,7 +407,8 @@ static void DrawRequirements(const Detail& d, ClassRecord* cls)
         Rectangle cell = {(float)(d.cx + 114 * (k % 4)), (float)(d.v + 510 + 64 * (k / 4)), 108.0f, 58.0f};
         bool hovered = UiHover(cell);
         bool started = false;
-        if (hovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT) && k != screen.editingReq) {
+        if (hovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT) && k != screen.editingReq &&
+            !RefuseLockedLadder(cls)) {
             StartReqEdit(cls, k);
             started = true;
         }

@@ -334,6 +334,48 @@ TEST_F(ClassesPageTest, ListScrollsWithTheWheel)
     EXPECT_EQ(ClassScreenState()->selectedCls, 9);
 }
 
+TEST_F(ClassesPageTest, WheelUnderTheAddClassModalLeavesTheListAlone)
+{
+    std::string reg;
+    for (int i = 0; i < 10; i++) reg += "CLASS C" + std::to_string(i) + "|3|0\n";
+    Open(reg);
+    ASSERT_TRUE(ClickText("+ Add New Class"));
+    ASSERT_TRUE(showModal);
+    Frame(30);  // fully grown
+    MouseTo(280, 400);
+    HeadlessSetWheel(-20.0f);
+    Frame();
+    EXPECT_EQ(ClassScreenState()->side.offset, 0.0f);
+    Press(KEY_ESCAPE);
+    ASSERT_FALSE(showModal);
+    HeadlessSetWheel(-20.0f);
+    Frame();
+    EXPECT_EQ(ClassScreenState()->side.offset, 62.0f * 10 - 247);
+}
+
+// A level file owned by another class is never written: its ladder says so
+// and refuses edits instead of showing changes that are dropped.
+TEST_F(ClassesPageTest, LadderOfAClassWithoutItsOwnFileRefusesEdits)
+{
+    const std::string shared = "Level 1: 0\nLevel 2: 250\nBonus 0: 4\n";
+    WriteFile("levels/fire_mage_levels.txt", shared);
+    Open("CLASS_COUNT 2\nCLASS Fire Mage|2|0\nCLASS Fire_Mage|2|0\n");
+    ASSERT_TRUE(ClickText("Fire_Mage"));
+    ScrollDetail(5);
+    EXPECT_TRUE(Shows("Read-only level file"));
+    ASSERT_TRUE(ClickText("Lv 2"));
+    EXPECT_EQ(ClassScreenState()->editingReq, -1);
+    EXPECT_STREQ(NotifMessage(), "levels/fire_mage_levels.txt is read-only: edits would not be saved.");
+    EXPECT_EQ(ReadFile("levels/fire_mage_levels.txt"), shared);
+
+    // Its owner edits as ever.
+    ASSERT_TRUE(ClickText("Fire Mage"));
+    ScrollDetail(5);
+    EXPECT_TRUE(Shows("Click a cell to edit"));
+    ASSERT_TRUE(ClickText("Lv 2"));
+    EXPECT_EQ(ClassScreenState()->editingReq, 1);
+}
+
 TEST_F(ClassesPageTest, PictureOfThePageWithTwoClasses)
 {
     WriteFile("levels/fire_mage_levels.txt", "Level 1: 0\nLevel 2: 500\nLevel 3: 900\nBonus 0: 5\nBonus 1: -2\n");
