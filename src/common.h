@@ -160,7 +160,7 @@ struct RepeatTimer { float held; };
 enum RepeatMode { REPEAT_STEADY, REPEAT_RESTART };
 bool RepeatTick(RepeatTimer* t, bool pressed, bool down, float dt, float delay, float step,
                 RepeatMode mode = REPEAT_STEADY);
-enum TextFilter { TEXT_BYTES, TEXT_ASCII, TEXT_DIGITS };   // 32-255 ('?' above), 32-125, 0-9
+enum TextFilter { TEXT_BYTES, TEXT_ASCII, TEXT_PRINTABLE, TEXT_DIGITS };   // 32-255 ('?' above), 32-125, 32-126, 0-9
 // This frame's typed characters into buf (at most cap - 1), Backspace removes the
 // last one; with a timer, held Backspace repeats after 0.5 s every 0.08 s. True when changed.
 bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt);

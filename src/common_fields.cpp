@@ -31,6 +31,7 @@ static int Accept(int ch, TextFilter filter)
     switch (filter) {
     case TEXT_DIGITS: return ch >= '0' && ch <= '9' ? ch : 0;
     case TEXT_ASCII: return ch >= 32 && ch <= 125 ? ch : 0;
+    case TEXT_PRINTABLE: return ch >= 32 && ch <= 126 ? ch : 0;
     case TEXT_BYTES:
         if (ch < 32) return 0;
         // One byte per character. A code above 255 has no byte of its own; its low

@@ -33,6 +33,7 @@ int windowedWidth, windowedHeight;
 char character_name[NAME_CAP] = "ORRIKA";
 
 static RenderTexture2D canvas;
+void (*shellPageHook)(int x, int y, float dt) = nullptr;
 
 static const Color CANVAS_CLEAR = {10, 10, 20, 255};
 static const Color WINDOW_CLEAR = {4, 4, 10, 255};
@@ -296,6 +297,10 @@ static void DrawMainPanel(void)
 static void DrawActivePage(float dt)
 {
     const int x = 200, y = 122;
+    if (shellPageHook) {
+        shellPageHook(x, y, dt);
+        return;
+    }
     switch (activeTab) {
     case TAB_STATS: DrawTabStats(x, y, stats, enhancedStats, gearStats, statSel, tabEdit); break;
     case TAB_ATTRIBUTES: DrawTabAttributes(x, y, attributes, attributeSel, tabEdit); break;

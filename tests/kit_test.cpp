@@ -246,6 +246,23 @@ TEST_F(KitTest, DigitsFilterAndCapacity)
     EXPECT_STREQ(buf, "12345");
 }
 
+TEST_F(KitTest, FiltersTakeTheirCodesOnly)
+{
+    struct Case { TextFilter filter; const char* want; } cases[] = {
+        {TEXT_DIGITS, "09"},
+        {TEXT_ASCII, " 0}9a"},
+        {TEXT_PRINTABLE, " 0}~9a"},
+        {TEXT_BYTES, " 0}~9\xe9?a"},
+    };
+    const int typed[] = {' ', '0', '}', '~', '9', 0xE9, 0x10A, 31, '\n', 'a'};
+    for (const Case& c : cases) {
+        char buf[32] = "";
+        for (int ch : typed) HeadlessTypeChar(ch);
+        Frame([&] { TextEdit(buf, sizeof buf, c.filter, nullptr, 1.0f / 60.0f); });
+        EXPECT_STREQ(buf, c.want) << c.filter;
+    }
+}
+
 TEST_F(KitTest, HeldBackspaceRepeatsOnlyWithATimer)
 {
     char a[32] = "abcdefghijklmnopqrstuvwxyz";
