@@ -29,5 +29,5 @@ DrawRecord* DrawRecordNew(int kind, Color color);    // never null; extras go to
 void TextShutdown(void);                             // fonts and glyph textures
 void TextDropTextures(void);                         // glyph textures only (renderer replaced)
 
-// PNG encoder (png_write.cpp): 8-bit RGBA rows, top to bottom.
+// PNG file from 8-bit RGBA rows, top to bottom (png_write.cpp, via SDL2_image).
 bool WritePNG(const char* path, const unsigned char* rgba, int width, int height);

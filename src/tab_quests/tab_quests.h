@@ -9,5 +9,7 @@
 #include "quest_gen.h"
 #include "quest_chains.h"
 #include "quest_trees.h"
+#include "quest_chain_view.h"
+#include "quest_tree_view.h"
 #include "quest_tab.h"
 #include "quest_builder.h"
