@@ -1,0 +1,400 @@
+// The Quests tab and the story-quest form through the real shell, headless.
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include "test_support.h"
+#include "common.h"
+#include "main.h"
+#include "tab_quests.h"
+#include "quest_items.h"
+#include "quest_list.h"
+
+namespace {
+
+std::string LevelsText()
+{
+    std::string s;
+    for (int i = 0; i <= 100; i++) s += std::to_string(1000 * (i + 1)) + "\n";
+    return s;
+}
+
+int CountOf(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
+class QuestTabTest : public ShellTest {
+protected:
+    void StartOnQuests()
+    {
+        WriteFile("levels/levels.txt", LevelsText());
+        // The list's search and sort live for the whole run; each test starts fresh.
+        questSearch[0] = '\0';
+        questSort = 0;
+        quest_scroll = 0;
+        questSearchFocus = 0;
+        Start();
+        Frame();
+        Click(60, 128 + 46 * TAB_QUESTS + 9);  // the sidebar row
+        ASSERT_EQ(activeTab, TAB_QUESTS);
+        Frame();
+    }
+    // Typed a few characters a frame, as a user would.
+    void TypeSlowly(const char* text)
+    {
+        char chunk[9];
+        for (size_t at = 0; at < strlen(text); at += 8) {
+            safe_strncpy(chunk, text + at, sizeof chunk);
+            Type(chunk);
+            Frame();
+        }
+        Frame();  // fields draw before they take this frame's typing
+    }
+    void OpenStoryForm()
+    {
+        ASSERT_TRUE(ClickText("Story Quests"));
+        ASSERT_EQ(quest_tab, 1);
+        ASSERT_TRUE(ClickText("+ New Story-Quest"));
+        ASSERT_TRUE(quest_create);
+        Frame(20);  // grown in
+        ASSERT_NE(FindText("New Story-Quest"), nullptr);
+    }
+    int StoryCount() const
+    {
+        int n = 0;
+        for (int i = 0; i < questCount; i++) n += quests[i].type == 1;
+        return n;
+    }
+    std::string Toast() const { return NotifMessage(); }
+};
+
+}  // namespace
+
+TEST_F(QuestTabTest, HeadingSubTabsAndTheEmptyList)
+{
+    StartOnQuests();
+    EXPECT_NE(FindText("QUESTS"), nullptr);
+    for (const char* t : {"Quests", "Story Quests", "Chain Quests", "Tree Quests", "Search...", "Sort", "Name",
+                          "Level", "Difficulty", "Region", "+ New Quest", "Generate Quest"})
+        EXPECT_NE(FindText(t), nullptr) << t;
+    const DrawRecord* heading = FindText("QUESTS");
+    EXPECT_EQ(heading->rect.x, 200);
+    EXPECT_EQ(heading->rect.y, 122);
+
+    ASSERT_TRUE(ClickText("Difficulty"));
+    EXPECT_EQ(questSort, 2);
+    ASSERT_TRUE(ClickText("Chain Quests"));
+    EXPECT_EQ(quest_tab, 2);
+    EXPECT_EQ(FindText("Search..."), nullptr);
+    EXPECT_EQ(FindText("+ New Quest"), nullptr);
+    ASSERT_TRUE(ClickText("Story Quests"));
+    EXPECT_NE(FindText("+ New Story-Quest"), nullptr);
+    EXPECT_EQ(FindText("Sort"), nullptr);
+    EXPECT_EQ(questSort, 2);  // the sort key survives sub-tab switches
+}
+
+TEST_F(QuestTabTest, GenerateQuestThreeTimesGivesThreeRowsOnDisk)
+{
+    StartOnQuests();
+    const int base = questCount;  // the built-in story quests
+    ASSERT_EQ(CountText("View"), 0);
+    for (int i = 0; i < 3; i++) {
+        ASSERT_TRUE(ClickText("Generate Quest"));
+        EXPECT_EQ(questCount, base + i + 1);
+        EXPECT_EQ(Toast().rfind("Generated: ", 0), 0u) << Toast();
+    }
+    Frame();
+    EXPECT_EQ(CountText("View"), 3);
+    for (int i = base; i < questCount; i++) {
+        EXPECT_TRUE(quests[i].gen);
+        EXPECT_EQ(quests[i].type, 0);
+        EXPECT_NE(FindText(quests[i].name), nullptr) << quests[i].name;
+    }
+    std::string file = ReadFile("saves/quest_save.txt");
+    EXPECT_EQ(CountOf(file, "QUEST\n"), base + 3);
+    EXPECT_EQ(CountOf(file, "gen=1\n"), 3);
+    const Quest& last = quests[questCount - 1];
+    char want[NOTIF_CAP];
+    snprintf(want, sizeof want, "Generated: %s (Lv %d, %s)", last.name, last.lvl, DifficultyName(last.diff));
+    EXPECT_EQ(Toast(), want);
+    EXPECT_NE(file.find("name=" + std::string(last.name) + "\n"), std::string::npos);
+
+    // Generated quests are not on the story list.
+    ASSERT_TRUE(ClickText("Story Quests"));
+    for (int i = base; i < questCount; i++) {
+        bool alsoStory = false;  // a generated title may match a story name
+        for (int k = 0; k < base; k++) alsoStory |= strcmp(quests[k].name, quests[i].name) == 0;
+        if (!alsoStory) {
+            EXPECT_EQ(FindText(quests[i].name), nullptr) << quests[i].name;
+        }
+    }
+    EXPECT_NE(FindText(quests[0].name), nullptr);
+}
+
+TEST_F(QuestTabTest, StoryFormCreatesAStoryQuest)
+{
+    StartOnQuests();
+    int before = StoryCount();
+    OpenStoryForm();
+    EXPECT_EQ(FindText("Search..."), nullptr);  // no search row under a form
+    EXPECT_EQ(FindText("+ New Story-Quest"), nullptr);
+    TypeSlowly("Night Watch");
+    ASSERT_NE(FindText("Night Watch"), nullptr);
+    ASSERT_TRUE(ClickText("Create Quest"));
+    EXPECT_FALSE(quest_create);
+    EXPECT_EQ(Toast(), "Quest created!");
+    ASSERT_EQ(StoryCount(), before + 1);
+    const Quest& q = quests[questCount - 1];
+    EXPECT_STREQ(q.name, "Night Watch");
+    EXPECT_EQ(q.type, 1);
+    EXPECT_EQ(q.lvl, playerLevel);
+    EXPECT_EQ(q.diff, DifficultyForLevel(playerLevel));
+    EXPECT_EQ(q.objs, 0);
+    EXPECT_EQ(q.rewards.rewardCount, 0);
+    EXPECT_GT(q.xp, 0);  // the suggestion for the player's level
+    // Listed under "Story Quests", after the built-in ones: search finds it.
+    Click(300, 209);
+    TypeSlowly("night w");
+    EXPECT_EQ(CountText("View"), 1);
+    EXPECT_NE(FindText("Night Watch"), nullptr);
+    EXPECT_NE(ReadFile("saves/quest_save.txt").find("name=Night Watch\n"), std::string::npos);
+}
+
+TEST_F(QuestTabTest, EscapeClosesThePickerThenTheForm)
+{
+    StartOnQuests();
+    OpenStoryForm();
+    ASSERT_TRUE(ClickText("Pick..."));
+    Frame(3);
+    ASSERT_TRUE(itemPickerOpen);
+    ASSERT_NE(FindText("Choose Item"), nullptr);
+    Type("x");  // typing goes to the picker, not to the form's name
+    Frame();
+    Press(KEY_ESCAPE);
+    EXPECT_FALSE(itemPickerOpen);
+    EXPECT_TRUE(quest_create);
+    EXPECT_EQ(FindText("Choose Item"), nullptr);
+    EXPECT_EQ(FindText("x"), nullptr);
+    Press(KEY_ESCAPE);
+    EXPECT_FALSE(quest_create);
+    EXPECT_EQ(activeTab, TAB_QUESTS);
+    Frame();
+    EXPECT_NE(FindText("+ New Story-Quest"), nullptr);
+}
+
+TEST_F(QuestTabTest, NoModeKeysOrTabClicksWhileAFormIsOpen)
+{
+    StartOnQuests();
+    OpenStoryForm();
+    Press(KEY_DOWN);
+    Press(KEY_O);
+    EXPECT_EQ(activeTab, TAB_QUESTS);
+    EXPECT_FALSE(playerEdit);
+    Click(60, 128 + 46 * TAB_GUILD + 9);
+    EXPECT_EQ(activeTab, TAB_QUESTS);
+    EXPECT_TRUE(quest_create);
+    // The close box closes the form.
+    Click(685, 63);
+    EXPECT_FALSE(quest_create);
+}
+
+TEST_F(QuestTabTest, StoryFormRefusalsKeepItsContents)
+{
+    StartOnQuests();
+    OpenStoryForm();
+    ASSERT_TRUE(ClickText("Create Quest"));
+    EXPECT_EQ(Toast(), "Please enter a quest name!");
+    EXPECT_TRUE(quest_create);
+
+    TypeSlowly("Full Log");
+    int held = questCount;
+    while (questCount < QUEST_MAX) {
+        Quest* q = &quests[questCount++];
+        memset(q, 0, sizeof *q);
+        strcpy(q->name, "Filler");
+    }
+    ResetNotif();
+    ASSERT_TRUE(ClickText("Create Quest"));
+    EXPECT_EQ(Toast(), "Quest log is full.");
+    EXPECT_TRUE(quest_create);
+    EXPECT_EQ(questCount, QUEST_MAX);
+    EXPECT_NE(FindText("Full Log"), nullptr);
+    questCount = held;
+    Press(KEY_ENTER);  // the name has focus: Enter creates
+    EXPECT_FALSE(quest_create);
+    EXPECT_STREQ(quests[questCount - 1].name, "Full Log");
+}
+
+TEST_F(QuestTabTest, StoryFormFieldsCutAndClamp)
+{
+    StartOnQuests();
+    OpenStoryForm();
+    std::string longName(80, 'n');
+    TypeSlowly(longName.c_str());
+    // CP: letters are refused and more digits than an int holds are clamped.
+    Click(300, 343);
+    Press(KEY_BACKSPACE);
+    for (int i = 0; i < 8; i++) Press(KEY_BACKSPACE);
+    TypeSlowly("9a9b9999999999999999");
+    Click(560, 343);
+    for (int i = 0; i < 10; i++) Press(KEY_BACKSPACE);
+    TypeSlowly("x12");
+    // Enter in the description does not create.
+    Click(450, 210);
+    TypeSlowly("Watch the walls");
+    Press(KEY_ENTER);
+    ASSERT_TRUE(quest_create);
+    ASSERT_TRUE(ClickText("Create Quest"));
+    ASSERT_FALSE(quest_create);
+    const Quest& q = quests[questCount - 1];
+    EXPECT_EQ(std::string(q.name), std::string(63, 'n'));
+    EXPECT_EQ(q.cp, 2147483647);
+    EXPECT_EQ(q.xp, 12);
+    EXPECT_STREQ(q.desc, "Watch the walls");
+}
+
+TEST_F(QuestTabTest, LevelStepperReplacesTypedRewards)
+{
+    StartOnQuests();
+    OpenStoryForm();
+    Click(300, 343);
+    for (int i = 0; i < 10; i++) Press(KEY_BACKSPACE);
+    TypeSlowly("999999");  // more than any suggestion at this level
+    HeadlessSetKey(KEY_LEFT_SHIFT, true);
+    Click(262, 282);  // "+" with Shift: ten levels
+    HeadlessSetKey(KEY_LEFT_SHIFT, false);
+    Frame();
+    char lv[16];
+    snprintf(lv, sizeof lv, "Lv %d", playerLevel + 10);
+    EXPECT_NE(FindText(lv), nullptr);
+    EXPECT_EQ(FindText("999999"), nullptr);  // the typed CP was replaced by the suggestion
+    Click(208 + 20, 118 + 17);
+    TypeSlowly("Raised");
+    ASSERT_TRUE(ClickText("Create Quest"));
+    EXPECT_EQ(quests[questCount - 1].lvl, playerLevel + 10);
+    EXPECT_EQ(quests[questCount - 1].diff, DifficultyForLevel(playerLevel + 10));
+}
+
+TEST_F(QuestTabTest, StoryFormItemRewardFromThePicker)
+{
+    StartOnQuests();
+    OpenStoryForm();
+    TypeSlowly("Gift");
+    ASSERT_TRUE(ClickText("Pick..."));
+    Frame(20);
+    ASSERT_TRUE(itemPickerOpen);
+    ASSERT_TRUE(ClickText("Herb"));
+    EXPECT_FALSE(itemPickerOpen);
+    Frame();
+    Click(356 + 14, 424 + 12);  // "+" of the reward row's amount
+    ASSERT_TRUE(ClickText("Create Quest"));
+    const Quest& q = quests[questCount - 1];
+    EXPECT_EQ(q.rewards.rewardCount, 1);
+    EXPECT_STREQ(q.rewards.rewardName[0], "Herb");
+    EXPECT_EQ(q.rewards.rewardAmt[0], 2);
+}
+
+TEST_F(QuestTabTest, NewQuestOpensTheBuilderFrame)
+{
+    StartOnQuests();
+    ASSERT_TRUE(ClickText("+ New Quest"));
+    EXPECT_TRUE(quest_create);
+    EXPECT_EQ(qb_level, ClampInt(playerLevel, 0, 100));
+    Frame(20);
+    EXPECT_NE(FindText("New Quest"), nullptr);
+    EXPECT_EQ(FindText("Generate Quest"), nullptr);
+    Press(KEY_ESCAPE);
+    EXPECT_FALSE(quest_create);
+}
+
+TEST_F(QuestTabTest, FullJournalGenerateToasts)
+{
+    StartOnQuests();
+    while (questCount < QUEST_MAX) {
+        Quest* q = &quests[questCount++];
+        memset(q, 0, sizeof *q);
+        strcpy(q->name, "Filler");
+    }
+    ASSERT_TRUE(ClickText("Generate Quest"));
+    EXPECT_EQ(Toast(), "Quest log is full.");
+    EXPECT_EQ(questCount, QUEST_MAX);
+}
+
+// Walks every state worth a picture; with MORVANTH_PICTURES set to a folder the
+// canvas of each is saved there as a PNG to look at.
+TEST_F(QuestTabTest, EveryStateOfTheTabDraws)
+{
+    StartOnQuests();
+    const char* folder = getenv("MORVANTH_PICTURES");
+    auto Shot = [&](const char* name) {
+        if (!folder) return;
+        std::string path = std::string(folder) + "/" + name + ".png";
+        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), path.c_str())) << path;
+    };
+    for (int i = 0; i < 5; i++) ASSERT_TRUE(ClickText("Generate Quest"));
+    MouseTo(560, 547);  // hover "Generate Quest"
+    Frame(2);
+    Shot("quests_tab");
+    ASSERT_TRUE(ClickText("Story Quests"));
+    Frame();
+    EXPECT_NE(FindText("+ New Story-Quest"), nullptr);
+    Shot("story_tab");
+    ASSERT_TRUE(ClickText("Chain Quests"));
+    Frame();
+    Shot("chain_tab");
+    ASSERT_TRUE(ClickText("Tree Quests"));
+    Frame();
+    Shot("tree_tab");
+    ASSERT_TRUE(ClickText("Story Quests"));
+    ASSERT_TRUE(ClickText("+ New Story-Quest"));
+    Frame(3);
+    Shot("story_form_growing");
+    Frame(20);
+    TypeSlowly("The Lantern Road");
+    Frame();
+    EXPECT_NE(FindText("The Lantern Road"), nullptr);
+    Shot("story_form");
+    ASSERT_TRUE(ClickText("Pick..."));
+    Frame(20);
+    EXPECT_NE(FindText("Choose Item"), nullptr);
+    Shot("story_form_picker");
+    Press(KEY_ESCAPE);
+    Press(KEY_ESCAPE);
+    Click(200 + 81, 122 + 53);  // the "Quests" sub-tab
+    ASSERT_EQ(quest_tab, 0);
+    ASSERT_TRUE(ClickText("+ New Quest"));
+    Frame(20);
+    Shot("builder_frame");
+}
+
+TEST_F(QuestTabTest, SearchBoxTakesFocusAndKeys)
+{
+    StartOnQuests();
+    ASSERT_TRUE(ClickText("Generate Quest"));
+    ASSERT_TRUE(ClickText("Generate Quest"));
+    Click(300, 209);  // the search box
+    EXPECT_EQ(questSearchFocus, 1);
+    TypeSlowly("zzq");
+    EXPECT_STREQ(questSearch, "zzq");
+    EXPECT_NE(FindText("zzq"), nullptr);
+    EXPECT_EQ(CountText("View"), 0);  // nothing matches
+    Click(520, 140);  // outside: focus goes
+    EXPECT_EQ(questSearchFocus, 0);
+    TypeSlowly("a");
+    EXPECT_STREQ(questSearch, "zzq");
+    Click(300, 209);
+    for (int i = 0; i < 3; i++) Press(KEY_BACKSPACE);
+    Frame();
+    EXPECT_STREQ(questSearch, "");
+    EXPECT_EQ(CountText("View"), 2);
+    EXPECT_NE(FindText("Search..."), nullptr);
+    quest_scroll = 40;
+    ASSERT_TRUE(ClickText("Story Quests"));
+    EXPECT_EQ(questSearchFocus, 0);
+    EXPECT_EQ(quest_scroll, 0);
+    // The story list's search box spans the whole width.
+    Click(800, 209);
+    EXPECT_EQ(questSearchFocus, 1);
+}
