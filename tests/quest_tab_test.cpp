@@ -8,6 +8,8 @@
 #include "tab_quests.h"
 #include "quest_items.h"
 #include "quest_list.h"
+#include "quest_gen.h"
+#include "world.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ protected:
         questSort = 0;
         quest_scroll = 0;
         questSearchFocus = 0;
+        chain_create = addNodeFormOpen = tree_create = treeAddOpen = false;
         Start();
         Frame();
         Click(60, 128 + 46 * TAB_QUESTS + 9);  // the sidebar row
@@ -68,7 +71,27 @@ protected:
         return n;
     }
     std::string Toast() const { return NotifMessage(); }
+    void TearDown() override
+    {
+        chain_create = addNodeFormOpen = tree_create = treeAddOpen = false;
+        ShellTest::TearDown();
+    }
+    // The fill of sub-tab k drawn in the last frame.
+    Color SubTabFill(int k) const
+    {
+        Rectangle want = {(float)(200 + 166 * k), 162, 162, 26};
+        const DrawRecord* r = HeadlessDrawRecords();
+        for (int i = 0; i < HeadlessDrawCount(); i++) {
+            if (r[i].kind == DRAW_ROUNDED && r[i].rect.x == want.x && r[i].rect.y == want.y &&
+                r[i].rect.width == want.width && r[i].rect.height == want.height)
+                return r[i].color;
+        }
+        ADD_FAILURE() << "no sub-tab " << k;
+        return BLANK;
+    }
 };
+
+bool SameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 }  // namespace
 
@@ -397,4 +420,117 @@ TEST_F(QuestTabTest, SearchBoxTakesFocusAndKeys)
     // The story list's search box spans the whole width.
     Click(800, 209);
     EXPECT_EQ(questSearchFocus, 1);
+}
+
+// Any quest modal, the journal's view and the chain and tree forms included,
+// makes the sub-tab bar dead: no hover look, no click. Escape reaches its handler.
+TEST_F(QuestTabTest, SubTabsAreDeadUnderEveryQuestModal)
+{
+    struct Case { const char* name; bool* flag; } cases[] = {
+        {"chain_create", &chain_create}, {"addNodeFormOpen", &addNodeFormOpen},
+        {"tree_create", &tree_create}, {"treeAddOpen", &treeAddOpen}, {"quest_view", nullptr}};
+    StartOnQuests();
+    ASSERT_TRUE(ClickText("Generate Quest"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quest_tab = 0;
+        Frame();
+        if (c.flag) *c.flag = true;
+        else ASSERT_TRUE(ClickText("View"));
+        ASSERT_TRUE(*(c.flag ? c.flag : &quest_create) || quest_view >= 0);
+        MouseTo(200 + 166 + 81, 175);  // over "Story Quests"
+        Frame();
+        EXPECT_TRUE(SameColor(SubTabFill(1), C_PANEL));
+        Click(200 + 166 + 81, 175);
+        EXPECT_EQ(quest_tab, 0);
+        Press(KEY_ESCAPE);
+        EXPECT_FALSE(chain_create || addNodeFormOpen || tree_create || treeAddOpen);
+        EXPECT_EQ(quest_view, -1);
+        MouseTo(200 + 166 + 81, 175);
+        Frame();
+        EXPECT_TRUE(SameColor(SubTabFill(1), C_PANEL2));
+        Click(200 + 166 + 81, 175);
+        EXPECT_EQ(quest_tab, 1);
+    }
+}
+
+// The story form by keyboard alone: Tab walks the four fields in a ring, typing
+// goes to the focused one, Enter creates.
+TEST_F(QuestTabTest, StoryFormByKeyboard)
+{
+    StartOnQuests();
+    OpenStoryForm();
+    TypeSlowly("Keys Only");
+    Press(KEY_TAB);
+    TypeSlowly("By the keyboard");
+    Press(KEY_TAB);  // CP
+    for (int i = 0; i < 10; i++) Press(KEY_BACKSPACE);
+    TypeSlowly("77");
+    Press(KEY_TAB);  // XP
+    for (int i = 0; i < 10; i++) Press(KEY_BACKSPACE);
+    TypeSlowly("5");
+    Press(KEY_TAB);  // back to the name
+    TypeSlowly("!");
+    Press(KEY_ENTER);
+    ASSERT_FALSE(quest_create);
+    const Quest& q = quests[questCount - 1];
+    EXPECT_STREQ(q.name, "Keys Only!");
+    EXPECT_STREQ(q.desc, "By the keyboard");
+    EXPECT_EQ(q.cp, 77);
+    EXPECT_EQ(q.xp, 5);
+    EXPECT_EQ(q.type, 1);
+    EXPECT_EQ(Toast(), "Quest created!");
+}
+
+// The level stepper stops at 0 and 100; a click at a bound still replaces typed rewards.
+TEST_F(QuestTabTest, LevelStepperBounds)
+{
+    StartOnQuests();
+    OpenStoryForm();
+    HeadlessSetKey(KEY_LEFT_SHIFT, true);
+    for (int i = 0; i < 12; i++) Click(224, 282);  // "-" with Shift
+    HeadlessSetKey(KEY_LEFT_SHIFT, false);
+    Frame();
+    ASSERT_NE(FindText("Lv 0"), nullptr);
+    Click(300, 343);
+    for (int i = 0; i < 10; i++) Press(KEY_BACKSPACE);
+    TypeSlowly("4242");
+    Click(224, 282);
+    Frame();
+    EXPECT_NE(FindText("Lv 0"), nullptr);
+    EXPECT_EQ(FindText("4242"), nullptr);
+    HeadlessSetKey(KEY_LEFT_SHIFT, true);
+    for (int i = 0; i < 12; i++) Click(262, 282);
+    HeadlessSetKey(KEY_LEFT_SHIFT, false);
+    Frame();
+    EXPECT_NE(FindText("Lv 100"), nullptr);
+}
+
+// Generator files without entries, and lists emptied in memory: one-click
+// generation still works and falls back to its fixed words.
+TEST_F(QuestTabTest, GenerateWithEmptyGeneratorLists)
+{
+    for (const char* f : {"quests/titles.txt", "quests/mobs.txt", "quests/items.txt", "quests/locations.txt",
+                          "quests/boss.txt", "quests/npc_names.txt", "quests/mining_items.txt",
+                          "quests/fishing_items.txt", "quests/farming_items.txt"})
+        WriteFile(f, "");
+    WriteFile("quests/regions.txt", "# no regions\n");
+    StartOnQuests();
+    ASSERT_EQ(WorldRegionCount(), 0);
+    // The files fell back to built-in words; empty the lists themselves as well.
+    for (const GenList* l : {&genTitles, &genLocations, &genNpcNames, &genMobs, &genItems, &genBosses, &genFarming,
+                             &genFishing, &genMining})
+        EnsureGenList("quests/no_such_list.txt", "None", const_cast<GenList*>(l), nullptr, 0);
+    const int base = questCount;
+    for (int i = 0; i < 3; i++) ASSERT_TRUE(ClickText("Generate Quest"));
+    ASSERT_EQ(questCount, base + 3);
+    const Quest& q = quests[questCount - 1];
+    EXPECT_STREQ(q.name, "Quest");
+    EXPECT_STREQ(q.loc, "Something");
+    EXPECT_STREQ(q.region, "");
+    char want[NOTIF_CAP];
+    snprintf(want, sizeof want, "Generated: Quest (Lv %d, %s)", q.lvl, DifficultyName(q.diff));
+    EXPECT_EQ(Toast(), want);
+    Frame();
+    EXPECT_EQ(CountText("Quest"), 4);  // three rows and the sub-tab
 }

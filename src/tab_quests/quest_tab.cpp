@@ -12,6 +12,8 @@
 #include "quest_widgets.h"
 #include "quest_list.h"
 #include "quest_builder.h"
+#include "quest_chain_view.h"
+#include "quest_tree_view.h"
 #include "quest_tab.h"
 
 bool quest_create = false;
@@ -41,14 +43,26 @@ static int q_itemAmt = 1;
 static Modal q_modal;                                // its grow is the opening animation
 static Modal qb_modal;                               // the builder's frame until its form lands
 
+// The story form draws its own rounded header strip, title and close box.
 static const ModalStyle storyStyle = {
     Q_OVERLAY,
     0.07f, 8,
     Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,
-    46.0f, Color{25, 18, 50, 255},
+    0.0f, BLANK,
+    0, 0, 0, BLANK,
+    0, 0,
+    Rectangle{0, 0, 0, 0}, nullptr,
+    6.0f,
+};
+static const Color STRIP_FILL = {25, 18, 50, 255};
+static const ModalStyle builderStyle = {
+    Q_OVERLAY,
+    0.07f, 8,
+    Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,
+    46.0f, STRIP_FILL,
     18, 13, 18, Q_GPALE,
     0, 0,
-    Rectangle{480, 8, 30, 30}, &CLOSE_BOX_PICKER,
+    Rectangle{720, 8, 30, 30}, &CLOSE_BOX_PICKER,
     6.0f,
 };
 static const Rectangle storyPanel = {190, 40, 520, 520};
@@ -61,17 +75,23 @@ static void CentredText(const char* text, Rectangle r, int y, int size, Color co
     DrawText(text, (int)(r.x + (r.width - (float)MeasureText(text, size)) / 2.0f), y, size, color);
 }
 
+// Any modal of this tab; the sub-tab bar then takes no clicks.
+static bool QuestTabModalUp(void)
+{
+    return quest_create || quest_view >= 0 || chain_create || addNodeFormOpen || tree_create || treeAddOpen;
+}
+
 static void DrawSubTabs(int x, int y)
 {
     for (int k = 0; k < SUBTAB_COUNT; k++) {
         Rectangle r = {(float)(x + 166 * k), (float)(y + 40), 162, 26};
-        bool live = UiHover(r);  // the shell locks the page while a quest modal is open
+        bool live = UiHover(r) && !QuestTabModalUp();
         bool selected = k == quest_tab;
         DrawRectangleRounded(r, 0.25f, 6, selected ? C_PANEL3 : (live ? C_PANEL2 : C_PANEL));
         DrawRectangleRoundedLinesEx(r, 0.25f, 6, 1.0f, selected ? C_GOLD : C_BORDER);
         if (selected) DrawRectangle((int)r.x, (int)r.y, 162, 3, C_GOLD);
         CentredText(subTabLabels[k], r, y + 47, 12, selected ? C_GOLD_L : C_MUTED);
-        if (UiClicked(r)) {
+        if (live && UiClicked(r)) {
             quest_tab = k;
             quest_scroll = 0;
             questSearchFocus = 0;
@@ -107,11 +127,11 @@ static void DrawSearchRow(int x, int y, float dt)
 // A bottom button; true on its click.
 static bool BottomButton(Rectangle r, const char* label, Color fill, Color liveBorder, Color liveLabel)
 {
-    bool live = UiHover(r);
+    bool live = UiHover(r) && !quest_create && quest_view < 0;
     DrawRectangleRounded(r, 0.2f, 6, fill);
     DrawRectangleRoundedLinesEx(r, 0.2f, 6, 1.0f, live ? liveBorder : Q_BORDER2);
     CentredText(label, r, 539, 15, live ? liveLabel : Q_TDIM);
-    return UiClicked(r);
+    return live && UiClicked(r);
 }
 
 void QuestOpenStoryForm(int playerLevel)
@@ -154,7 +174,14 @@ void DrawTabQuests(int x, int y, float dt, int playerLevel)
     HDivider(x, y + 34, PANEL_W);
     DrawSubTabs(x, y);
 
-    if (quest_tab != 0 && quest_tab != 1) return;  // chain and tree bodies belong to their views
+    if (quest_tab == 2) {
+        DrawChainQuestsBody(x, y, dt);
+        return;
+    }
+    if (quest_tab == 3) {
+        DrawTreeQuestsBody(x, y, dt);
+        return;
+    }
     if (quest_create || quest_view >= 0) {
         DrawQuestList(x, y + 74, BODY_BOTTOM - (y + 74), quest_tab);
         return;
@@ -249,9 +276,12 @@ static void DrawStoryContents(int isStory, float dt)
 
     DrawText("LEVEL", 208, 252, 12, Q_TDIM);
     int step = UiShiftDown() ? 10 : 1;
-    if (Stepper(Rectangle{208, 268, 32, 28}, Rectangle{246, 268, 32, 28}, &q_level, 0, QB_LEVEL_MAX, step, C_PANEL3,
-                C_TEXT))
+    bool lower = SmallBtn(Rectangle{208, 268, 32, 28}, "-", C_PANEL3, C_TEXT);
+    bool raise = SmallBtn(Rectangle{246, 268, 32, 28}, "+", C_PANEL3, C_TEXT);
+    if (lower || raise) {  // even at a bound the suggestion replaces typed rewards
+        q_level = ClampInt(q_level + (raise ? step : -step), 0, QB_LEVEL_MAX);
         SuggestStoryRewards();
+    }
     char lv[16];
     snprintf(lv, sizeof lv, "Lv %d", q_level);
     DrawText(lv, 288, 274, 16, C_GOLD_L);
@@ -272,17 +302,17 @@ void DrawQuestCreateModal(int isStory, float dt)
 {
     if (!quest_create) return;
     if (!q_modal.open) ModalOpen(&q_modal);
-    bool closeClicked = false;
-    bool shown = ModalBegin(&q_modal, &storyStyle, storyPanel, isStory ? "New Story-Quest" : "New Quest", dt,
-                            &closeClicked);
-    // The halo 2 pixels outside the panel follows its grow-in.
-    float s = ModalEase(q_modal.grow);
-    float side = storyPanel.width * s;
-    if (side >= 10.0f) {
-        Rectangle halo = {450.0f - side / 2.0f - 2.0f, 300.0f - side / 2.0f - 2.0f, side + 4.0f, side + 4.0f};
-        DrawRectangleRoundedLinesEx(halo, 0.07f, 8, 1.0f, Fade(C_GOLD, 50.0f / 255.0f));
-    }
+    bool shown = ModalBegin(&q_modal, &storyStyle, storyPanel, nullptr, dt);
+    // The panel as it grows in, centred on the canvas; the halo lies 2 pixels outside it.
+    float side = storyPanel.width * ModalEase(q_modal.grow);
+    Rectangle p = {450.0f - side / 2.0f, 300.0f - side / 2.0f, side, side};
+    if (side >= 10.0f)
+        DrawRectangleRoundedLinesEx(Rectangle{p.x - 2, p.y - 2, side + 4, side + 4}, 0.07f, 8, 1.0f,
+                                    Fade(C_GOLD, 50.0f / 255.0f));
     if (!shown) return;
+    DrawRectangleRounded(Rectangle{p.x, p.y, p.width, 46}, 0.06f, 6, STRIP_FILL);
+    DrawText(isStory ? "New Story-Quest" : "New Quest", (int)p.x + 18, (int)p.y + 13, 18, Q_GPALE);
+    bool closeClicked = CloseBox(Rectangle{p.x + 480, p.y + 8, 30, 30}, &CLOSE_BOX_PICKER);
     if (closeClicked) CloseForm();
     else DrawStoryContents(isStory, dt);
     ModalEnd();
@@ -295,9 +325,7 @@ void DrawQuestBuilderModal(float dt)
     if (!quest_create) return;
     if (!qb_modal.open) ModalOpen(&qb_modal);
     bool closeClicked = false;
-    ModalStyle style = storyStyle;
-    style.closeBox = Rectangle{builderPanel.width - 40, 8, 30, 30};
-    if (!ModalBegin(&qb_modal, &style, builderPanel, "New Quest", dt, &closeClicked)) return;
+    if (!ModalBegin(&qb_modal, &builderStyle, builderPanel, "New Quest", dt, &closeClicked)) return;
     Rectangle cancel = {builderPanel.x + builderPanel.width - 254, builderPanel.y + builderPanel.height - 56, 236, 40};
     QButton(cancel, "Cancel", Color{40, 10, 10, 255}, C_RED, UiHover(cancel));
     if (closeClicked || UiClicked(cancel)) {
