@@ -25,6 +25,13 @@ std::string Levels()
 
 std::string Block(const std::string& fields) { return "QUEST\n" + fields + "---\n"; }
 
+int CountOfType(int type)
+{
+    int n = 0;
+    for (int i = 0; i < questCount; i++) n += quests[i].type == type;
+    return n;
+}
+
 class QuestListTest : public ShellTest {
 protected:
     void SetUp() override
@@ -177,7 +184,7 @@ TEST_F(QuestListTest, DeleteShiftsTheScrollByOneRowOnlyAbove58)
     for (int i = 0; i < 20; i++) blocks += Block("name=Q" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\n");
     StartWith(blocks);
     struct Case { int scroll, want; } cases[] = {{100, 42}, {50, 50}, {58, 58}};
-    int count = 20;
+    int count = questCount;  // the default story quests follow the twenty
     for (const Case& c : cases) {
         quest_scroll = c.scroll;
         Frame();
@@ -361,6 +368,61 @@ TEST_F(QuestViewTest, EscapeClosesAndStoryLayoutShowsAmounts)
     EXPECT_EQ(quest_view, -1);
     OpenView(0);
     EXPECT_EQ(quest_view, 0) << "opens again";
+}
+
+TEST_F(QuestViewTest, ReopenedAfterEscapeTheOpeningClickStaysOutside)
+{
+    StartWith(HUNT);
+    OpenView(0);
+    const DrawRecord* field = FindText("1/5");
+    ASSERT_NE(field, nullptr);
+    const float plusX = 188 + 524 - 101, plusY = field->rect.y + 6;
+    Press(KEY_ESCAPE);
+    ASSERT_EQ(quest_view, -1);
+    Frame();
+    // Opened again by setting the index, in the frame of a press over "+".
+    MouseTo(plusX, plusY);
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);
+    quest_view = 0;
+    Frame();
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
+    Frame();
+    EXPECT_EQ(quests[0].objectives[0].progress, 1) << "the opening press did not step";
+    Click(plusX, plusY);
+    EXPECT_EQ(quests[0].objectives[0].progress, 2);
+}
+
+TEST_F(QuestViewTest, DamagedJournalDrawsInEverySortAndView)
+{
+    std::string blocks;
+    for (int i = 0; i < 30; i++)
+        blocks += Block("name=Q" + std::to_string(i) + (i % 3 ? std::string(90, 'w') : "") + "\ndiff=" +
+                        std::to_string(i * 7 - 50) + "\nlvl=" + std::to_string(i * 1000 - 9000) + "\ngen=" +
+                        std::to_string(i % 2) + "\nobjs=" + std::to_string(i - 10) + "\nritems=" +
+                        std::to_string(i - 12) + "\no0a=-2147483648\no0p=2147483647\no3a=99999999999\no3p=-5\n"
+                        "o2t=" + std::string(300, 'T') + "\ncp=-99999999999\nxp=99999999999\ndesc=" +
+                        std::string(400, 'D') + "\nr2=" + std::string(100, 'R') + "\nra2=-7\n");
+    StartWith(blocks);
+    ASSERT_EQ(CountOfType(0), 30);
+    for (int sort = 0; sort < QUEST_SORT_COUNT; sort++) {
+        questSort = sort;
+        Frame();
+    }
+    for (int i = 0; i < questCount; i++) {
+        QuestViewOpen(i);
+        Frame(2);
+        MouseTo(600, 300 + (float)(i % 5) * 38);
+        HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);  // whatever lies there
+        Frame();
+        HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
+        Frame();
+        quest_view = -1;
+    }
+    Frame();
+    QuestLoad();  // what the clicks saved still holds every record
+    EXPECT_EQ(CountOfType(0), 30);
+    EXPECT_EQ(quests[29].diff, 4);
+    EXPECT_EQ(quests[0].lvl, 0);
 }
 
 // Pictures for looking at: written into the test folder, and copied to

@@ -120,6 +120,8 @@ void QuestLoad(void)
     if (renamed) QuestSave();
 }
 
+bool QuestFileLocked(void) { return questFileLocked; }
+
 // ---- Writing ----
 
 static void WriteOptional(FileWriter* w, const char* key, const char* value)

@@ -124,9 +124,12 @@ static void DrawRow(const Quest* q, int x, int ry, bool hovered)
     QButton(del, "Delete", Color{40, 10, 10, 255}, C_RED, hovered && UiHover(del));
 }
 
+static void ForgetClosedView(void);
+
 void DrawQuestList(int x, int y, int height, int type)
 {
     static int rows[QUEST_MAX];
+    ForgetClosedView();
     UiPushLock(quest_create || quest_view >= 0);
     int n = QuestListRows(type, rows);
     const float content = (float)(n * QUEST_ROW_PITCH);
@@ -192,6 +195,17 @@ void QuestViewOpen(int index)
     viewShown = index;
     objEditIdx = -1;
     ModalOpen(&viewModal);
+}
+
+// Escape and tab changes clear quest_view directly: the next opening, however
+// it is set, must again take no click in its first frame.
+static void ForgetClosedView(void)
+{
+    if (quest_view < 0 && viewModal.open) {
+        objEditIdx = -1;
+        viewShown = -1;
+        ModalClose(&viewModal);
+    }
 }
 
 static void CloseView(void)
