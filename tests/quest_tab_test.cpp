@@ -532,5 +532,5 @@ TEST_F(QuestTabTest, GenerateWithEmptyGeneratorLists)
     snprintf(want, sizeof want, "Generated: Quest (Lv %d, %s)", q.lvl, DifficultyName(q.diff));
     EXPECT_EQ(Toast(), want);
     Frame();
-    EXPECT_EQ(CountText("Quest"), 4);  // three rows and the sub-tab
+    EXPECT_EQ(CountText("Quest"), 3);  // three rows named by the fall-back word
 }
