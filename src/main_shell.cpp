@@ -90,6 +90,7 @@ void SelectTab(int tab)
     if (tab != TAB_QUESTS) {
         quest_create = false;
         quest_view = -1;
+        questSearchFocus = 0;
     }
 }
 
@@ -179,6 +180,12 @@ static bool ActiveTabModalOpen(void)
     case TAB_REGISTER: return RegisterModalOpen();
     default: return false;
     }
+}
+
+// A page's text box with focus takes the letters and arrows typed into it.
+static bool ActivePageTyping(void)
+{
+    return activeTab == TAB_QUESTS && questSearchFocus;
 }
 
 static void HandleEscape(void)
@@ -378,7 +385,7 @@ void ShellFrame(void)
     // Decided before Escape: a frame in which Escape closes a modal handles no other keys.
     bool modalOpen = ActiveTabModalOpen();
     HandleEscape();
-    if (!modalOpen) HandleModes(dt);
+    if (!modalOpen && !ActivePageTyping()) HandleModes(dt);
 
     BeginTextureMode(canvas);
     ClearBackground(CANVAS_CLEAR);

@@ -534,3 +534,27 @@ TEST_F(QuestTabTest, GenerateWithEmptyGeneratorLists)
     Frame();
     EXPECT_EQ(CountText("Quest"), 3);  // three rows named by the fall-back word
 }
+
+// Letters typed into the search box are the search's: "o" does not switch to
+// player edit, and the arrows do not leave the tab while the box has focus.
+TEST_F(QuestTabTest, SearchTypingIsNotTakenForModeKeys)
+{
+    StartOnQuests();
+    Click(300, 209);
+    ASSERT_EQ(questSearchFocus, 1);
+    TypeSlowly("wolf pop");
+    Press(KEY_O);
+    Press(KEY_P);
+    Press(KEY_DOWN);
+    EXPECT_STREQ(questSearch, "wolf pop");
+    EXPECT_FALSE(playerEdit);
+    EXPECT_FALSE(tabEdit);
+    EXPECT_EQ(activeTab, TAB_QUESTS);
+    Click(520, 140);  // focus goes: the keys are the shell's again
+    EXPECT_EQ(questSearchFocus, 0);
+    Press(KEY_O);
+    EXPECT_TRUE(playerEdit);
+    Press(KEY_O);
+    Press(KEY_DOWN);
+    EXPECT_EQ(activeTab, TAB_QUESTS + 1);
+}
