@@ -322,14 +322,31 @@ TEST_F(QuestTabTest, StoryFormItemRewardFromThePicker)
 TEST_F(QuestTabTest, NewQuestOpensTheBuilderFrame)
 {
     StartOnQuests();
+    playerLevel = 3;
     ASSERT_TRUE(ClickText("+ New Quest"));
     EXPECT_TRUE(quest_create);
-    EXPECT_EQ(qb_level, ClampInt(playerLevel, 0, 100));
-    Frame(20);
-    EXPECT_NE(FindText("New Quest"), nullptr);
+    EXPECT_EQ(qb_level, 3);
+    EXPECT_EQ(qb_diff, 0);  // "Easy" below level 5
+    EXPECT_EQ(qb_stagedCount, 0);
+    Frame();
+    EXPECT_NE(FindText("New Quest - Build From Parameters"), nullptr);
     EXPECT_EQ(FindText("Generate Quest"), nullptr);
+    EXPECT_EQ(FindText("Search..."), nullptr);
     Press(KEY_ESCAPE);
     EXPECT_FALSE(quest_create);
+    // Cancel and the close cross discard it without a word.
+    const int count = questCount;
+    ResetNotif();
+    ASSERT_TRUE(ClickText("+ New Quest"));
+    Frame();
+    ASSERT_TRUE(ClickText("Cancel"));
+    EXPECT_FALSE(quest_create);
+    ASSERT_TRUE(ClickText("+ New Quest"));
+    Frame();
+    Click(795, 25);
+    EXPECT_FALSE(quest_create);
+    EXPECT_EQ(questCount, count);
+    EXPECT_STREQ(NotifMessage(), "");
 }
 
 TEST_F(QuestTabTest, FullJournalGenerateToasts)

@@ -57,16 +57,16 @@ static const ModalStyle storyStyle = {
 static const Color STRIP_FILL = {25, 18, 50, 255};
 static const ModalStyle builderStyle = {
     Q_OVERLAY,
-    0.07f, 8,
+    0.06f, 8,
     Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,
     46.0f, STRIP_FILL,
-    18, 13, 18, Q_GPALE,
+    18, 13, 17, Q_GPALE,
     0, 0,
-    Rectangle{720, 8, 30, 30}, &CLOSE_BOX_PICKER,
-    6.0f,
+    Rectangle{700, 8, 30, 30}, &CLOSE_BOX_PICKER,
+    0.0f,
 };
 static const Rectangle storyPanel = {190, 40, 520, 520};
-static const Rectangle builderPanel = {70, 30, 760, 540};
+static const Rectangle builderPanel = {80, 2, 740, 596};
 
 // ---- Tab -------------------------------------------------------------------------------------
 
@@ -325,8 +325,9 @@ void DrawQuestBuilderModal(float dt)
     if (!quest_create) return;
     if (!qb_modal.open) ModalOpen(&qb_modal);
     bool closeClicked = false;
-    if (!ModalBegin(&qb_modal, &builderStyle, builderPanel, "New Quest", dt, &closeClicked)) return;
-    Rectangle cancel = {builderPanel.x + builderPanel.width - 254, builderPanel.y + builderPanel.height - 56, 236, 40};
+    if (!ModalBegin(&qb_modal, &builderStyle, builderPanel, "New Quest - Build From Parameters", dt, &closeClicked))
+        return;
+    Rectangle cancel = {456, 552, 346, 38};
     QButton(cancel, "Cancel", Color{40, 10, 10, 255}, C_RED, UiHover(cancel));
     if (closeClicked || UiClicked(cancel)) {
         quest_create = false;
