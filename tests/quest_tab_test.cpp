@@ -430,6 +430,16 @@ TEST_F(QuestTabTest, SearchBoxTakesFocusAndKeys)
     EXPECT_STREQ(questSearch, "");
     EXPECT_EQ(CountText("View"), 2);
     EXPECT_NE(FindText("Search..."), nullptr);
+    // A long search is kept to its 48-byte field and drawn inside the box.
+    TypeSlowly(std::string(60, 'W').c_str());
+    EXPECT_EQ(strlen(questSearch), 47u);
+    const DrawRecord* shown = nullptr;
+    for (int i = 0; i < HeadlessDrawCount(); i++)
+        if (HeadlessDrawRecords()[i].kind == DRAW_TEXT && HeadlessDrawRecords()[i].text[0] == 'W')
+            shown = &HeadlessDrawRecords()[i];
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(shown->rect.x + shown->rect.width, 200 + 300 - 8);
+    for (int i = 0; i < 47; i++) Press(KEY_BACKSPACE);
     quest_scroll = 40;
     ASSERT_TRUE(ClickText("Story Quests"));
     EXPECT_EQ(questSearchFocus, 0);

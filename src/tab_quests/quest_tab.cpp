@@ -106,8 +106,13 @@ static void DrawSearchRow(int x, int y, float dt)
     DrawRectangleRounded(box, 0.2f, 6, Color{12, 12, 24, 255});
     DrawRectangleRoundedLinesEx(box, 0.2f, 6, 1.0f, questSearchFocus ? C_GOLD : C_BORDER);
     if (questSearchFocus) TypeInto(questSearch, QUEST_SEARCH_CAP, false, dt);
-    if (questSearch[0]) DrawText(questSearch, x + 8, y + 80, 13, C_TEXT);
-    else DrawText("Search...", x + 8, y + 80, 13, C_MUTED);
+    if (questSearch[0]) {
+        char shown[QUEST_SEARCH_CAP];  // kept inside the box, clear of the sort buttons
+        FitText(shown, sizeof shown, questSearch, QUEST_SEARCH_CAP - 1, (int)box.width - 16, 13);
+        DrawText(shown, x + 8, y + 80, 13, C_TEXT);
+    } else {
+        DrawText("Search...", x + 8, y + 80, 13, C_MUTED);
+    }
 
     if (quest_tab != 0) return;
     DrawText("Sort", x + 310, y + 80, 12, C_MUTED);
