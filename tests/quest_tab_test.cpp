@@ -323,6 +323,11 @@ TEST_F(QuestTabTest, NewQuestOpensTheBuilderFrame)
 {
     StartOnQuests();
     playerLevel = 3;
+    ASSERT_TRUE(ClickText("Generate Quest"));
+    Frame();
+    const std::string name = quests[questCount - 1].name;
+    ASSERT_NE(FindText(name.c_str()), nullptr);
+    EXPECT_EQ(FindText(name.c_str())->rect.y, 122 + 106 + 8);  // below the search row
     ASSERT_TRUE(ClickText("+ New Quest"));
     EXPECT_TRUE(quest_create);
     EXPECT_EQ(qb_level, 3);
@@ -332,6 +337,8 @@ TEST_F(QuestTabTest, NewQuestOpensTheBuilderFrame)
     EXPECT_NE(FindText("New Quest - Build From Parameters"), nullptr);
     EXPECT_EQ(FindText("Generate Quest"), nullptr);
     EXPECT_EQ(FindText("Search..."), nullptr);
+    ASSERT_NE(FindText(name.c_str()), nullptr);
+    EXPECT_EQ(FindText(name.c_str())->rect.y, 122 + 74 + 8);  // the list moves up under the form
     Press(KEY_ESCAPE);
     EXPECT_FALSE(quest_create);
     // Cancel and the close cross discard it without a word.
