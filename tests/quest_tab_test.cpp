@@ -1,5 +1,7 @@
 // The Quests tab and the story-quest form through the real shell, headless.
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string.h>
 #include <string>
 #include "test_support.h"
@@ -591,4 +593,33 @@ TEST_F(QuestTabTest, SearchTypingIsNotTakenForModeKeys)
     Press(KEY_O);
     Press(KEY_DOWN);
     EXPECT_EQ(activeTab, TAB_QUESTS + 1);
+}
+
+// A journal that cannot be written: the error toast is what the user sees, not
+// the success one, and the quests stay in memory for the next save.
+TEST_F(QuestTabTest, FailedSaveIsToldNotHidden)
+{
+    StartOnQuests();
+    const std::string before = ReadFile("saves/quest_save.txt");
+    ASSERT_EQ(mkdir("saves/quest_save.txt.tmp", 0755), 0);
+    const int base = questCount;
+    ASSERT_TRUE(ClickText("Generate Quest"));
+    EXPECT_EQ(Toast(), "ERROR: Could not save quests!");
+    OpenStoryForm();
+    TypeSlowly("Unsaved");
+    ASSERT_TRUE(ClickText("Create Quest"));
+    EXPECT_EQ(Toast(), "ERROR: Could not save quests!");
+    EXPECT_EQ(questCount, base + 2);
+    EXPECT_EQ(ReadFile("saves/quest_save.txt"), before);
+
+    rmdir("saves/quest_save.txt.tmp");
+    ASSERT_TRUE(ClickText("+ New Story-Quest"));
+    Frame(20);
+    TypeSlowly("Saved");
+    ASSERT_TRUE(ClickText("Create Quest"));
+    EXPECT_EQ(Toast(), "Quest created!");
+    std::string file = ReadFile("saves/quest_save.txt");
+    EXPECT_NE(file.find("name=Unsaved\n"), std::string::npos);
+    EXPECT_NE(file.find("name=Saved\n"), std::string::npos);
+    EXPECT_NE(file.find("name=" + std::string(quests[base].name) + "\n"), std::string::npos);
 }
