@@ -76,6 +76,7 @@ protected:
     void TearDown() override
     {
         chain_create = addNodeFormOpen = tree_create = treeAddOpen = false;
+        shellPageHook = nullptr;
         ShellTest::TearDown();
     }
     // The fill of sub-tab k drawn in the last frame.
@@ -622,4 +623,29 @@ TEST_F(QuestTabTest, FailedSaveIsToldNotHidden)
     EXPECT_NE(file.find("name=Unsaved\n"), std::string::npos);
     EXPECT_NE(file.find("name=Saved\n"), std::string::npos);
     EXPECT_NE(file.find("name=" + std::string(quests[base].name) + "\n"), std::string::npos);
+}
+
+// The same form as a plain one: its own title, and the quest it makes is an
+// ordinary one. The shell never opens it so; a page hook draws it here.
+TEST_F(QuestTabTest, PlainFormMakesAnOrdinaryQuest)
+{
+    WriteFile("levels/levels.txt", LevelsText());
+    Start();
+    shellPageHook = [](int, int, float dt) { DrawQuestCreateModal(0, dt); };
+    QuestOpenStoryForm(12);
+    Frame(20);
+    EXPECT_NE(FindText("New Quest"), nullptr);
+    EXPECT_EQ(FindText("New Story-Quest"), nullptr);
+    EXPECT_NE(FindText("Lv 12"), nullptr);
+    TypeSlowly("Mill Run");
+    const int base = questCount;
+    ASSERT_TRUE(ClickText("Create Quest"));
+    ASSERT_EQ(questCount, base + 1);
+    const Quest& q = quests[base];
+    EXPECT_STREQ(q.name, "Mill Run");
+    EXPECT_EQ(q.type, 0);
+    EXPECT_FALSE(q.gen);
+    EXPECT_EQ(q.lvl, 12);
+    EXPECT_EQ(q.diff, 2);
+    EXPECT_FALSE(quest_create);
 }
