@@ -89,6 +89,7 @@ void SelectTab(int tab)
     if (tab != TAB_QUESTS) {
         quest_create = false;
         quest_view = -1;
+        questSearchFocus = 0;
     }
 }
 
@@ -180,12 +181,23 @@ static bool ActiveTabModalOpen(void)
     }
 }
 
-// The guild views are pages of their own: they keep the tab busy (no mode keys,
-// no tab clicks) but take input; only the requirements modal locks the page.
+// A page's text box with focus takes the letters and arrows typed into it.
+static bool ActivePageTyping(void)
+{
+    return activeTab == TAB_QUESTS && questSearchFocus;
+}
+
+// The guild, Gear and Enhancements views are pages of their own: they keep the
+// tab busy (no mode keys, no tab clicks) but take input; only their dialogs lock
+// the page.
 static bool ActivePageLocked(bool modalOpen)
 {
-    if (activeTab == TAB_GUILD) return guild_req_modal >= 0;
-    return modalOpen;
+    switch (activeTab) {
+    case TAB_GUILD: return guild_req_modal >= 0;
+    case TAB_GEAR: return GearModalOpen();
+    case TAB_ENHANCEMENTS: return false;
+    default: return modalOpen;
+    }
 }
 
 static void HandleEscape(void)
@@ -386,7 +398,7 @@ void ShellFrame(void)
     bool modalOpen = ActiveTabModalOpen();
     bool pageLocked = ActivePageLocked(modalOpen);
     HandleEscape();
-    if (!modalOpen) HandleModes(dt);
+    if (!modalOpen && !ActivePageTyping()) HandleModes(dt);
 
     BeginTextureMode(canvas);
     ClearBackground(CANVAS_CLEAR);

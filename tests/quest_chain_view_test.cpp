@@ -14,8 +14,6 @@
 
 namespace {
 
-void ChainPage(int x, int y, float dt) { DrawChainQuestsBody(x, y, dt); }
-
 // "A B:0 C:0 D:1,2": a step per word, its name, '*' when done, and after ':' its parents.
 // "@n" after the name (before '*' and ':') sets the level; the default is 5.
 std::string ChainBlock(const char* name, const std::string& steps)
@@ -49,7 +47,6 @@ class ChainViewTest : public ShellTest {
 protected:
     void TearDown() override
     {
-        shellPageHook = nullptr;
         ChainViewReset();
         ItemPickerClose();
         ShellTest::TearDown();
@@ -66,7 +63,6 @@ protected:
         ChainViewReset();
         activeTab = TAB_QUESTS;
         quest_tab = 2;
-        shellPageHook = ChainPage;
         MouseTo(5, 590);
         Frame();
     }

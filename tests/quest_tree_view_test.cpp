@@ -16,8 +16,6 @@
 
 namespace {
 
-void TreePage(int x, int y, float dt) { DrawTreeQuestsBody(x, y, dt); }
-
 // "A B:0 C*:0,1": a node per word, its name, '*' when done, and after ':' its parents.
 std::string TreeBlock(const char* name, const std::string& nodes, const std::string& desc = "")
 {
@@ -44,7 +42,6 @@ class TreeViewTest : public ShellTest {
 protected:
     void TearDown() override
     {
-        shellPageHook = nullptr;
         TreeViewReset();
         ItemPickerClose();
         ShellTest::TearDown();
@@ -61,7 +58,6 @@ protected:
         TreeViewReset();
         activeTab = TAB_QUESTS;
         quest_tab = 3;
-        shellPageHook = TreePage;
         MouseTo(5, 590);
         Frame();
     }

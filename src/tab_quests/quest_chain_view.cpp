@@ -21,7 +21,7 @@ bool mergeSelected[CHAIN_NODE_MAX];
 int deleteConfirmNode = -1;
 
 // ---- Create-chain form state ----
-float chain_mscale = 0.0f;
+static float chain_mscale = 0.0f;
 TextBox tbChainName;
 static char ccs_name[STEP_NAME_CAP];
 static char ccs_desc[STEP_DESC_CAP];
