@@ -15,6 +15,9 @@ struct FuzzTarget {
     // What the second round may add at the end of the file beyond the first
     // (for files that are saved only when something is added); may be null.
     const char* secondAddition;
+    // A list file without entries is seeded with its defaults in their own order
+    // and sorted from the next start on: then the rounds after the seeding count.
+    bool seedsWhenEmpty;
 };
 
 int FuzzTargetCount(void);

@@ -18,6 +18,7 @@
 #include "tab_classes.h"
 #include "tab_classes_internal.h"
 #include "tab_gear.h"
+#include "tab_guild.h"
 #include "tab_register.h"
 #include "world.h"
 #include "quest_gen.h"
@@ -107,6 +108,14 @@ void GearRound()
     GearSave();
 }
 
+void GuildsRound()
+{
+    GuildLoad();
+    GuildSave();
+}
+
+void NamePoolsRound() { EnsureNamePool(); }
+
 // The regions file is written only when something is added: each round adds a
 // region of its own, so the second save is the first plus that region.
 const char* const kRegionAdded = "REGION=Fuzz Round B\n---\n";
@@ -140,24 +149,27 @@ void TreesRound()
     TreeSave();
 }
 
-#define LIST(name, path) {"list_" name, path, nullptr, ListsRound, false, nullptr}
+#define LIST(name, path) {"list_" name, path, nullptr, ListsRound, false, nullptr, true}
 
 const FuzzTarget kTargets[] = {
-    {"levels", "levels/levels.txt", nullptr, LevelsRound, true, nullptr},
-    {"player", "saves/player_stats.txt", PreparePlayer, PlayerRound, false, nullptr},
-    {"name", "saves/character_name.txt", nullptr, NameRound, false, nullptr},
-    {"skills", "saves/skills.txt", nullptr, SheetRound, false, nullptr},
-    {"attributes", "saves/attributes.txt", nullptr, SheetRound, false, nullptr},
-    {"stats", "saves/stats.txt", nullptr, SheetRound, false, nullptr},
-    {"classes", "saves/rpg_save.dat", nullptr, ClassesRound, false, nullptr},
-    {"class_levels", "levels/warrior_levels.txt", PrepareClassLevels, ClassesRound, false, nullptr},
-    {"abilities", "saves/abilities.txt", nullptr, AbilitiesRound, false, nullptr},
-    {"register", "saves/register.txt", nullptr, RegisterRound, false, nullptr},
-    {"gear", "saves/gear_save.txt", nullptr, GearRound, false, nullptr},
-    {"regions", "quests/regions.txt", nullptr, RegionsRound, false, kRegionAdded},
-    {"quests", "saves/quest_save.txt", nullptr, QuestsRound, false, nullptr},
-    {"chains", "saves/chain_quests.txt", nullptr, ChainsRound, false, nullptr},
-    {"trees", "saves/tree_quests.txt", nullptr, TreesRound, false, nullptr},
+    {"levels", "levels/levels.txt", nullptr, LevelsRound, true, nullptr, false},
+    {"player", "saves/player_stats.txt", PreparePlayer, PlayerRound, false, nullptr, false},
+    {"name", "saves/character_name.txt", nullptr, NameRound, false, nullptr, false},
+    {"skills", "saves/skills.txt", nullptr, SheetRound, false, nullptr, false},
+    {"attributes", "saves/attributes.txt", nullptr, SheetRound, false, nullptr, false},
+    {"stats", "saves/stats.txt", nullptr, SheetRound, false, nullptr, false},
+    {"classes", "saves/rpg_save.dat", nullptr, ClassesRound, false, nullptr, false},
+    {"class_levels", "levels/warrior_levels.txt", PrepareClassLevels, ClassesRound, false, nullptr, false},
+    {"abilities", "saves/abilities.txt", nullptr, AbilitiesRound, false, nullptr, false},
+    {"register", "saves/register.txt", nullptr, RegisterRound, false, nullptr, false},
+    {"gear", "saves/gear_save.txt", nullptr, GearRound, false, nullptr, false},
+    {"regions", "quests/regions.txt", nullptr, RegionsRound, false, kRegionAdded, false},
+    {"guilds", "saves/guild_save.txt", nullptr, GuildsRound, false, nullptr, false},
+    {"first_names", "data/first_names.txt", nullptr, NamePoolsRound, false, nullptr, true},
+    {"last_names", "data/last_names.txt", nullptr, NamePoolsRound, false, nullptr, true},
+    {"quests", "saves/quest_save.txt", nullptr, QuestsRound, false, nullptr, false},
+    {"chains", "saves/chain_quests.txt", nullptr, ChainsRound, false, nullptr, false},
+    {"trees", "saves/tree_quests.txt", nullptr, TreesRound, false, nullptr, false},
     LIST("factions", "quests/factions.txt"),
     LIST("npc_titles", "quests/npc_titles.txt"),
     LIST("npc_military", "quests/npc_military.txt"),
@@ -302,6 +314,15 @@ void Compare(const FuzzTarget* t, const Snapshot& first, const Snapshot& second)
         if (!first.count(s.first)) Fail(t, "made only by the second save", s.first, "", s.second);
 }
 
+// As the loaders see it: normalised, then without a single entry.
+bool ListIsEmpty(const char* path)
+{
+    DedupeSortTextFile(path);
+    char rows[2][LIST_LINE_MAX];
+    bool locked;
+    return ReadListEntries(path, "FUZZ", rows[0], sizeof rows[0], 2, &locked) <= 0;
+}
+
 // The other files as the program leaves them after two starts without them:
 // each input meets settled files, and seeding is not redone on every run.
 Snapshot base;
@@ -364,6 +385,12 @@ void FuzzRun(const FuzzTarget* t, const uint8_t* data, size_t size)
     RestoreBase(t);
     if (t->prepare) t->prepare();
     WriteInput(t->file, data, size);
+    if (t->seedsWhenEmpty && ListIsEmpty(t->file)) {
+        WriteInput(t->file, data, size);
+        srand(1);
+        roundNumber = 1;
+        t->round();  // seeds
+    }
     srand(1);
     ResetNotif();
     roundNumber = 1;

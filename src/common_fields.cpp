@@ -43,6 +43,12 @@ static int Accept(int ch, TextFilter filter)
 
 bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt)
 {
+    return TextEditRepeat(buf, cap, filter, backspace, dt, BACKSPACE_DELAY, BACKSPACE_STEP);
+}
+
+bool TextEditRepeat(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt, float delay,
+                    float step)
+{
     if (cap == 0) return false;
     size_t len = strlen(buf);
     bool changed = false;
@@ -54,7 +60,7 @@ bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, 
         changed = true;
     }
     bool erase = backspace ? RepeatTick(backspace, UiKeyPressed(KEY_BACKSPACE), UiKeyDown(KEY_BACKSPACE), dt,
-                                        BACKSPACE_DELAY, BACKSPACE_STEP, REPEAT_RESTART)
+                                        delay, step, REPEAT_RESTART)
                            : UiKeyPressed(KEY_BACKSPACE);
     if (erase && len > 0) {
         buf[--len] = '\0';
@@ -85,9 +91,13 @@ void TBoxDraw(const TextBox* box, Rectangle rect, const char* placeholder)
         DrawText(placeholder, tx, ty, 18, C_MUTED);
         return;
     }
-    DrawText(box->text, tx, ty, 18, C_TEXT);
+    // A text wider than the box shows its end, where the caret is.
+    const char* shown = box->text;
+    const int room = (int)rect.width - 24;
+    while (shown[1] != '\0' && MeasureText(shown, 18) > room) shown++;
+    DrawText(shown, tx, ty, 18, C_TEXT);
     if (box->active && ((int)(GetTime() * 2.0)) % 2 == 0)
-        DrawRectangle((int)rect.x + MeasureText(box->text, 18) + 11, ty, 2, 18, C_TEXT);
+        DrawRectangle((int)rect.x + MeasureText(shown, 18) + 11, ty, 2, 18, C_TEXT);
 }
 
 // ---- Buttons that step values ----

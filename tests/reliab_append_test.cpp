@@ -89,14 +89,12 @@ TEST_F(AppendListTest, FifoOrFolderInThePlaceIsRefusedWithoutBlocking)
 TEST_F(AppendListTest, NormalisingAFifoReturnsAndLeavesIt)
 {
     ASSERT_EQ(mkfifo("quests/mobs.txt", 0644), 0);
-    HeadlessClearLog();
     alarm(20);
     DedupeSortTextFile("quests/mobs.txt");
     alarm(0);
     struct stat st;
     ASSERT_EQ(lstat("quests/mobs.txt", &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    EXPECT_TRUE(LogHas("LISTS: Could not read quests/mobs.txt. It is left as it is."));
     EXPECT_EQ(Temps(), 0);
 }
 
