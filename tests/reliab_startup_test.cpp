@@ -22,7 +22,13 @@ const char* const kReadFiles[] = {
     "saves/player_stats.txt", "saves/character_name.txt", "saves/skills.txt",
     "saves/attributes.txt", "saves/stats.txt", "saves/rpg_save.dat", "saves/abilities.txt",
     "saves/register.txt", "saves/gear_save.txt", "quests/regions.txt", "saves/quest_save.txt",
-    "saves/chain_quests.txt", "saves/tree_quests.txt",
+    "saves/chain_quests.txt", "saves/tree_quests.txt", "saves/guild_save.txt", "levels/levels.txt",
+    "data/first_names.txt", "data/last_names.txt", "quests/factions.txt", "quests/npc_titles.txt",
+    "quests/npc_military.txt", "quests/npc_magic.txt", "quests/npc_religion.txt", "quests/npc_trader.txt",
+    "quests/npc_civilian.txt", "quests/npc_nobility.txt", "quests/npc_criminal.txt", "quests/npc_nature.txt",
+    "quests/npc_travelers.txt", "quests/titles.txt", "quests/mobs.txt", "quests/items.txt",
+    "quests/locations.txt", "quests/boss.txt", "quests/farming_items.txt", "quests/fishing_items.txt",
+    "quests/mining_items.txt", "quests/npc_names.txt",
 };
 
 class StartupTest : public TempDirTest {
