@@ -115,15 +115,26 @@ std::string Mutate(const std::string& in, Random* r)
 
 int Replay(int argc, char** argv)
 {
-    if (FuzzSelect(argv[1]) != 0) return 1;
+    // Paths are taken before the target moves into its working folder.
     int mutations = 0;
-    int inputs = 0, runs = 0;
+    std::vector<std::string> files;
     for (int i = 2; i < argc; i++) {
         if (strncmp(argv[i], "-mutations=", 11) == 0) {
             mutations = atoi(argv[i] + 11);
             continue;
         }
-        std::vector<std::string> files = IsDir(argv[i]) ? FilesIn(argv[i]) : std::vector<std::string>{argv[i]};
+        char* full = realpath(argv[i], nullptr);
+        if (!full) {
+            fprintf(stderr, "replay: cannot read %s\n", argv[i]);
+            return 1;
+        }
+        std::vector<std::string> found = IsDir(full) ? FilesIn(full) : std::vector<std::string>{full};
+        files.insert(files.end(), found.begin(), found.end());
+        free(full);
+    }
+    if (FuzzSelect(argv[1]) != 0) return 1;
+    int inputs = 0, runs = 0;
+    {
         for (const std::string& path : files) {
             std::string data;
             if (!ReadAll(path, &data)) {
