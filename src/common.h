@@ -218,6 +218,9 @@ bool ListEntryFromLine(const char* line, char* entry, size_t cap);
 // of a longer line (then *cut is set), so a tail never poses as a line of its own.
 // False at the end of the file.
 bool ReadLineCapped(FILE* f, char* buf, size_t cap, bool* cut = nullptr);
+// Removes every CR from a line of a block file: a CR inside a value could end
+// up last once the value is cut to its field, and the next load would strip it.
+void DropCRs(char* s);
 
 enum FileStatus { FILE_MISSING, FILE_READABLE, FILE_UNREADABLE };
 FileStatus GetFileStatus(const char* path);          // seed defaults only when FILE_MISSING

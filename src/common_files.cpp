@@ -354,6 +354,14 @@ bool ReadLineCapped(FILE* f, char* buf, size_t cap, bool* cut)
 
 // ---- Block files ----
 
+void DropCRs(char* s)
+{
+    char* out = s;
+    for (const char* in = s; *in; in++)
+        if (*in != '\r') *out++ = *in;
+    *out = '\0';
+}
+
 void BlockReaderInit(BlockReader* r, FILE* f, int lineCap)
 {
     r->f = f;
@@ -369,12 +377,7 @@ BlockLine BlockNext(BlockReader* r, const char* const* keywords, int keywordCoun
     r->key = r->value = "";
     for (;;) {
         if (!r->f || !ReadLineCapped(r->f, r->line, (size_t)r->lineCap)) return BLOCK_EOF;
-        // Every CR goes, not only a trailing one: one inside a value could end up
-        // last once the value is cut to its field, and the next load would strip it.
-        char* out = r->line;
-        for (const char* in = r->line; *in; in++)
-            if (*in != '\r') *out++ = *in;
-        *out = '\0';
+        DropCRs(r->line);
         if (r->line[0] == '#') continue;
         if (strcmp(r->line, "---") == 0) return BLOCK_END;
         for (int k = 0; k < keywordCount; k++) {

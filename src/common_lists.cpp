@@ -228,6 +228,9 @@ bool ListEntryFromLine(const char* line, char* entry, size_t cap)
     const char* p = line;
     while (IsBlank(*p)) p++;
     if (*p == '#') return false;
+    // Leading CRs too: an entry whose first cap - 1 bytes were CRs would be
+    // empty after the cut, and a list of such lines would be seeded as empty.
+    while (IsBlank(*p) || *p == '\r') p++;
     safe_strncpy(entry, p, cap);
     // Trimmed after the cut too, so a cut entry reads back as it was stored.
     size_t n = strlen(entry);

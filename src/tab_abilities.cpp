@@ -167,6 +167,7 @@ static void ReadAbilityFile(FILE* f)
     bool ownFile = false;        // written by AbilitySave
     bool sawOther = false;       // a line before any record that is no comment or blank
     while (ReadLineCapped(f, line, sizeof line)) {
+        DropCRs(line);
         if (strcmp(line, ABILITY_HEADER) == 0) ownFile = true;
         if (line[0] == '\0' || line[0] == '#') continue;
         if (strcmp(line, "ABILITY") == 0) {

@@ -127,8 +127,7 @@ TEST_F(ClassSaveFailureTest, EveryEditWithAFailedSaveSaysSoAndKeepsTheFiles)
         Open();
         ResetNotif();
         c.edit();
-        if (c.success) EXPECT_STREQ(NotifMessage(), c.success);
-        else EXPECT_STREQ(NotifMessage(), "");
+        EXPECT_STREQ(NotifMessage(), c.success ? c.success : "");
         EXPECT_NE(ReadFile(kRegistry) + ReadFile(kLadder) + ReadFile("levels/frost_mage_levels.txt"),
                   registry + ladder);
         Stop();

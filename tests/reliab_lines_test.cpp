@@ -138,4 +138,24 @@ TEST(BlockCrTest, CrsAnywhereInALineAreSkipped)
     fclose(f);
 }
 
+// A list line is an entry when the list normaliser keeps it as one: leading
+// CRs, like blanks, do not make it empty once it is cut to its field.
+TEST(ListEntryCrTest, LeadingCrsAreSkippedLikeBlanks)
+{
+    struct Case { const char* name; std::string line; bool entry; const char* text; } cases[] = {
+        {"CRs before the entry", std::string(60, '\r') + "Wolf", true, "Wolf"},
+        {"blanks and CRs", " \r\t\rWolf \r", true, "Wolf"},
+        {"CRs only", "\r\r\r", false, ""},
+        {"comment", " #Wolf", false, ""},
+        {"a CR before a hash", "\r#Wolf", true, "#Wolf"},
+    };
+    for (const Case& c : cases) {
+        char entry[48] = "unchanged";
+        EXPECT_EQ(ListEntryFromLine(c.line.c_str(), entry, sizeof entry), c.entry) << c.name;
+        if (c.entry) {
+            EXPECT_STREQ(entry, c.text) << c.name;
+        }
+    }
+}
+
 }  // namespace
