@@ -174,7 +174,13 @@ void DrawText(const char* text, int posX, int posY, int fontSize, Color color)
                           (float)(lines * size + (lines - 1) * LINE_GAP)};
     rec->fontSize = fontSize;
     CopyRecordText(rec->text, text);
+    if (!text[0]) return;
+    DrawQueueText(text, (int)strlen(text), posX, posY, fontSize, color);
+}
 
+void TextRender(const char* text, int posX, int posY, int fontSize, Color color)
+{
+    int size = EffectiveSize(fontSize);
     SDL_Renderer* r = PlatformRenderer();
     SizedFont* f = FontFor(size);
     if (!r || !f) return;
