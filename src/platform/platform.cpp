@@ -289,7 +289,7 @@ void CloseWindow(void)
     }
     if (getenv("MORVANTH_FRAME_STATS")) {
         long long rendered = 0, skipped = 0;
-        DrawFrameCounts(&rendered, &skipped);
+        HeadlessFrameCounts(&rendered, &skipped);
         fprintf(stderr, "PLATFORM: %lld frames, %lld drawn, %lld left as they were\n",
                 win.framesDone, rendered, skipped);
     }

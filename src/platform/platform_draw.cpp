@@ -167,9 +167,9 @@ void DrawStateShutdown(void)
     DrawStateReset();
 }
 
-void DrawForceRender(void) { mustRender = true; }
+void HeadlessForceRedraw(void) { mustRender = true; }
 
-void DrawFrameCounts(long long* rendered, long long* skipped)
+void HeadlessFrameCounts(long long* rendered, long long* skipped)
 {
     *rendered = framesRendered;
     *skipped = framesSkipped;

@@ -1,0 +1,285 @@
+// Cost of the whole program, headless, in a working folder.
+//
+//   morvanth_bench fill DIR           writes every file at the capacities the program allows
+//   morvanth_bench run DIR LABEL [N]  start-up, then per page N frames that must be drawn and N
+//                                     frames that equal the one before (left on screen as they
+//                                     are); prints Markdown table rows labelled LABEL
+//
+// Under valgrind --tool=callgrind --collect-atstart=no the drawn frames of each page are
+// collected and dumped one page at a time ("page N"), so instructions per frame are exact.
+#include <dlfcn.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+#include <valgrind/callgrind.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common.h"
+#include "headless.h"
+#include "main.h"
+#include "tab_gear.h"
+
+// ---- Heap allocations, told apart by who asked -------------------------------------
+
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+
+static bool counting;
+static long allocProgram, allocLibraries;            // this executable / shared libraries
+
+static void CountFrom(void* caller)
+{
+    if (!counting) return;
+    counting = false;                                // dladdr may allocate itself
+    Dl_info info;
+    static Dl_info self;
+    static bool selfKnown = dladdr((void*)&CountFrom, &self) != 0;
+    bool program = selfKnown && dladdr(caller, &info) != 0 && info.dli_fbase == self.dli_fbase;
+    (program ? allocProgram : allocLibraries)++;
+    counting = true;
+}
+
+extern "C" void* malloc(size_t n)
+{
+    CountFrom(__builtin_return_address(0));
+    return __libc_malloc(n);
+}
+
+extern "C" void* calloc(size_t n, size_t size)
+{
+    CountFrom(__builtin_return_address(0));
+    return __libc_calloc(n, size);
+}
+
+extern "C" void* realloc(void* p, size_t n)
+{
+    CountFrom(__builtin_return_address(0));
+    return __libc_realloc(p, n);
+}
+
+// ---- Filling a working folder -------------------------------------------------------
+
+static void Write(const std::string& path, const std::string& text)
+{
+    FILE* f = fopen(path.c_str(), "w");
+    if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || fclose(f) != 0) {
+        fprintf(stderr, "cannot write %s\n", path.c_str());
+        exit(1);
+    }
+}
+
+// A name of exactly `len` characters, distinct for each i.
+static std::string Name(const char* stem, int i, size_t len)
+{
+    std::string s = std::string(stem) + " " + std::to_string(i) + " ";
+    while (s.size() < len) s += (char)('a' + (s.size() * 7 + i) % 26);
+    s.resize(len);
+    return s;
+}
+
+static std::string ListFile(const char* title, const char* stem, int count)
+{
+    std::string s = std::string("# Morvanth ") + title +
+                    "\n# One entry per line. Lines starting with # are ignored.\n#\n";
+    for (int i = 0; i < count; i++) s += Name(stem, i, 47) + "\n";
+    return s;
+}
+
+static void Fill(const std::string& dir)
+{
+    // Classes: 32, each with a level file of 20 levels.
+    std::string reg = "CLASS_COUNT 32\n";
+    for (int i = 0; i < 32; i++) {
+        std::string name = Name("Class", i, 20);
+        reg += "CLASS " + name + "|20|" + std::to_string(i * 100) + "\n";
+        std::string lv;
+        for (int l = 1; l <= 20; l++) lv += "Level " + std::to_string(l) + ": " + std::to_string(l * 150) + "\n";
+        for (int b = 0; b < 20; b++) lv += "Bonus " + std::to_string(b) + ": " + std::to_string(b % 7) + "\n";
+        std::string file = name;
+        for (char& c : file) c = c == ' ' ? '_' : (char)tolower((unsigned char)c);
+        Write(dir + "/levels/" + file + "_levels.txt", lv);
+    }
+    Write(dir + "/saves/rpg_save.dat", reg);
+
+    // Abilities: 128 with the longest names and descriptions.
+    std::string ab = "# Morvanth Abilities\n";
+    for (int i = 0; i < 128; i++)
+        ab += "ABILITY\nname=" + Name("Ability", i, 39) + "\ndesc=" + Name("Does", i, 127) +
+              "\nlvl=" + std::to_string(i % 50) + "\nmax=99\nult=" + std::to_string(i % 9 == 0) +
+              "\n---\n";
+    Write(dir + "/saves/abilities.txt", ab);
+
+    // Gear: 320 items of every type with four modifiers, 64 enhancements.
+    std::string gear = "# Morvanth Gear & Enhancements\n\n";
+    for (int i = 0; i < GEAR_ITEM_CAP; i++) {
+        gear += "ITEM\nname=" + Name("Item", i, 47) + "\ntype=" + std::to_string(i % GEAR_TYPE_COUNT) +
+                "\nowned=" + std::to_string(1 + i % 3) + "\n";
+        for (int m = 0; m < 4; m++)
+            gear += "mod=" + std::to_string((i + m * 5) % 19) + " " + std::to_string(10 + i + m) + " " +
+                    std::to_string(m % 2) + "\n";
+        gear += "---\n";
+    }
+    for (int i = 0; i < GEAR_ENH_CAP; i++) {
+        gear += "ENH\ntitle=" + Name("Enhancement", i, 47) + "\nactive=" + std::to_string(i % 2) + "\n";
+        for (int m = 0; m < 4; m++)
+            gear += "mod=" + std::to_string((i + m * 3) % 19) + " " + std::to_string(5 + m) + " 0\n";
+        gear += "---\n";
+    }
+    Write(dir + "/saves/gear_save.txt", gear);
+
+    // Generator lists and titles at their 2048 entries, factions at 192.
+    const char* lists[][3] = {
+        {"mobs", "Quest Generator - Mobs", "Mob"}, {"items", "Quest Generator - Items", "Thing"},
+        {"locations", "Quest Generator - Locations", "Place"}, {"boss", "Quest Generator - Bosses", "Boss"},
+        {"titles", "Quest Generator - Titles", "Title"}, {"farming_items", "Quest Generator - Farming Items", "Crop"},
+        {"fishing_items", "Quest Generator - Fishing Items", "Fish"},
+        {"mining_items", "Quest Generator - Mining Items", "Ore"},
+    };
+    for (auto& l : lists) Write(dir + "/quests/" + l[0] + ".txt", ListFile(l[1], l[2], 2048));
+    Write(dir + "/quests/factions.txt", ListFile("Factions", "Faction", 192));
+
+    // Regions: 32 with full pools.
+    std::string regions = "# Morvanth World Regions\n";
+    for (int i = 0; i < 32; i++) {
+        regions += "REGION=" + Name("Region", i, 47) + "\ndesc=" + Name("Land", i, 127) + "\n";
+        for (const char* key : {"mobs", "items", "bosses", "locations", "npcs", "events", "factions"}) {
+            regions += std::string(key) + "=";
+            for (int e = 0; e < 24; e++) regions += (e ? "," : "") + Name(key, i * 24 + e, 30);
+            regions += "\n";
+        }
+        regions += "---\n";
+    }
+    Write(dir + "/quests/regions.txt", regions);
+}
+
+// ---- Measuring ----------------------------------------------------------------------
+
+static double Now(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+static double Median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+static double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, (size_t)(p * (double)v.size()))];
+}
+
+struct Counts { long program, libraries; };
+
+static Counts StartCount(void)
+{
+    allocProgram = allocLibraries = 0;
+    counting = true;
+    return Counts{0, 0};
+}
+
+static Counts StopCount(void)
+{
+    counting = false;
+    return Counts{allocProgram, allocLibraries};
+}
+
+static int Run(const std::string& dir, const char* label, int frames)
+{
+    if (chdir(dir.c_str()) != 0) {
+        perror(dir.c_str());
+        return 1;
+    }
+    bool grind = RUNNING_ON_VALGRIND;
+    HeadlessEnable(1.0f / 60.0f);
+    SetTraceLogLevel(LOG_WARNING);
+    double t0 = Now();
+    ShellInit();
+    ShellFrame();
+    double startup = Now() - t0;
+    printf("| %s | start-up to the first frame | %.1f ms |\n", label, startup * 1e3);
+
+    for (int tab = 0; tab < TAB_COUNT; tab++) {
+        SelectTab(tab);
+        for (int i = 0; i < 10; i++) ShellFrame();  // glyphs cached, animations settled
+        std::vector<double> drawn, idle;
+        Counts c0 = StartCount();
+        if (grind) CALLGRIND_TOGGLE_COLLECT;
+        for (int i = 0; i < frames; i++) {
+            HeadlessForceRedraw();
+            double a = Now();
+            ShellFrame();
+            drawn.push_back(Now() - a);
+        }
+        if (grind) {
+            CALLGRIND_TOGGLE_COLLECT;
+            char name[64];
+            snprintf(name, sizeof name, "page %d drawn", tab);
+            CALLGRIND_DUMP_STATS_AT(name);
+        }
+        Counts c1 = StopCount();
+        StartCount();
+        if (grind) CALLGRIND_TOGGLE_COLLECT;
+        for (int i = 0; i < frames; i++) {
+            double a = Now();
+            ShellFrame();
+            idle.push_back(Now() - a);
+        }
+        if (grind) {
+            CALLGRIND_TOGGLE_COLLECT;
+            char name[64];
+            snprintf(name, sizeof name, "page %d idle", tab);
+            CALLGRIND_DUMP_STATS_AT(name);
+        }
+        Counts c2 = StopCount();
+        (void)c0;
+        printf("| %s | %s: frame drawn / unchanged | %.2f / %.3f ms | mallocs/frame program %.1f / %.1f, "
+               "libraries %.1f / %.1f |\n",
+               label, tab_names[tab], Median(drawn) * 1e3, Median(idle) * 1e3,
+               (double)c1.program / frames, (double)c2.program / frames,
+               (double)c1.libraries / frames, (double)c2.libraries / frames);
+    }
+
+    // The largest save: the gear file.
+    std::vector<double> saves;
+    for (int i = 0; i < (grind ? 3 : 50); i++) {
+        double a = Now();
+        GearSave();
+        saves.push_back(Now() - a);
+    }
+    struct stat st;
+    long size = stat("saves/gear_save.txt", &st) == 0 ? (long)st.st_size : 0;
+    printf("| %s | largest save (gear file, %ld bytes) | median %.2f ms, p90 %.2f ms |\n", label, size,
+           Median(saves) * 1e3, Percentile(saves, 0.9) * 1e3);
+    double s0 = Now();
+    ShellShutdown();
+    printf("| %s | shutdown with every save | %.1f ms |\n", label, (Now() - s0) * 1e3);
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && strcmp(argv[1], "fill") == 0) {
+        Fill(argv[2]);
+        return 0;
+    }
+    if (argc >= 4 && strcmp(argv[1], "run") == 0) {
+        int frames = argc >= 5 ? atoi(argv[4]) : 60;
+        return Run(argv[2], argv[3], frames > 0 ? frames : 60);
+    }
+    fprintf(stderr, "usage: %s fill DIR | run DIR LABEL [FRAMES]\n", argv[0]);
+    return 2;
+}
