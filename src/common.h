@@ -1,5 +1,6 @@
-// Shared UI kit and utilities: palette, widgets, text box, toast, list files,
-// bounded copy and the one whole-file writer.
+// Shared UI kit and file kit: palette, input lock, widgets, modal frame, scroll
+// area, name grid, fields and steppers, toast, text kit, list files, the one
+// whole-file writer, load-opening, block reader and clamping parser.
 #pragma once
 
 #include <stddef.h>
@@ -38,6 +39,39 @@ constexpr Color Q_BORDER2 = {80, 60, 130, 255};
 constexpr int TAB_COUNT = 10;
 extern const char* const tab_names[TAB_COUNT];
 
+// ---- Clamps and the clamping parser ----------------------------------------------
+int ClampInt(int v, int lo, int hi);
+long long ClampI64(long long v, long long lo, long long hi);
+float ClampF(float v, float lo, float hi);
+int ClampToInt(long long v);                          // to the int range
+long long SaturatingAdd(long long a, long long b);    // no signed overflow
+// Decimal integer after optional blanks and one optional sign, clamped to lo..hi
+// (no overflow, no locale). Returns the first character after the digits, or
+// nullptr when no digit is there (*out untouched).
+const char* ParseIntClamped(const char* s, long long lo, long long hi, long long* out);
+// The whole text (blanks around allowed) must be the number; false otherwise.
+bool ParseWholeIntClamped(const char* s, long long lo, long long hi, long long* out);
+int ParseIntOr(const char* s, int lo, int hi, int fallback);   // leading number or fallback
+
+// ---- Input lock -------------------------------------------------------------------
+// While locked, the kit's input queries answer "nothing": no hover, click, wheel,
+// keys or typing. A screen under a modal draws as it is and takes no input.
+void UiPushLock(bool lock);                           // lock until the matching pop when true
+void UiPopLock(void);
+bool UiLocked(void);
+void UiResetLock(void);                               // start of a frame: unlocked, no clip
+// Input through the lock. Hover and clicks also respect the scroll area being drawn.
+bool UiHover(Rectangle r);
+bool UiClicked(Rectangle r);                          // hovered and the left button went down
+bool UiMousePressed(void);
+bool UiMouseDown(void);
+float UiWheel(void);
+bool UiKeyPressed(int key);
+bool UiKeyDown(int key);
+int UiCharPressed(void);                              // 0 when locked or nothing typed
+bool UiShiftDown(void);
+bool UiCtrlDown(void);
+
 // ---- Widgets (immediate mode; buttons report true in the frame of the press) --
 Color Brighten(Color color, float factor);           // RGB * factor, capped at 255
 void Panel(Rectangle rect, Color fill, Color border);
@@ -48,7 +82,96 @@ bool SmallBtn(Rectangle rect, const char* text, Color color, Color textColor);
 void ProgBar(Rectangle rect, float fraction, Color color);
 void HDivider(int x, int y, int width);
 void DrawXMark(Rectangle rect, float thickness, Color color);
+void PageTitle(int x, int y, const char* title);      // size 22 title and its 640-wide divider
+Color SignColor(int value);                           // green above 0, red below, muted at 0
+// A close box: rounded fill (hoverFill under the mouse), red cross; true on click.
+struct CloseBoxStyle { float roundness; int segments; Color fill, hoverFill; float thick; Color mark; };
+bool CloseBox(Rectangle r, const CloseBoxStyle* style);
+extern const CloseBoxStyle CLOSE_BOX_PICKER;          // 0.3 / 4, C_PANEL2, (60, 20, 20), 2, C_RED
+// Confirm step: one armed index at a time (-1 none); Yes/No answered once.
+struct ConfirmStep { int armed; };
+enum ConfirmAnswer { CONFIRM_NONE, CONFIRM_YES, CONFIRM_NO };
+void ConfirmArm(ConfirmStep* c, int index);
+void ConfirmClear(ConfirmStep* c);
+bool ConfirmArmed(const ConfirmStep* c, int index);
+ConfirmAnswer ConfirmButtons(ConfirmStep* c, Rectangle yes, const char* yesText, Color yesColor,
+                             Rectangle no, const char* noText, Color noColor, Color textColor, bool small);
 
+// ---- Modal gate and frame ------------------------------------------------------------
+// The frame in which a modal opens, its input is locked: the opening click is
+// never the modal's. The look is data.
+struct ModalStyle {
+    Color veil;                                       // full-canvas dimming
+    float roundness; int segments;
+    Color fill, border; float borderThick;
+    float stripHeight; Color strip;                   // header band, 0 for none
+    int titleDx, titleDy, titleSize; Color titleColor;
+    int dividerDy, dividerInset;                      // line under the title, dividerDy 0 for none
+    Rectangle closeBox;                               // relative to the panel, width 0 for none
+    const CloseBoxStyle* closeStyle;
+    float growRate;                                   // grow-in progress per second, 0 for none
+};
+struct Modal { bool open, fresh; float grow; };
+void ModalOpen(Modal* m);                             // takes no input in the frame it opens
+void ModalClose(Modal* m);
+// Draws veil, panel, strip, title and close box and pushes this frame's lock.
+// False (and nothing pushed) when closed or still growing in (contents appear
+// from an eased size of 0.8); *closeClicked tells a click on the close box.
+// Every true ModalBegin needs its ModalEnd.
+bool ModalBegin(Modal* m, const ModalStyle* style, Rectangle panel, const char* title, float dt,
+                bool* closeClicked = nullptr);
+void ModalEnd(void);
+float ModalEase(float progress);                      // (3 - 2p) p^2
+
+// ---- Scroll area ------------------------------------------------------------------------
+// Wheel over the view moves the offset by step a notch; clamped to the content;
+// drawing is clipped to the view and hover answers only inside it.
+struct ScrollArea { float offset; };
+void ScrollBegin(ScrollArea* s, Rectangle view, float contentHeight, float wheelStep);
+void ScrollBeginClip(ScrollArea* s, Rectangle view, Rectangle clip, float contentHeight, float wheelStep);
+void ScrollEnd(void);
+float ScrollMax(Rectangle view, float contentHeight);
+bool ScrollRowVisible(float top, float height);       // inside the current clip
+void ScrollShow(ScrollArea* s, float top, float bottom, float viewHeight);   // keep a row in view
+void ScrollThumb(Rectangle view, float offset, float contentHeight, Color color);
+
+// ---- Name grid -----------------------------------------------------------------------------
+// Cells of count names in columns, clipped and scrolled; returns the clicked index or -1.
+struct NameGridStyle {
+    int x0, colPitch, cols, rowPitch; float cellW, cellH;
+    float visTop, visBottom;                          // a cell is drawn while its top lies here
+    float roundness; int segments;
+    Color fill, border, hoverFill, hoverBorder, selFill, selBorder, text, selText;
+    int labelDx, labelDy, labelSize, labelChars, labelWidth;
+};
+typedef const char* (*NameAt)(int index, const void* ctx);
+typedef bool (*NameSelected)(int index, const void* ctx);
+int NameGrid(ScrollArea* s, Rectangle view, Rectangle clip, int firstRowY, const NameGridStyle* style,
+             int count, NameAt nameAt, NameSelected selected, const void* ctx);
+// Copies text cut to maxChars and then shortened until it measures at most maxWidth.
+void FitText(char* out, size_t cap, const char* text, int maxChars, int maxWidth, int size);
+
+// ---- Held keys, text editing, steppers, slider ---------------------------------------------
+// Fires in the press frame, then once the hold reaches delay, every step seconds.
+// REPEAT_STEADY keeps the average rhythm (the timer loses step); REPEAT_RESTART
+// counts every step afresh from the fire, in whole frames.
+struct RepeatTimer { float held; };
+enum RepeatMode { REPEAT_STEADY, REPEAT_RESTART };
+bool RepeatTick(RepeatTimer* t, bool pressed, bool down, float dt, float delay, float step,
+                RepeatMode mode = REPEAT_STEADY);
+enum TextFilter { TEXT_BYTES, TEXT_ASCII, TEXT_DIGITS };   // 32-255 ('?' above), 32-125, 0-9
+// This frame's typed characters into buf (at most cap - 1), Backspace removes the
+// last one; with a timer, held Backspace repeats after 0.5 s every 0.08 s. True when changed.
+bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt);
+// A 30 x 22 button that fires on the press and repeats while held (0.45 s, then
+// every 0.06 s); each button owns its timer.
+bool RepeatBtn(RepeatTimer* t, Rectangle r, const char* label);
+int StepSize(bool withCtrl);                          // 1, Shift 10, Control 100 (when allowed)
+// "-" and "+" buttons: a click moves *value by step within lo..hi; true when it changed.
+bool Stepper(Rectangle minus, Rectangle plus, int* value, int lo, int hi, int step, Color fill, Color text);
+// Dragging inside band (the press must start there) sets *value from the
+// position along track, lo..hi; true when it changed.
+bool Slider(bool* dragging, Rectangle band, Rectangle track, int lo, int hi, int* value);
 // ---- Text box -----------------------------------------------------------------
 constexpr int TEXTBOX_CAP = 128;                      // at most 127 characters
 struct TextBox {
@@ -67,13 +190,21 @@ const char* NotifMessage(void);
 void ResetNotif(void);                              // no toast on screen
 float NotifTimer(void);
 
-// ---- Strings and list files ----------------------------------------------------
+// ---- Text kit (case folding is ASCII A-Z only, everywhere) ------------------------
 void safe_strncpy(char* dst, const char* src, size_t size);   // always terminated
-int DedupeSortStrCmpCI(const char* a, const char* b);          // folds A-Z only
+int TextCmpCI(const char* a, const char* b);
+bool TextEqualsCI(const char* a, const char* b);
+bool TextContainsCI(const char* text, const char* part);       // empty part: true
+void TextTrim(char* s);                                        // blanks and tabs, both ends
+void TextTrimEnd(char* s);
+int DedupeSortStrCmpCI(const char* a, const char* b);          // = TextCmpCI
 void DedupeSortTextFile(const char* path);                     // trims, dedupes, sorts
 // Appends entry as a line of its own (after a line break when the last line has
 // none, so it is never glued onto that line). False when nothing was appended.
 bool AppendListEntry(const char* path, const char* entry);
+// One entry line of a list file: false for comments and blank lines; else the
+// trimmed entry, cut to cap - 1 and trimmed again.
+bool ListEntryFromLine(const char* line, char* entry, size_t cap);
 
 // ---- Files ----------------------------------------------------------------------
 // Reads one line without its line break and trailing CRs, byte by byte so a stray
@@ -84,6 +215,28 @@ bool ReadLineCapped(FILE* f, char* buf, size_t cap, bool* cut = nullptr);
 
 enum FileStatus { FILE_MISSING, FILE_READABLE, FILE_UNREADABLE };
 FileStatus GetFileStatus(const char* path);          // seed defaults only when FILE_MISSING
+// The one way a loader opens its file: nullptr when missing (*locked false) or
+// when it exists but cannot be read, or is no regular file (*locked true, one
+// warning "<tag>: Could not read <path>. It is left as it is."). A locked file is
+// never written in that run.
+FILE* OpenForLoad(const char* path, const char* tag, bool* locked);
+
+// Block files: keyword lines open records, key=value lines fill them, "---"
+// closes. Comments and CRs are skipped; over-long lines keep lineCap - 1 bytes.
+constexpr int BLOCK_LINE_MAX = 1024;
+enum BlockLine { BLOCK_EOF, BLOCK_KEYWORD, BLOCK_FIELD, BLOCK_END, BLOCK_OTHER };
+struct BlockReader {
+    FILE* f;
+    int lineCap;
+    char line[BLOCK_LINE_MAX];
+    int keyword;                                      // BLOCK_KEYWORD: index into the keywords
+    const char* key;                                  // BLOCK_FIELD: before the first "="
+    const char* value;                                // BLOCK_FIELD, or after a "KEY=" keyword
+};
+void BlockReaderInit(BlockReader* r, FILE* f, int lineCap);
+// Keywords match the whole line; one ending in "=" matches as a prefix.
+BlockLine BlockNext(BlockReader* r, const char* const* keywords, int keywordCount);
+bool BlockKeyIs(const BlockReader* r, const char* key);
 
 // The one whole-file writer: everything goes to "<path>.tmp", which replaces the
 // target only when every byte was written, so a failed save keeps the old file.

@@ -1,4 +1,4 @@
-// The one whole-file writer and file status checks.
+// The one whole-file writer, load-opening, file status and the block reader.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -17,6 +17,27 @@ FileStatus GetFileStatus(const char* path)
     if (fd < 0) return FILE_UNREADABLE;
     close(fd);
     return FILE_READABLE;
+}
+
+FILE* OpenForLoad(const char* path, const char* tag, bool* locked)
+{
+    *locked = false;
+    // Non-blocking, so a FIFO or device in the file's place cannot hang start-up.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return nullptr;
+    struct stat st;
+    FILE* f = nullptr;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        f = fdopen(fd, "r");
+    }
+    if (!f) {
+        if (fd >= 0) close(fd);
+        *locked = true;
+        TraceLog(LOG_WARNING, "%s: Could not read %s. It is left as it is.", tag, path);
+    }
+    return f;
 }
 
 static bool WriteAll(int fd, const char* data, size_t len)
@@ -125,7 +146,47 @@ bool ReadLineCapped(FILE* f, char* buf, size_t cap, bool* cut)
         else dropped = true;
     }
     if (cap > 0) buf[n] = '\0';
+    n = strnlen(buf, n);  // a NUL byte ends the text; a CR before it is still trailing
     while (n > 0 && buf[n - 1] == '\r') buf[--n] = '\0';
     if (cut) *cut = dropped;
     return any;
 }
+
+// ---- Block files ----
+
+void BlockReaderInit(BlockReader* r, FILE* f, int lineCap)
+{
+    r->f = f;
+    r->lineCap = lineCap < 2 ? 2 : (lineCap > BLOCK_LINE_MAX ? BLOCK_LINE_MAX : lineCap);
+    r->line[0] = '\0';
+    r->keyword = -1;
+    r->key = r->value = "";
+}
+
+BlockLine BlockNext(BlockReader* r, const char* const* keywords, int keywordCount)
+{
+    r->keyword = -1;
+    r->key = r->value = "";
+    for (;;) {
+        if (!r->f || !ReadLineCapped(r->f, r->line, (size_t)r->lineCap)) return BLOCK_EOF;
+        if (r->line[0] == '#') continue;
+        if (strcmp(r->line, "---") == 0) return BLOCK_END;
+        for (int k = 0; k < keywordCount; k++) {
+            size_t n = strlen(keywords[k]);
+            bool prefix = n > 0 && keywords[k][n - 1] == '=';
+            if (prefix ? strncmp(r->line, keywords[k], n) == 0 : strcmp(r->line, keywords[k]) == 0) {
+                r->keyword = k;
+                r->value = r->line + (prefix ? n : strlen(r->line));
+                return BLOCK_KEYWORD;
+            }
+        }
+        char* eq = strchr(r->line, '=');
+        if (!eq) return BLOCK_OTHER;
+        *eq = '\0';
+        r->key = r->line;
+        r->value = eq + 1;
+        return BLOCK_FIELD;
+    }
+}
+
+bool BlockKeyIs(const BlockReader* r, const char* key) { return strcmp(r->key, key) == 0; }

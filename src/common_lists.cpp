@@ -136,3 +136,16 @@ bool AppendListEntry(const char* path, const char* entry)
     if (close(fd) != 0) ok = false;
     return ok;
 }
+
+bool ListEntryFromLine(const char* line, char* entry, size_t cap)
+{
+    if (cap == 0) return false;
+    const char* p = line;
+    while (IsBlank(*p)) p++;
+    if (*p == '#') return false;
+    safe_strncpy(entry, p, cap);
+    // Trimmed after the cut too, so a cut entry reads back as it was stored.
+    size_t n = strlen(entry);
+    while (n > 0 && (IsBlank(entry[n - 1]) || entry[n - 1] == '\r' || entry[n - 1] == '\n')) entry[--n] = '\0';
+    return n > 0;
+}

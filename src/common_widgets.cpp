@@ -1,16 +1,104 @@
-// Palette-based widgets, the text box and the toast.
+// Input lock, palette-based widgets, close box, confirm step and the toast.
 //
-// Button timing: a button is hovered while the mouse lies inside its rectangle;
-// it reports true only in the frame in which the left button goes down over it.
-// Holding the button, or pressing outside and moving in, reports nothing.
+// Button timing: a button is hovered while the mouse lies inside its rectangle
+// (and inside the scroll area being drawn, with input unlocked); it reports true
+// only in the frame in which the left button goes down over it. Holding the
+// button, or pressing outside and moving in, reports nothing.
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include "common.h"
+#include "common_internal.h"
 
 const char* const tab_names[TAB_COUNT] = {
     "Stats", "Attributes", "Skills", "Classes", "Quests",
     "Guild", "Abilities", "Gear", "Enhancements", "Register"};
+
+// ---- Input lock ----
+
+constexpr int LOCK_DEPTH = 16;
+constexpr int CLIP_DEPTH = 8;
+static bool lockStack[LOCK_DEPTH];
+static int lockDepth = 0;                            // may pass LOCK_DEPTH; deeper pushes lock
+static int lockCount = 0;                            // locking entries on the stack
+static Rectangle clipStack[CLIP_DEPTH];
+static int clipDepth = 0;
+
+void UiPushLock(bool lock)
+{
+    if (lockDepth < LOCK_DEPTH) lockStack[lockDepth] = lock;
+    else lock = true;  // too deep to remember: stay on the safe side
+    lockDepth++;
+    if (lock) lockCount++;
+}
+
+void UiPopLock(void)
+{
+    if (lockDepth == 0) return;
+    lockDepth--;
+    bool lock = lockDepth < LOCK_DEPTH ? lockStack[lockDepth] : true;
+    if (lock) lockCount--;
+}
+
+bool UiLocked(void) { return lockCount > 0; }
+
+void UiResetLock(void)
+{
+    lockDepth = 0;
+    lockCount = 0;
+    clipDepth = 0;
+}
+
+void UiPushClip(Rectangle clip)
+{
+    if (clipDepth < CLIP_DEPTH) clipStack[clipDepth] = clip;
+    clipDepth++;
+}
+
+void UiPopClip(void)
+{
+    if (clipDepth > 0) clipDepth--;
+}
+
+static const Rectangle* CurrentClip(void)
+{
+    if (clipDepth == 0) return nullptr;
+    return &clipStack[(clipDepth < CLIP_DEPTH ? clipDepth : CLIP_DEPTH) - 1];
+}
+
+bool UiCurrentClip(Rectangle* out)
+{
+    const Rectangle* c = CurrentClip();
+    if (c) *out = *c;
+    return c != nullptr;
+}
+
+bool UiClipVisible(float top, float height)
+{
+    const Rectangle* c = CurrentClip();
+    return !c || (top + height > c->y && top < c->y + c->height);
+}
+
+bool UiHover(Rectangle r)
+{
+    if (UiLocked()) return false;
+    Vector2 m = GetMousePosition();
+    if (!CheckCollisionPointRec(m, r)) return false;
+    const Rectangle* c = CurrentClip();
+    return !c || CheckCollisionPointRec(m, *c);
+}
+
+bool UiClicked(Rectangle r) { return UiHover(r) && IsMouseButtonPressed(MOUSE_BUTTON_LEFT); }
+bool UiMousePressed(void) { return !UiLocked() && IsMouseButtonPressed(MOUSE_BUTTON_LEFT); }
+bool UiMouseDown(void) { return !UiLocked() && IsMouseButtonDown(MOUSE_BUTTON_LEFT); }
+float UiWheel(void) { return UiLocked() ? 0.0f : GetMouseWheelMove(); }
+bool UiKeyPressed(int key) { return !UiLocked() && IsKeyPressed(key); }
+bool UiKeyDown(int key) { return !UiLocked() && IsKeyDown(key); }
+int UiCharPressed(void) { return UiLocked() ? 0 : GetCharPressed(); }
+bool UiShiftDown(void) { return UiKeyDown(KEY_LEFT_SHIFT) || UiKeyDown(KEY_RIGHT_SHIFT); }
+bool UiCtrlDown(void) { return UiKeyDown(KEY_LEFT_CONTROL) || UiKeyDown(KEY_RIGHT_CONTROL); }
+
+// ---- Widgets ----
 
 static unsigned char ScaleChannel(unsigned char v, float f)
 {
@@ -45,7 +133,7 @@ void ClsBadge(int x, int y, const char* text, Color bg, Color fg) { Pill(x, y, t
 static bool ButtonImpl(Rectangle rect, const char* text, Color color, Color textColor,
                        float roundness, int size, bool darkenWhenHeld)
 {
-    bool hovered = CheckCollisionPointRec(GetMousePosition(), rect);
+    bool hovered = UiHover(rect);
     Color fill = color;
     if (hovered)
         fill = (darkenWhenHeld && IsMouseButtonDown(MOUSE_BUTTON_LEFT)) ? Brighten(color, 0.78f)
@@ -90,40 +178,49 @@ void DrawXMark(Rectangle r, float thickness, Color color)
     DrawLineEx(Vector2{r.x + m, r.y + r.height - m}, Vector2{r.x + r.width - m, r.y + m}, thickness, color);
 }
 
-// ---- Text box ----
-
-void TBoxTick(TextBox* box, Rectangle rect)
+void PageTitle(int x, int y, const char* title)
 {
-    if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT))
-        box->active = CheckCollisionPointRec(GetMousePosition(), rect);
-    if (!box->active) return;
-    size_t len = strlen(box->text);
-    for (int ch = GetCharPressed(); ch != 0; ch = GetCharPressed()) {
-        if (ch < 32) continue;
-        // One byte per character. A code above 255 has no byte of its own; its low
-        // byte could be a line break or a terminator, so it is kept as '?'.
-        if (len < TEXTBOX_CAP - 1) {
-            box->text[len++] = ch > 255 ? '?' : (char)(unsigned char)ch;
-            box->text[len] = '\0';
-        }
-    }
-    if (IsKeyPressed(KEY_BACKSPACE) && len > 0) box->text[len - 1] = '\0';
-    if (IsKeyPressed(KEY_ESCAPE)) box->active = false;
+    DrawText(title, x, y, 22, C_GOLD_L);
+    HDivider(x, y + 28, 640);
 }
 
-void TBoxDraw(const TextBox* box, Rectangle rect, const char* placeholder)
+Color SignColor(int value)
 {
-    DrawRectangleRounded(rect, 0.12f, 8, Color{12, 12, 24, 255});
-    DrawRectangleRoundedLinesEx(rect, 0.12f, 8, 1.5f, box->active ? Color{62, 112, 192, 255} : C_BORDER);
-    int tx = (int)rect.x + 10;
-    int ty = (int)(rect.y + (rect.height - 18.0f) / 2.0f);
-    if (box->text[0] == '\0') {
-        DrawText(placeholder, tx, ty, 18, C_MUTED);
-        return;
+    if (value > 0) return C_GREEN_L;
+    if (value < 0) return C_RED_L;
+    return C_MUTED;
+}
+
+const CloseBoxStyle CLOSE_BOX_PICKER = {0.3f, 4, C_PANEL2, Color{60, 20, 20, 255}, 2.0f, C_RED};
+
+bool CloseBox(Rectangle r, const CloseBoxStyle* st)
+{
+    bool hovered = UiHover(r);
+    DrawRectangleRounded(r, st->roundness, st->segments, hovered ? st->hoverFill : st->fill);
+    DrawXMark(r, st->thick, st->mark);
+    return hovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
+}
+
+// ---- Confirm step ----
+
+void ConfirmArm(ConfirmStep* c, int index) { c->armed = index; }
+void ConfirmClear(ConfirmStep* c) { c->armed = -1; }
+bool ConfirmArmed(const ConfirmStep* c, int index) { return index >= 0 && c->armed == index; }
+
+ConfirmAnswer ConfirmButtons(ConfirmStep* c, Rectangle yes, const char* yesText, Color yesColor,
+                             Rectangle no, const char* noText, Color noColor, Color textColor, bool small)
+{
+    bool n = small ? SmallBtn(no, noText, noColor, textColor) : Btn(no, noText, noColor, textColor);
+    bool y = small ? SmallBtn(yes, yesText, yesColor, textColor) : Btn(yes, yesText, yesColor, textColor);
+    if (n) {
+        ConfirmClear(c);
+        return CONFIRM_NO;
     }
-    DrawText(box->text, tx, ty, 18, C_TEXT);
-    if (box->active && ((int)(GetTime() * 2.0)) % 2 == 0)
-        DrawRectangle((int)rect.x + MeasureText(box->text, 18) + 11, ty, 2, 18, C_TEXT);
+    if (y) {
+        ConfirmClear(c);
+        return CONFIRM_YES;
+    }
+    return CONFIRM_NONE;
 }
 
 // ---- Toast ----

@@ -8,5 +8,3 @@ constexpr int NUMBER_TOKEN_CAP = 32;                 // longer tokens are not nu
 // Reads the next white-space separated token; true when it is a whole decimal
 // integer (optional sign). Values beyond 64 bits are clamped, not wrapped.
 bool ReadNumberToken(FILE* f, long long* out);
-int ClampToInt(long long v);
-long long SaturatingAdd(long long a, long long b);   // no signed overflow

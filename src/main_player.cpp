@@ -8,7 +8,7 @@
 #include "main_files.h"
 #include "tab_classes.h"
 #include "tab_register.h"
-#include "quest_journal.h"
+#include "tab_quests.h"
 
 static const char* const LEVELS_PATH = "levels/levels.txt";
 static const char* const PLAYER_PATH = "saves/player_stats.txt";

@@ -58,23 +58,8 @@ bool ReadNumberToken(FILE* f, long long* out)
     }
     if (len == start) tok[len++] = '0';
     tok[len] = '\0';
-    errno = 0;
-    *out = strtoll(tok, nullptr, 10);  // ERANGE gives LLONG_MIN/MAX: clamped
+    ParseIntClamped(tok, LLONG_MIN, LLONG_MAX, out);
     return true;
-}
-
-int ClampToInt(long long v)
-{
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return (int)v;
-}
-
-long long SaturatingAdd(long long a, long long b)
-{
-    if (b > 0 && a > LLONG_MAX - b) return LLONG_MAX;
-    if (b < 0 && a < LLONG_MIN - b) return LLONG_MIN;
-    return a + b;
 }
 
 // ---- Files ----

@@ -361,6 +361,7 @@ static void DrawActiveModals(float dt)
 void ShellFrame(void)
 {
     float dt = GetFrameTime();
+    UiResetLock();
     HandleFullscreen();
     CanvasMapping m = MapMouse();
 
@@ -378,7 +379,9 @@ void ShellFrame(void)
     DrawHeader();
     DrawSidebar(modalOpen);
     DrawMainPanel();
+    UiPushLock(modalOpen);  // the page under a modal draws as it is and takes no input
     DrawActivePage(dt);
+    UiPopLock();
     DrawFooter();
     DrawActiveModals(dt);
     RewardIntake();

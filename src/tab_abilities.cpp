@@ -108,37 +108,18 @@ static const BuiltinAbility BUILTIN_ABILITIES[ABILITY_BUILTIN_COUNT] = {
 
 static Ability abilities[ABILITY_CAP];
 static int abilityCount = 0;
-static bool abilityFileBlocked = false;             // exists but unreadable: never overwrite
+static bool abilityFileLocked = false;             // exists but unreadable: never overwrite
 
-static bool abilityModal = false;
-static bool abilityModalFresh = false;              // opened this frame: the click is spent
+static Modal abilityModal;
+static bool sliderDrag = false;
 static TextBox tbAbilName, tbAbilDesc;
 static int newAbilMax = NEW_ABILITY_MAX_DEFAULT;
 static bool newAbilUlt = false;
-static float abilScrollN = 0.0f, abilScrollU = 0.0f;
+static ScrollArea abilScrollN, abilScrollU;
 static int abilLastSel = -1;                        // to follow keyboard selection
 
-static int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-// Decimal number, saturated to int; false when nothing numeric is there.
-static bool ParseInt(const char* s, int* out, bool wholeText)
-{
-    errno = 0;
-    char* end = nullptr;
-    long long v = strtoll(s, &end, 10);
-    if (end == s) return false;
-    if (wholeText && *end != '\0') return false;
-    if (errno == ERANGE || v > INT_MAX) v = v < 0 ? INT_MIN : INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    *out = (int)v;
-    return true;
-}
-
-static int ParseIntOrZero(const char* s)
-{
-    int v = 0;
-    return ParseInt(s, &v, false) ? v : 0;
-}
+// Decimal number, saturated to int; 0 when nothing numeric is there.
+static int ParseIntOrZero(const char* s) { return ParseIntOr(s, INT_MIN, INT_MAX, 0); }
 
 static void LimitAbility(Ability* a)
 {
@@ -165,13 +146,13 @@ static void ApplyOldRankLine(const char* line)
 {
     const char* eq = strchr(line, '=');
     if (!eq || eq == line) return;
-    int value = 0;
-    if (!ParseInt(eq + 1, &value, true)) return;
+    long long value = 0;
+    if (!ParseWholeIntClamped(eq + 1, INT_MIN, INT_MAX, &value)) return;
     size_t nameLen = (size_t)(eq - line);
     for (int i = 0; i < abilityCount; i++) {
         Ability* a = &abilities[i];
         if (strlen(a->name) == nameLen && strncmp(a->name, line, nameLen) == 0) {
-            a->lvl = ClampInt(value, 0, a->max);
+            a->lvl = (int)ClampI64(value, 0, a->max);
             return;
         }
     }
@@ -230,36 +211,30 @@ static void ReadAbilityFile(FILE* f)
 
 static void ResetAbilityUi(void)
 {
-    abilityModal = false;
-    abilityModalFresh = false;
+    ModalClose(&abilityModal);
+    sliderDrag = false;
     memset(&tbAbilName, 0, sizeof tbAbilName);
     memset(&tbAbilDesc, 0, sizeof tbAbilDesc);
     newAbilMax = NEW_ABILITY_MAX_DEFAULT;
     newAbilUlt = false;
-    abilScrollN = abilScrollU = 0.0f;
+    abilScrollN.offset = abilScrollU.offset = 0.0f;
     abilLastSel = -1;
 }
 
 void AbilityLoad(void)
 {
     ResetAbilityUi();
-    abilityFileBlocked = false;
+    abilityFileLocked = false;
     FillBuiltins();
-    FileStatus status = GetFileStatus(ABILITY_PATH);
-    if (status == FILE_MISSING) {
-        AbilitySave();
-        return;
-    }
-    FILE* f = status == FILE_READABLE ? fopen(ABILITY_PATH, "rb") : nullptr;
+    FILE* f = OpenForLoad(ABILITY_PATH, "ABILITIES", &abilityFileLocked);
     if (!f) {
-        abilityFileBlocked = true;
-        TraceLog(LOG_WARNING, "ABILITIES: Could not read %s.", ABILITY_PATH);
+        if (!abilityFileLocked) AbilitySave();
         return;
     }
     ReadAbilityFile(f);
     if (ferror(f)) {
         // Only part of it was read: keep the file as it is and work on the built-ins.
-        abilityFileBlocked = true;
+        abilityFileLocked = true;
         FillBuiltins();
         TraceLog(LOG_WARNING, "ABILITIES: Could not read %s.", ABILITY_PATH);
     }
@@ -269,7 +244,7 @@ void AbilityLoad(void)
 bool AbilitySave(void)
 {
     FileWriter w;
-    bool ok = !abilityFileBlocked && FileWriterOpen(&w, ABILITY_PATH);
+    bool ok = !abilityFileLocked && FileWriterOpen(&w, ABILITY_PATH);
     if (ok) {
         FileWriterPrintf(&w, "%s\n", ABILITY_HEADER);
         for (int i = 0; i < abilityCount; i++) {
@@ -346,11 +321,11 @@ void AbilityToRoman(int rank, char* buf)
     }
 }
 
-bool AbilityModalOpen(void) { return abilityModal; }
+bool AbilityModalOpen(void) { return abilityModal.open; }
 
 void AbilityHandleEscape(void)
 {
-    abilityModal = false;
+    ModalClose(&abilityModal);
     tbAbilName.active = false;
     tbAbilDesc.active = false;
 }
@@ -359,8 +334,7 @@ void AbilityHandleEscape(void)
 
 static void OpenAbilityModal(void)
 {
-    abilityModal = true;
-    abilityModalFresh = true;
+    ModalOpen(&abilityModal);
     tbAbilName.text[0] = '\0';
     tbAbilDesc.text[0] = '\0';
     tbAbilName.active = true;
@@ -387,45 +361,30 @@ static int ColumnRowOf(int index)
     return n;
 }
 
-static float MaxScroll(bool ult, float height)
-{
-    return fmaxf(0.0f, (float)(ABILITY_ROW_H * ColumnCount(ult)) - height);
-}
-
 // Keeps a row chosen with the keyboard on screen; the wheel owns the scroll otherwise.
 static void FollowSelection(int sel, float height)
 {
     int row = ColumnRowOf(sel);
     if (row < 0) return;
-    float* scroll = abilities[sel].ult ? &abilScrollU : &abilScrollN;
-    float top = (float)(ABILITY_ROW_H * row), bottom = top + ABILITY_ROW_H - 2;
-    if (top < *scroll) *scroll = top;
-    else if (bottom > *scroll + height) *scroll = bottom - height;
+    ScrollArea* scroll = abilities[sel].ult ? &abilScrollU : &abilScrollN;
+    float top = (float)(ABILITY_ROW_H * row);
+    ScrollShow(scroll, top, top + ABILITY_ROW_H - 2, height);
 }
 
 // Draws one filtered column and handles its clicks; true when an ability was removed.
-static bool DrawAbilityColumn(int x, int top, int height, bool ult, float* scroll, int* sel,
+static bool DrawAbilityColumn(int x, int top, int height, bool ult, ScrollArea* scroll, int* sel,
                               bool editMode)
 {
     Rectangle area = {(float)x, (float)top, (float)ABILITY_COL_W, (float)height};
-    Vector2 mouse = GetMousePosition();
-    bool mouseIn = CheckCollisionPointRec(mouse, area);
-    bool interactive = !abilityModal;
-    if (mouseIn && interactive) {
-        float wheel = GetMouseWheelMove();
-        if (wheel != 0.0f) *scroll -= wheel * ABILITY_ROW_H;
-    }
-    *scroll = fminf(fmaxf(*scroll, 0.0f), MaxScroll(ult, (float)height));
-
+    ScrollBegin(scroll, area, (float)(ABILITY_ROW_H * ColumnCount(ult)), (float)ABILITY_ROW_H);
     bool removed = false;
-    BeginScissorMode(x, top, ABILITY_COL_W, height);
     int n = 0;
     for (int i = 0; i < abilityCount; i++) {
         const Ability* a = &abilities[i];
         if (a->ult != ult) continue;
         int row = n++;
-        float rowY = (float)(top + ABILITY_ROW_H * row) - *scroll;
-        if (rowY + 30.0f <= (float)top || rowY >= (float)(top + height)) continue;
+        float rowY = (float)(top + ABILITY_ROW_H * row) - scroll->offset;
+        if (!ScrollRowVisible(rowY, 30.0f)) continue;
         Rectangle r = {(float)x, rowY, (float)ABILITY_COL_W, 30.0f};
         bool selected = editMode && sel && *sel == i;
         Color nameColor;
@@ -449,7 +408,7 @@ static bool DrawAbilityColumn(int x, int top, int height, bool ult, float* scrol
         DrawText(label, x + 278 - MeasureText(label, 13), (int)rowY + 7, 13, rankColor);
 
         Rectangle del = {(float)(x + 284), rowY + 5.0f, 18.0f, 20.0f};
-        bool overDel = interactive && mouseIn && CheckCollisionPointRec(mouse, del);
+        bool overDel = UiHover(del);
         DrawRectangleRounded(del, 0.3f, 4, overDel ? Color{60, 20, 20, 255} : C_PANEL2);
         DrawXMark(del, 1.4f, C_RED);
         if (overDel && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) {
@@ -466,22 +425,18 @@ static bool DrawAbilityColumn(int x, int top, int height, bool ult, float* scrol
         ProgBar(Rectangle{(float)(x + 10), rowY + 25.0f, 266.0f, 3.0f}, f,
                 a->lvl >= a->max ? C_GREEN : C_GOLD);
 
-        if (interactive && mouseIn && !overDel && sel && CheckCollisionPointRec(mouse, r) &&
-            IsMouseButtonPressed(MOUSE_BUTTON_LEFT))
-            *sel = i;
+        if (!overDel && sel && UiClicked(r)) *sel = i;
     }
-    EndScissorMode();
+    ScrollEnd();
     return removed;
 }
 
 void DrawTabAbilities(int x, int y, int* sel, bool editMode)
 {
-    DrawText("ABILITIES", x, y, 22, C_GOLD_L);
+    PageTitle(x, y, "ABILITIES");
     if (SmallBtn(Rectangle{(float)(x + 500), (float)(y - 2), 140.0f, 26.0f}, "+ Add Ability", C_GOLD,
-                 Color{10, 10, 20, 255}) &&
-        !abilityModal)
+                 Color{10, 10, 20, 255}))
         OpenAbilityModal();
-    HDivider(x, y + 28, 640);
     DrawText("[ P ] then arrows to rank.  X deletes.  No XP cost.", x, y + 34, 12, C_MUTED);
 
     const Ability* shown = sel ? AbilityGet(*sel) : nullptr;
@@ -506,7 +461,7 @@ void DrawTabAbilities(int x, int y, int* sel, bool editMode)
 
 static void CloseAbilityModal(void)
 {
-    abilityModal = false;
+    ModalClose(&abilityModal);
     tbAbilName.active = false;
     tbAbilDesc.active = false;
 }
@@ -532,37 +487,27 @@ static void SubmitNewAbility(void)
     newAbilUlt = false;
 }
 
+static const ModalStyle ABILITY_MODAL = {
+    Color{0, 0, 0, 160}, 0.06f, 8, C_PANEL, C_GOLD, 1.5f, 0.0f, C_PANEL, 22, 16, 22, C_GOLD_L, 50, 22,
+    Rectangle{0, 0, 0, 0}, nullptr, 0.0f};
+
 void DrawAbilityModal(void)
 {
-    if (!abilityModal) return;
-    // The click that opened the modal must not also land inside it.
-    bool input = !abilityModalFresh;
-    abilityModalFresh = false;
-
-    DrawRectangle(0, 0, 900, 600, Color{0, 0, 0, 160});
-    Panel(Rectangle{180, 70, 540, 430}, C_PANEL, C_GOLD);
-    DrawText("Add Ability", 202, 86, 22, C_GOLD_L);
-    DrawLine(202, 120, 698, 120, C_BORDER);
-
+    if (!ModalBegin(&abilityModal, &ABILITY_MODAL, Rectangle{180, 70, 540, 430}, "Add Ability", GetFrameTime()))
+        return;
     Rectangle nameRect = {204, 152, 492, 36}, descRect = {204, 220, 492, 48};
     DrawText("Name", 204, 134, 13, C_MUTED);
     DrawText("Description", 204, 202, 13, C_MUTED);
-    if (input) {
-        TBoxTick(&tbAbilName, nameRect);
-        TBoxTick(&tbAbilDesc, descRect);
-    }
+    TBoxTick(&tbAbilName, nameRect);
+    TBoxTick(&tbAbilDesc, descRect);
     TBoxDraw(&tbAbilName, nameRect, "e.g.  Air Dash,  Shadow Meteor ...");
     TBoxDraw(&tbAbilDesc, descRect, "What it does");
 
     char label[48];
     snprintf(label, sizeof label, "Max rank  —  %d", newAbilMax);
     DrawText(label, 204, 284, 13, C_MUTED);
-    Vector2 mouse = GetMousePosition();
-    if (input && IsMouseButtonDown(MOUSE_BUTTON_LEFT) && mouse.y >= 298 && mouse.y <= 338 &&
-        mouse.x >= 192 && mouse.x <= 708) {
-        if (mouse.x < 204) newAbilMax = 1;
-        else newAbilMax = 1 + (int)lroundf((NEW_ABILITY_MAX_TOP - 1) * fminf((mouse.x - 204) / 492.0f, 1.0f));
-    }
+    Slider(&sliderDrag, Rectangle{192, 298, 517, 41}, Rectangle{204, 298, 492, 41}, 1, NEW_ABILITY_MAX_TOP,
+           &newAbilMax);
     float f = (float)(newAbilMax - 1) / (float)(NEW_ABILITY_MAX_TOP - 1);
     DrawRectangleRounded(Rectangle{204, 312, 492, 6}, 0.5f, 8, C_BORDER);
     if (f > 0.0f) DrawRectangleRounded(Rectangle{204, 312, f * 492.0f, 6}, 0.5f, 8, C_GOLD);
@@ -572,11 +517,11 @@ void DrawAbilityModal(void)
 
     bool toggled = newAbilUlt ? SmallBtn(Rectangle{204, 356, 180, 32}, "ULTIMATE", C_GOLD_D, C_GOLD_L)
                               : SmallBtn(Rectangle{204, 356, 180, 32}, "NORMAL", C_PANEL3, C_MUTED);
-    if (input && toggled) newAbilUlt = !newAbilUlt;
+    if (toggled) newAbilUlt = !newAbilUlt;
 
     bool cancel = Btn(Rectangle{204, 406, 200, 40}, "Cancel", C_PANEL3, C_TEXT);
     bool add = Btn(Rectangle{496, 406, 200, 40}, "Add Ability", C_GOLD, Color{10, 10, 20, 255});
-    if (!input) return;
+    ModalEnd();
     if (cancel) CloseAbilityModal();
     else if (add) SubmitNewAbility();
 }

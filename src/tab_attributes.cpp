@@ -8,17 +8,9 @@
 constexpr int ATTRIBUTE_PANEL_W = 460;
 constexpr float ATTRIBUTE_BAR_FULL = 100.0f;         // the tab-edit limit fills the bar
 
-Color SignColor(int value)
-{
-    if (value > 0) return C_GREEN_L;
-    if (value < 0) return C_RED_L;
-    return C_MUTED;
-}
-
 void DrawTabAttributes(int x, int y, const int* values, int sel, bool editMode)
 {
-    DrawText("ATTRIBUTES", x, y, 22, C_GOLD_L);
-    HDivider(x, y + 28, 640);
+    PageTitle(x, y, "ATTRIBUTES");
     for (int i = 0; i < ATTRIBUTE_COUNT; i++) {
         int rowY = y + 40 + 48 * i;
         Rectangle panel = {(float)x, (float)rowY, (float)ATTRIBUTE_PANEL_W, 40.0f};

@@ -4,4 +4,3 @@
 #include "raylib.h"
 
 void DrawTabAttributes(int x, int y, const int* values, int sel, bool editMode);
-Color SignColor(int value);                          // attribute and skill values by sign

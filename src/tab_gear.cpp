@@ -417,29 +417,18 @@ bool GearCreate(const char* name, int type, const int* values, const bool* perce
     return true;
 }
 
-static bool EqualsFoldAZ(const char* a, const char* b)
-{
-    for (;; a++, b++) {
-        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
-        if (x >= 'A' && x <= 'Z') x = (unsigned char)(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = (unsigned char)(y - 'A' + 'a');
-        if (x != y) return false;
-        if (x == '\0') return true;
-    }
-}
-
 int GearGrantByName(const char* name)
 {
-    if (!name || name[0] == '\0') return 0;
+    if (!name || name[0] == '\0') return GEAR_GRANT_NONE;
     for (int i = 0; i < itemCount; i++) {
-        if (!EqualsFoldAZ(items[i].name, name)) continue;
+        if (!TextEqualsCI(items[i].name, name)) continue;
         if (!items[i].owned) {
             items[i].owned = true;
-            GearSave();
+            if (!GearSave()) return GEAR_GRANT_UNSAVED;
         }
-        return 1;
+        return GEAR_GRANT_OK;
     }
-    return 0;
+    return GEAR_GRANT_NONE;
 }
 
 // ---- Enhancement list ----

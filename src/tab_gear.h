@@ -66,7 +66,11 @@ void DrawTabEnhance(int x, int y);
 void DrawGearModals(void);
 
 // ---- Quest rewards -------------------------------------------------------------------
-int GearGrantByName(const char* name);               // 1 when an item of that name exists
+// Marks the item of that name (A-Z folded) owned: GEAR_GRANT_OK, GEAR_GRANT_NONE
+// when there is no such item, GEAR_GRANT_UNSAVED when owning it could not be saved
+// (the gear error toast is then on screen).
+enum { GEAR_GRANT_UNSAVED = -1, GEAR_GRANT_NONE = 0, GEAR_GRANT_OK = 1 };
+int GearGrantByName(const char* name);
 int GearDatabaseCount(void);
 const char* GearDatabaseName(int index);             // "" outside the database
 
@@ -91,6 +95,5 @@ void GearEnhRemove(int index);
 bool GearEnhAdd(const char* title, const int* values, const bool* percent);
 
 // ---- Modifier-set widgets --------------------------------------------------------------
-bool RepeatBtn(Rectangle r, const char* label);      // 30 x 22; fires, then repeats while held
 void ModsSummary(const int* values, const bool* percent, char* out);   // out: MODS_SUMMARY_CAP
 void ModEditorRows(int x, int y, int height, int* values, bool* percent, float* scroll);

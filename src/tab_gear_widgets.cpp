@@ -1,44 +1,15 @@
-// Modifier-set pieces shared by the Gear and Enhancements screens: the
-// hold-to-repeat button, the one-line summary and the 18-row editor.
+// Modifier-set pieces shared by the Gear and Enhancements screens: the one-line
+// summary and the 18-row editor.
 #include <stdio.h>
 #include <string.h>
 #include "common.h"
 #include "tab_gear.h"
 
-constexpr float REPEAT_DELAY = 0.45f;                // first repeat after the press
-constexpr float REPEAT_EVERY = 0.06f;
 constexpr int MODS_SUMMARY_STOP = 136;               // leaves room for one more entry
 constexpr int MOD_ROW_PITCH = 34;
 constexpr int MOD_EDITOR_W = 672;
 
-static float holdT = 0.0f;                           // shared by every RepeatBtn
-
-bool RepeatBtn(Rectangle r, const char* label)
-{
-    bool hovered = CheckCollisionPointRec(GetMousePosition(), r);
-    bool held = IsMouseButtonDown(MOUSE_BUTTON_LEFT);
-    Color fill = C_PANEL3;
-    bool fire = false;
-    if (hovered) {
-        fill = held ? Brighten(C_PANEL3, 0.78f) : Brighten(C_PANEL3, 1.28f);
-        if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) {
-            holdT = 0.0f;
-            fire = true;
-        } else if (held) {
-            float t = holdT + GetFrameTime();
-            if (t >= REPEAT_DELAY) {
-                holdT = t - REPEAT_EVERY;
-                fire = true;
-            } else {
-                holdT = t;
-            }
-        }
-    }
-    DrawRectangleRounded(r, 0.2f, 8, fill);
-    int tw = MeasureText(label, 13);
-    DrawText(label, (int)(r.x + (30.0f - (float)tw) / 2.0f), (int)(r.y + 4.5f), 13, C_TEXT);
-    return fire;
-}
+static RepeatTimer modHold[STAT_COUNT][2];           // each "-" and "+" repeats on its own
 
 void ModsSummary(const int* values, const bool* percent, char* out)
 {
@@ -67,17 +38,12 @@ void ModEditorRows(int x, int y, int h, int* values, bool* percent, float* scrol
 {
     if (h < 0) h = 0;  // a caller's layout can leave no room at all
     const Rectangle area = {(float)x, (float)y, (float)MOD_EDITOR_W, (float)h};
-    float maxScroll = (float)(STAT_COUNT * MOD_ROW_PITCH - h);
-    if (maxScroll < 0.0f) maxScroll = 0.0f;
-    if (CheckCollisionPointRec(GetMousePosition(), area)) *scroll -= GetMouseWheelMove() * MOD_ROW_PITCH;
-    if (*scroll > maxScroll) *scroll = maxScroll;
-    if (*scroll < 0.0f) *scroll = 0.0f;
+    const Rectangle clip = {(float)x, (float)(y - 2), (float)MOD_EDITOR_W, (float)(h + 2)};
+    ScrollArea view = {*scroll};
+    ScrollBeginClip(&view, area, clip, (float)(STAT_COUNT * MOD_ROW_PITCH), (float)MOD_ROW_PITCH);
+    *scroll = view.offset;
+    int step = StepSize(true);
 
-    int step = 1;
-    if (IsKeyDown(KEY_LEFT_CONTROL) || IsKeyDown(KEY_RIGHT_CONTROL)) step = 100;
-    else if (IsKeyDown(KEY_LEFT_SHIFT) || IsKeyDown(KEY_RIGHT_SHIFT)) step = 10;
-
-    BeginScissorMode(x, y - 2, MOD_EDITOR_W, h + 2);
     for (int r = 0; r < STAT_COUNT; r++) {
         int rowY = (int)((float)y - *scroll) + MOD_ROW_PITCH * r;
         if (rowY + MOD_ROW_PITCH < y || rowY > y + h) continue;
@@ -93,15 +59,14 @@ void ModEditorRows(int x, int y, int h, int* values, bool* percent, float* scrol
         bool clicked = percent[r] ? SmallBtn(mode, "%", C_GOLD_D, C_GOLD_L)
                                   : SmallBtn(mode, "ABS", C_PANEL3, C_MUTED);
         if (clicked) percent[r] = !percent[r];
-        if (RepeatBtn(Rectangle{(float)(x + 486), (float)(rowY + 3), 30.0f, 22.0f}, "-"))
+        if (RepeatBtn(&modHold[r][0], Rectangle{(float)(x + 486), (float)(rowY + 3), 30.0f, 22.0f}, "-"))
             values[r] = StepValue(values[r], -step);
-        if (RepeatBtn(Rectangle{(float)(x + 632), (float)(rowY + 3), 30.0f, 22.0f}, "+"))
+        if (RepeatBtn(&modHold[r][1], Rectangle{(float)(x + 632), (float)(rowY + 3), 30.0f, 22.0f}, "+"))
             values[r] = StepValue(values[r], step);
 
         char text[24];
         snprintf(text, sizeof text, "%+d%s", values[r], percent[r] ? "%" : "");
-        Color tc = values[r] > 0 ? C_GREEN_L : values[r] < 0 ? C_RED_L : C_MUTED;
-        DrawText(text, x + 521 + (106 - MeasureText(text, 15)) / 2, rowY + 8, 15, tc);
+        DrawText(text, x + 521 + (106 - MeasureText(text, 15)) / 2, rowY + 8, 15, SignColor(values[r]));
     }
-    EndScissorMode();
+    ScrollEnd();
 }

@@ -253,8 +253,7 @@ void RegisterCycleSkill(int slot, int direction)
 
 void DrawTabRegister(int x, int y, const int* skills)
 {
-    DrawText("REGISTER", x, y, 22, C_GOLD_L);
-    HDivider(x, y + 28, 640);
+    PageTitle(x, y, "REGISTER");
 
     Panel(Rectangle{(float)x, (float)(y + 40), 640.0f, 100.0f}, C_PANEL2, C_BORDER);
     DrawText(register_player_name, x + 16, y + 52, 24, C_GOLD_L);

@@ -12,8 +12,7 @@ constexpr int SKILL_CELL_W = 310;
 
 void DrawTabSkills(int x, int y, const int* values, int sel, bool editMode)
 {
-    DrawText("SKILLS", x, y, 22, C_GOLD_L);
-    HDivider(x, y + 28, 640);
+    PageTitle(x, y, "SKILLS");
     for (int i = 0; i < SKILL_COUNT; i++) {
         int k = i % SKILL_ROWS;
         int cx = x + (i / SKILL_ROWS) * SKILL_COLUMN_GAP;

@@ -274,6 +274,8 @@ protected:
     bool open = false;
 };
 
+RepeatTimer heldPlus, heldMinus;
+
 // Frames in which a held button fired, for a given frame time.
 std::vector<int> FiringFrames(int frames)
 {
@@ -284,7 +286,7 @@ std::vector<int> FiringFrames(int frames)
     for (int f = 0; f < frames; f++) {
         bool hit = false;
         BeginDrawing();
-        hit = RepeatBtn(r, "+");
+        hit = RepeatBtn(&heldPlus, r, "+");
         EndDrawing();
         if (hit) fired.push_back(f);
     }
@@ -300,7 +302,7 @@ TEST_F(GearWidgetTest, RepeatBtnFiresAtPressThenAfterDelayThenSteadily)
 
     // Released and pressed again: the timer starts over.
     HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
-    Frame([] { EXPECT_FALSE(RepeatBtn(Rectangle{100, 100, 30, 22}, "+")); });
+    Frame([] { EXPECT_FALSE(RepeatBtn(&heldPlus, Rectangle{100, 100, 30, 22}, "+")); });
     EXPECT_EQ(FiringFrames(30), (std::vector<int>{0, 29}));
 }
 
@@ -316,7 +318,7 @@ TEST_F(GearWidgetTest, RepeatBtnIgnoresTheMouseElsewhere)
     StartWindow(1.0f / 64.0f);
     HeadlessSetMouse(300, 300);
     HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);
-    for (int f = 0; f < 40; f++) Frame([] { EXPECT_FALSE(RepeatBtn(Rectangle{100, 100, 30, 22}, "-")); });
+    for (int f = 0; f < 40; f++) Frame([] { EXPECT_FALSE(RepeatBtn(&heldMinus, Rectangle{100, 100, 30, 22}, "-")); });
     const DrawRecord* label = Text("-");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->rect.y, 104.0f);

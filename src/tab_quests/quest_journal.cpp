@@ -2,5 +2,8 @@
 #include "common.h"
 #include "quest_journal.h"
 
-void QuestLoad(void) {}
-bool QuestTakeRewardDelta(long long*, long long*) { return false; }
+Quest quests[QUEST_MAX];
+int questCount = 0;
+
+void QuestLoad(void) { QuestResetRewardDelta(); }
+bool QuestSave(void) { return true; }

@@ -1,5 +1,45 @@
-// Quest journal and its reward deltas.
+// Quest journal: the records, their file and the completion rule.
 #pragma once
 
+#include "quest_rewards.h"
+
+constexpr int QUEST_MAX = 200;
+constexpr int QUEST_OBJECTIVES = 4;
+constexpr int QUEST_NAME_CAP = 64;
+constexpr int QUEST_DESC_CAP = 300;
+constexpr int QUEST_GIVER_CAP = 96;
+constexpr int QUEST_FIELD_CAP = 48;                  // faction, region, loc, event, objective type/target
+constexpr int QUEST_CUSTOM_CAP = 128;
+
+struct QuestObjective {
+    char type[QUEST_FIELD_CAP];
+    char target[QUEST_FIELD_CAP];
+    int amount;
+    int progress;                                    // met when progress >= amount
+    char custom[QUEST_CUSTOM_CAP];
+};
+
+struct Quest {
+    char name[QUEST_NAME_CAP];
+    char desc[QUEST_DESC_CAP];
+    int cp, xp;
+    bool done;
+    int type;                                        // 0 quest, 1 story quest
+    bool gen;                                        // made by the generator
+    int lvl;                                         // 0..100
+    int diff;                                        // 0..4
+    QuestObjective objectives[QUEST_OBJECTIVES];
+    int objs;                                        // 0..4
+    RewardItems rewards;
+    char giver[QUEST_GIVER_CAP];
+    char faction[QUEST_FIELD_CAP];
+    char region[QUEST_FIELD_CAP];
+    char loc[QUEST_FIELD_CAP];
+    char event[QUEST_FIELD_CAP];
+};
+
+extern Quest quests[QUEST_MAX];
+extern int questCount;
+
 void QuestLoad(void);
-bool QuestTakeRewardDelta(long long* cpDelta, long long* xpDelta);
+bool QuestSave(void);                                // false: "ERROR: Could not save quests!" shown

@@ -1,0 +1,134 @@
+// Held-key repeat, text editing, the text box, repeat buttons, steppers and
+// the slider.
+#include <math.h>
+#include <string.h>
+#include "common.h"
+
+constexpr float BACKSPACE_DELAY = 0.5f;              // then one character per 0.08 s
+constexpr float BACKSPACE_STEP = 0.08f;
+constexpr float REPEAT_BTN_DELAY = 0.45f;
+constexpr float REPEAT_BTN_STEP = 0.06f;
+
+bool RepeatTick(RepeatTimer* t, bool pressed, bool down, float dt, float delay, float step, RepeatMode mode)
+{
+    if (pressed) {
+        t->held = 0.0f;
+        return true;
+    }
+    if (!down) {
+        t->held = 0.0f;
+        return false;
+    }
+    t->held += dt;
+    if (t->held < delay) return false;
+    t->held = mode == REPEAT_STEADY ? t->held - step : delay - step;
+    if (t->held >= delay) t->held = delay - step;  // a long frame fires once, never a burst
+    return true;
+}
+
+static int Accept(int ch, TextFilter filter)
+{
+    switch (filter) {
+    case TEXT_DIGITS: return ch >= '0' && ch <= '9' ? ch : 0;
+    case TEXT_ASCII: return ch >= 32 && ch <= 125 ? ch : 0;
+    case TEXT_BYTES:
+        if (ch < 32) return 0;
+        // One byte per character. A code above 255 has no byte of its own; its low
+        // byte could be a line break or a terminator, so it is kept as '?'.
+        return ch > 255 ? '?' : ch;
+    }
+    return 0;
+}
+
+bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt)
+{
+    if (cap == 0) return false;
+    size_t len = strlen(buf);
+    bool changed = false;
+    for (int ch = UiCharPressed(); ch != 0; ch = UiCharPressed()) {
+        int c = Accept(ch, filter);
+        if (c == 0 || len + 1 >= cap) continue;
+        buf[len++] = (char)(unsigned char)c;
+        buf[len] = '\0';
+        changed = true;
+    }
+    bool erase = backspace ? RepeatTick(backspace, UiKeyPressed(KEY_BACKSPACE), UiKeyDown(KEY_BACKSPACE), dt,
+                                        BACKSPACE_DELAY, BACKSPACE_STEP, REPEAT_RESTART)
+                           : UiKeyPressed(KEY_BACKSPACE);
+    if (erase && len > 0) {
+        buf[--len] = '\0';
+        changed = true;
+    }
+    return changed;
+}
+
+// ---- Text box ----
+
+void TBoxTick(TextBox* box, Rectangle rect)
+{
+    if (UiMousePressed()) box->active = UiHover(rect);
+    if (!box->active) return;
+    TextEdit(box->text, TEXTBOX_CAP, TEXT_BYTES, nullptr, 0.0f);
+    if (UiKeyPressed(KEY_ESCAPE)) box->active = false;
+}
+
+void TBoxDraw(const TextBox* box, Rectangle rect, const char* placeholder)
+{
+    DrawRectangleRounded(rect, 0.12f, 8, Color{12, 12, 24, 255});
+    DrawRectangleRoundedLinesEx(rect, 0.12f, 8, 1.5f, box->active ? Color{62, 112, 192, 255} : C_BORDER);
+    int tx = (int)rect.x + 10;
+    int ty = (int)(rect.y + (rect.height - 18.0f) / 2.0f);
+    if (box->text[0] == '\0') {
+        DrawText(placeholder, tx, ty, 18, C_MUTED);
+        return;
+    }
+    DrawText(box->text, tx, ty, 18, C_TEXT);
+    if (box->active && ((int)(GetTime() * 2.0)) % 2 == 0)
+        DrawRectangle((int)rect.x + MeasureText(box->text, 18) + 11, ty, 2, 18, C_TEXT);
+}
+
+// ---- Buttons that step values ----
+
+bool RepeatBtn(RepeatTimer* t, Rectangle r, const char* label)
+{
+    bool hovered = UiHover(r);
+    bool held = IsMouseButtonDown(MOUSE_BUTTON_LEFT);
+    Color fill = C_PANEL3;
+    bool fire = false;
+    if (hovered) {
+        fill = held ? Brighten(C_PANEL3, 0.78f) : Brighten(C_PANEL3, 1.28f);
+        fire = RepeatTick(t, IsMouseButtonPressed(MOUSE_BUTTON_LEFT), held, GetFrameTime(), REPEAT_BTN_DELAY,
+                          REPEAT_BTN_STEP);
+    }
+    DrawRectangleRounded(r, 0.2f, 8, fill);
+    int tw = MeasureText(label, 13);
+    DrawText(label, (int)(r.x + (30.0f - (float)tw) / 2.0f), (int)(r.y + 4.5f), 13, C_TEXT);
+    return fire;
+}
+
+int StepSize(bool withCtrl)
+{
+    if (withCtrl && UiCtrlDown()) return 100;
+    return UiShiftDown() ? 10 : 1;
+}
+
+bool Stepper(Rectangle minus, Rectangle plus, int* value, int lo, int hi, int step, Color fill, Color text)
+{
+    int old = *value;
+    long long v = *value;
+    if (SmallBtn(minus, "-", fill, text)) v -= step;
+    if (SmallBtn(plus, "+", fill, text)) v += step;
+    *value = (int)ClampI64(v, lo, hi);
+    return *value != old;
+}
+
+bool Slider(bool* dragging, Rectangle band, Rectangle track, int lo, int hi, int* value)
+{
+    if (UiMousePressed()) *dragging = UiHover(band);
+    if (!IsMouseButtonDown(MOUSE_BUTTON_LEFT)) *dragging = false;
+    if (!*dragging || !UiHover(band) || track.width <= 0.0f) return false;
+    float t = ClampF((GetMousePosition().x - track.x) / track.width, 0.0f, 1.0f);
+    int old = *value;
+    *value = lo + (int)lroundf((float)(hi - lo) * t);
+    return *value != old;
+}
