@@ -1,6 +1,7 @@
 // Cost of the whole program, headless, in a working folder.
 //
 //   morvanth_bench fill DIR           writes every file at the capacities the program allows
+//   morvanth_bench shot DIR TAB C W   PNGs of the canvas and the window showing page TAB
 //   morvanth_bench run DIR LABEL [N]  start-up, then per page N frames that must be drawn and N
 //                                     frames that equal the one before (left on screen as they
 //                                     are); prints Markdown table rows labelled LABEL
@@ -24,6 +25,15 @@
 #include "headless.h"
 #include "main.h"
 #include "tab_gear.h"
+
+// Weak, so the same benchmark also builds against a platform layer that draws
+// every frame (the figures "before").
+void HeadlessForceRedraw(void) __attribute__((weak));
+
+static void ForceRedraw(void)
+{
+    if (HeadlessForceRedraw) HeadlessForceRedraw();
+}
 
 // ---- Heap allocations, told apart by who asked -------------------------------------
 
@@ -211,6 +221,8 @@ static int Run(const std::string& dir, const char* label, int frames)
     ShellFrame();
     double startup = Now() - t0;
     printf("| %s | start-up to the first frame | %.1f ms |\n", label, startup * 1e3);
+    printf("| %s | page | drawn ms | unchanged ms | switching ms | mallocs drawn: program / libraries "
+           "| mallocs unchanged: program / libraries |\n", label);
 
     for (int tab = 0; tab < TAB_COUNT; tab++) {
         SelectTab(tab);
@@ -219,7 +231,7 @@ static int Run(const std::string& dir, const char* label, int frames)
         Counts c0 = StartCount();
         if (grind) CALLGRIND_TOGGLE_COLLECT;
         for (int i = 0; i < frames; i++) {
-            HeadlessForceRedraw();
+            ForceRedraw();
             double a = Now();
             ShellFrame();
             drawn.push_back(Now() - a);
@@ -246,11 +258,26 @@ static int Run(const std::string& dir, const char* label, int frames)
         }
         Counts c2 = StopCount();
         (void)c0;
-        printf("| %s | %s: frame drawn / unchanged | %.2f / %.3f ms | mallocs/frame program %.1f / %.1f, "
-               "libraries %.1f / %.1f |\n",
-               label, tab_names[tab], Median(drawn) * 1e3, Median(idle) * 1e3,
-               (double)c1.program / frames, (double)c2.program / frames,
-               (double)c1.libraries / frames, (double)c2.libraries / frames);
+        // Every pixel new: this page and the next one in turn, each frame.
+        std::vector<double> switched;
+        if (grind) CALLGRIND_TOGGLE_COLLECT;
+        for (int i = 0; i < frames; i++) {
+            SelectTab(i % 2 ? (tab + 1) % TAB_COUNT : tab);
+            double a = Now();
+            ShellFrame();
+            switched.push_back(Now() - a);
+        }
+        if (grind) {
+            CALLGRIND_TOGGLE_COLLECT;
+            char name[64];
+            snprintf(name, sizeof name, "page %d switched", tab);
+            CALLGRIND_DUMP_STATS_AT(name);
+        }
+        SelectTab(tab);
+        printf("| %s | %s | %.2f | %.3f | %.2f | %.1f / %.1f | %.1f / %.1f |\n", label, tab_names[tab],
+               Median(drawn) * 1e3, Median(idle) * 1e3, Median(switched) * 1e3,
+               (double)c1.program / frames, (double)c1.libraries / frames,
+               (double)c2.program / frames, (double)c2.libraries / frames);
     }
 
     // The largest save: the gear file.
@@ -270,8 +297,31 @@ static int Run(const std::string& dir, const char* label, int frames)
     return 0;
 }
 
+// The canvas and the whole window of one page after start-up, as PNG files:
+// the pictures to compare before and after a change to the renderer.
+static int Shot(const std::string& dir, int tab, const char* canvasPng, const char* windowPng)
+{
+    std::string c = canvasPng[0] == '/' ? canvasPng : std::string(getcwd(nullptr, 0)) + "/" + canvasPng;
+    std::string w = windowPng[0] == '/' ? windowPng : std::string(getcwd(nullptr, 0)) + "/" + windowPng;
+    if (chdir(dir.c_str()) != 0) {
+        perror(dir.c_str());
+        return 1;
+    }
+    HeadlessEnable(1.0f / 60.0f);
+    SetTraceLogLevel(LOG_WARNING);
+    ShellInit();
+    SelectTab(tab % TAB_COUNT);
+    for (int i = 0; i < 30; i++) ShellFrame();
+    RenderTexture2D window;
+    memset(&window, 0, sizeof window);
+    bool ok = HeadlessSavePNG(ShellCanvas(), c.c_str()) && HeadlessSavePNG(window, w.c_str());
+    ShellShutdown();
+    return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc >= 6 && strcmp(argv[1], "shot") == 0) return Shot(argv[2], atoi(argv[3]), argv[4], argv[5]);
     if (argc >= 3 && strcmp(argv[1], "fill") == 0) {
         Fill(argv[2]);
         return 0;
@@ -280,6 +330,7 @@ int main(int argc, char** argv)
         int frames = argc >= 5 ? atoi(argv[4]) : 60;
         return Run(argv[2], argv[3], frames > 0 ? frames : 60);
     }
-    fprintf(stderr, "usage: %s fill DIR | run DIR LABEL [FRAMES]\n", argv[0]);
+    fprintf(stderr, "usage: %s fill DIR | run DIR LABEL [FRAMES] | shot DIR TAB CANVAS.png WINDOW.png\n",
+            argv[0]);
     return 2;
 }

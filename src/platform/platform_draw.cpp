@@ -14,6 +14,9 @@
 #include <string.h>
 
 #include "platform_internal.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 constexpr int RECT_BATCH_MAX = 1024;                 // rectangles per fill call
 constexpr int CIRCLE_SEGMENTS = 36;
@@ -80,6 +83,8 @@ static bool targetCleared[TEXTURE_SLOT_MAX + 1];     // this frame, by target id
 static bool targetWritten[TEXTURE_SLOT_MAX + 1];
 static bool textureSampled[TEXTURE_SLOT_MAX + 1];
 static long long framesRendered, framesSkipped;
+
+static void UpscaleDrop(bool destroy);
 
 static SDL_Rect rectBatch[RECT_BATCH_MAX];
 static int rectCount;
@@ -156,11 +161,13 @@ void DrawStateReset(void)
     lastListValid = false;
     mustRender = true;
     framesRendered = framesSkipped = 0;
+    UpscaleDrop(false);                              // a destroyed renderer took the texture along
     StartFrame();
 }
 
 void DrawStateShutdown(void)
 {
+    UpscaleDrop(true);
     for (TextureSlot& s : slots) {
         if (s.used && s.tex) SDL_DestroyTexture(s.tex);
     }
@@ -272,6 +279,7 @@ void DrawMoveTextures(SDL_Renderer* from, SDL_Renderer* to)
 {
     SettlePending();
     mustRender = true;
+    UpscaleDrop(true);
     for (TextureSlot& s : slots) {
         if (!s.used || !s.tex) continue;
         SDL_Texture* moved = CreateTarget(to, s.width, s.height, s.filter);
@@ -580,6 +588,237 @@ static void RenderClear(Color color)
     }
 }
 
+// ---- Upscaling a render texture into the window ---------------------------------
+//
+// The software renderer's own bilinear stretch costs more than drawing the
+// whole canvas. Here the canvas is read back, compared with the picture
+// upscaled last time, and only the window pixels that sample a changed canvas
+// pixel are worked out again, into a window-sized texture that keeps the rest;
+// that texture is then copied 1:1. Every window pixel is computed from global
+// coordinates, so a part redone gives the same pixels as the whole.
+
+constexpr int UPSCALE_SIDE_MAX = 8192;
+
+struct Upscale {
+    SDL_Texture* tex;                                // window-sized, streaming
+    int texW, texH;
+    Uint32* now;                                     // canvas pixels of this frame
+    Uint32* last;                                    // canvas pixels of the last upscale
+    int srcW, srcH;
+    SDL_Rect dst;                                    // where the canvas went last time
+    bool valid;                                      // `last` and `tex` agree
+    int x0[UPSCALE_SIDE_MAX], x1[UPSCALE_SIDE_MAX], wx[UPSCALE_SIDE_MAX];
+    int y0[UPSCALE_SIDE_MAX], y1[UPSCALE_SIDE_MAX], wy[UPSCALE_SIDE_MAX];
+    alignas(16) Uint16 wxPair[UPSCALE_SIDE_MAX][8];  // 256 - wx four times, then wx four times
+    Uint32 row[UPSCALE_SIDE_MAX + 2];                // two source rows blended; one spare pixel
+};
+
+static Upscale up;
+
+static void UpscaleDrop(bool destroy)
+{
+    if (destroy && up.tex) SDL_DestroyTexture(up.tex);
+    up.tex = nullptr;
+    free(up.now);
+    free(up.last);
+    up.now = up.last = nullptr;
+    up.srcW = up.srcH = up.texW = up.texH = 0;
+    up.valid = false;
+}
+
+// Sample positions of pixel centres, 8-bit weights: dst pixel i reads source
+// pixels lo[i] and hi[i], hi weighted w[i] / 256.
+static void UpscaleAxis(int src, int dst, int* lo, int* hi, int* w)
+{
+    for (int i = 0; i < dst; i++) {
+        long long f = ((2LL * i + 1) * src * 256) / (2LL * dst) - 128;   // 1/256 pixel
+        if (f < 0) f = 0;
+        int p = (int)(f >> 8);
+        if (p >= src - 1) {
+            lo[i] = hi[i] = src - 1;
+            w[i] = 0;
+        } else {
+            lo[i] = p;
+            hi[i] = p + 1;
+            w[i] = (int)(f & 255);
+        }
+    }
+}
+
+static inline Uint32 Lerp(Uint32 a, Uint32 b, Uint32 w)
+{
+    Uint32 v = 256 - w;
+    Uint32 rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    Uint32 ag = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// up.row[x] for x in x0..x1: a and b blended, b weighted w / 256.
+static void BlendRows(const Uint32* a, const Uint32* b, Uint32 w, int x0, int x1)
+{
+    int x = x0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wa = _mm_set1_epi16((short)(256 - w)), wb = _mm_set1_epi16((short)w);
+    for (; x + 3 <= x1; x += 4) {
+        __m128i pa = _mm_loadu_si128((const __m128i*)(a + x));
+        __m128i pb = _mm_loadu_si128((const __m128i*)(b + x));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb));
+        __m128i v = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+        _mm_storeu_si128((__m128i*)(up.row + x), v);
+    }
+#endif
+    for (; x <= x1; x++) up.row[x] = Lerp(a[x], b[x], w);
+}
+
+// Window pixels x0..x1 of one row from up.row.
+static void ScaleRow(Uint32* out, int x0, int x1)
+{
+    int x = x0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 1 <= x1; x += 2) {
+        // Each sample reads a pixel and its right neighbour: one 8-byte load.
+        __m128i p0 = _mm_loadl_epi64((const __m128i*)(up.row + up.x0[x]));
+        __m128i p1 = _mm_loadl_epi64((const __m128i*)(up.row + up.x0[x + 1]));
+        __m128i q0 = _mm_mullo_epi16(_mm_unpacklo_epi8(p0, zero),
+                                     _mm_load_si128((const __m128i*)up.wxPair[x]));
+        __m128i q1 = _mm_mullo_epi16(_mm_unpacklo_epi8(p1, zero),
+                                     _mm_load_si128((const __m128i*)up.wxPair[x + 1]));
+        q0 = _mm_add_epi16(q0, _mm_srli_si128(q0, 8));
+        q1 = _mm_add_epi16(q1, _mm_srli_si128(q1, 8));
+        __m128i v = _mm_srli_epi16(_mm_unpacklo_epi64(q0, q1), 8);
+        _mm_storel_epi64((__m128i*)(out + (x - x0)), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; x <= x1; x++) out[x - x0] = Lerp(up.row[up.x0[x]], up.row[up.x1[x]], (Uint32)up.wx[x]);
+}
+
+static bool SoftwareRenderer(SDL_Renderer* r)
+{
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The canvas into the window, upright, opaque, bilinear. False when this path
+// cannot take it (the caller draws it the general way).
+static bool UpscaleToWindow(SDL_Renderer* r, TextureSlot* s, const SDL_Rect& dst)
+{
+    int winW = PlatformWindowWidth(), winH = PlatformWindowHeight();
+    if (targetId != 0 || scissorOn || !SoftwareRenderer(r) || s->width > UPSCALE_SIDE_MAX ||
+        s->height > UPSCALE_SIDE_MAX || dst.w > UPSCALE_SIDE_MAX || dst.h > UPSCALE_SIDE_MAX ||
+        dst.w < 1 || dst.h < 1 || winW > UPSCALE_SIDE_MAX || winH > UPSCALE_SIDE_MAX)
+        return false;
+    if (!up.tex || up.texW != winW || up.texH != winH) {
+        if (up.tex) SDL_DestroyTexture(up.tex);
+        up.tex = SDL_CreateTexture(r, TARGET_FORMAT, SDL_TEXTUREACCESS_STREAMING, winW, winH);
+        if (!up.tex) return false;
+        SDL_SetTextureBlendMode(up.tex, SDL_BLENDMODE_NONE);
+        up.texW = winW;
+        up.texH = winH;
+        up.valid = false;
+    }
+    if (!up.now || up.srcW != s->width || up.srcH != s->height) {
+        free(up.now);
+        free(up.last);
+        size_t bytes = (size_t)s->width * s->height * 4;
+        up.now = (Uint32*)malloc(bytes);
+        up.last = (Uint32*)malloc(bytes);
+        up.srcW = s->width;
+        up.srcH = s->height;
+        up.valid = false;
+        if (!up.now || !up.last) {
+            UpscaleDrop(true);
+            return false;
+        }
+    }
+    int sw = up.srcW, sh = up.srcH;
+    bool ok = SDL_SetRenderTarget(r, s->tex) == 0 &&
+              SDL_RenderReadPixels(r, nullptr, TARGET_FORMAT, up.now, sw * 4) == 0;
+    ApplyTargetState();
+    if (!ok) return false;
+    if (up.valid && memcmp(&dst, &up.dst, sizeof dst) != 0) up.valid = false;
+    if (!up.valid) {
+        UpscaleAxis(sw, dst.w, up.x0, up.x1, up.wx);
+        UpscaleAxis(sh, dst.h, up.y0, up.y1, up.wy);
+        for (int i = 0; i < dst.w; i++) {
+            for (int k = 0; k < 4; k++) {
+                up.wxPair[i][k] = (Uint16)(256 - up.wx[i]);
+                up.wxPair[i][k + 4] = (Uint16)up.wx[i];
+            }
+        }
+        up.dst = dst;
+    }
+
+    // Changed canvas pixels: rows cy0..cy1, columns cx0..cx1.
+    int cy0 = 0, cy1 = sh - 1, cx0 = 0, cx1 = sw - 1;
+    if (up.valid) {
+        cy0 = sh;
+        cy1 = -1;
+        cx0 = sw;
+        cx1 = -1;
+        for (int y = 0; y < sh; y++) {
+            const Uint32* a = up.now + (size_t)y * sw;
+            const Uint32* b = up.last + (size_t)y * sw;
+            if (memcmp(a, b, (size_t)sw * 4) == 0) continue;
+            if (cy0 > y) cy0 = y;
+            cy1 = y;
+            int lo = 0, hi = sw - 1;
+            while (a[lo] == b[lo]) lo++;
+            while (a[hi] == b[hi]) hi--;
+            if (lo < cx0) cx0 = lo;
+            if (hi > cx1) cx1 = hi;
+        }
+    }
+    // Window pixels that read them, cut to the window.
+    int dx0 = dst.w, dx1 = -1, dy0 = dst.h, dy1 = -1;
+    for (int i = 0; i < dst.w; i++) {
+        if (up.x1[i] < cx0 || up.x0[i] > cx1) continue;
+        if (dx0 > i) dx0 = i;
+        dx1 = i;
+    }
+    for (int i = 0; i < dst.h; i++) {
+        if (up.y1[i] < cy0 || up.y0[i] > cy1) continue;
+        if (dy0 > i) dy0 = i;
+        dy1 = i;
+    }
+    if (dx0 < -dst.x) dx0 = -dst.x;
+    if (dy0 < -dst.y) dy0 = -dst.y;
+    if (dx1 > winW - 1 - dst.x) dx1 = winW - 1 - dst.x;
+    if (dy1 > winH - 1 - dst.y) dy1 = winH - 1 - dst.y;
+    if (dx0 <= dx1 && dy0 <= dy1) {
+        SDL_Rect area = {dst.x + dx0, dst.y + dy0, dx1 - dx0 + 1, dy1 - dy0 + 1};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(up.tex, &area, &pixels, &pitch) != 0) {
+            up.valid = false;
+            return false;
+        }
+        int sx0 = up.x0[dx0], sx1 = up.x1[dx1];
+        for (int y = dy0; y <= dy1; y++) {
+            const Uint32* a = up.now + (size_t)up.y0[y] * sw;
+            const Uint32* b = up.now + (size_t)up.y1[y] * sw;
+            Uint32* out = (Uint32*)((unsigned char*)pixels + (size_t)(y - dy0) * pitch);
+            BlendRows(a, b, (Uint32)up.wy[y], sx0, sx1);
+            ScaleRow(out, dx0, dx1);
+        }
+        SDL_UnlockTexture(up.tex);
+    }
+    Uint32* t = up.last;
+    up.last = up.now;
+    up.now = t;
+    up.valid = true;
+
+    SDL_Rect shown = {dst.x, dst.y, dst.w, dst.h};
+    SDL_Rect all = {0, 0, winW, winH};
+    SDL_Rect cut;
+    if (SDL_IntersectRect(&shown, &all, &cut)) SDL_RenderCopy(r, up.tex, &cut, &cut);
+    return true;
+}
+
 static void RenderTexture(const DrawCmd& c)
 {
     FlushRects();
@@ -611,6 +850,13 @@ static void RenderTexture(const DrawCmd& c)
     // Blending an opaque picture equals copying it; the software renderer
     // scales a plain copy straight into the target, with no scratch surface.
     bool copy = s->opaque && tint.a == 255;
+    bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    if (copy && white && s->target && s->filter == TEXTURE_FILTER_BILINEAR && rotation == 0.0f &&
+        flip == SDL_FLIP_NONE && src.x == 0 && src.y == 0 && src.w == s->width &&
+        src.h == s->height && (dst.w != (float)src.w || dst.h != (float)src.h)) {
+        SDL_Rect whole = {(int)dst.x, (int)dst.y, (int)dst.w, (int)dst.h};
+        if (UpscaleToWindow(r, s, whole)) return;
+    }
     if (copy) SDL_SetTextureBlendMode(s->tex, SDL_BLENDMODE_NONE);
     SDL_RenderCopyExF(r, s->tex, &src, &dst, rotation, &centre, (SDL_RendererFlip)flip);
     if (copy) SDL_SetTextureBlendMode(s->tex, SDL_BLENDMODE_BLEND);
