@@ -37,6 +37,7 @@ constexpr Color Q_BORDER2 = {80, 60, 130, 255};
 
 // The ten tab captions; a tab's index is its position here everywhere.
 constexpr int TAB_COUNT = 10;
+constexpr int LEVEL_TABLE_SIZE = 101;                 // XP steps to levels 1..100 and one beyond
 extern const char* const tab_names[TAB_COUNT];
 
 // ---- Clamps and the clamping parser ----------------------------------------------
@@ -159,7 +160,7 @@ struct RepeatTimer { float held; };
 enum RepeatMode { REPEAT_STEADY, REPEAT_RESTART };
 bool RepeatTick(RepeatTimer* t, bool pressed, bool down, float dt, float delay, float step,
                 RepeatMode mode = REPEAT_STEADY);
-enum TextFilter { TEXT_BYTES, TEXT_ASCII, TEXT_DIGITS };   // 32-255 ('?' above), 32-125, 0-9
+enum TextFilter { TEXT_BYTES, TEXT_ASCII, TEXT_PRINTABLE, TEXT_DIGITS };   // 32-255 ('?' above), 32-125, 32-126, 0-9
 // This frame's typed characters into buf (at most cap - 1), Backspace removes the
 // last one; with a timer, held Backspace repeats after 0.5 s every 0.08 s. True when changed.
 bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt);
@@ -179,6 +180,8 @@ struct TextBox {
     bool active;
 };
 void TBoxTick(TextBox* box, Rectangle rect);         // once per frame while on screen
+// The same with a filter and a smaller capacity (at most cap - 1 characters).
+void TBoxTickFiltered(TextBox* box, Rectangle rect, TextFilter filter, size_t cap);
 void TBoxDraw(const TextBox* box, Rectangle rect, const char* placeholder);
 
 // ---- Toast --------------------------------------------------------------------

@@ -31,6 +31,7 @@ static int Accept(int ch, TextFilter filter)
     switch (filter) {
     case TEXT_DIGITS: return ch >= '0' && ch <= '9' ? ch : 0;
     case TEXT_ASCII: return ch >= 32 && ch <= 125 ? ch : 0;
+    case TEXT_PRINTABLE: return ch >= 32 && ch <= 126 ? ch : 0;
     case TEXT_BYTES:
         if (ch < 32) return 0;
         // One byte per character. A code above 255 has no byte of its own; its low
@@ -64,13 +65,15 @@ bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, 
 
 // ---- Text box ----
 
-void TBoxTick(TextBox* box, Rectangle rect)
+void TBoxTickFiltered(TextBox* box, Rectangle rect, TextFilter filter, size_t cap)
 {
     if (UiMousePressed()) box->active = UiHover(rect);
     if (!box->active) return;
-    TextEdit(box->text, TEXTBOX_CAP, TEXT_BYTES, nullptr, 0.0f);
+    TextEdit(box->text, cap < TEXTBOX_CAP ? cap : TEXTBOX_CAP, filter, nullptr, 0.0f);
     if (UiKeyPressed(KEY_ESCAPE)) box->active = false;
 }
+
+void TBoxTick(TextBox* box, Rectangle rect) { TBoxTickFiltered(box, rect, TEXT_BYTES, TEXTBOX_CAP); }
 
 void TBoxDraw(const TextBox* box, Rectangle rect, const char* placeholder)
 {

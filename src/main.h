@@ -2,9 +2,9 @@
 // player edit, tab edit and the sheet files. Tests drive it frame by frame.
 #pragma once
 
+#include "common.h"
 #include "tab_stats.h"
 
-constexpr int LEVEL_TABLE_SIZE = 101;
 constexpr int MAX_LEVEL = 100;
 constexpr int CANVAS_W = 900;
 constexpr int CANVAS_H = 600;

@@ -26,13 +26,11 @@ constexpr long long LEVEL_NEED_LIMIT = 1000000000000000LL;
 constexpr int LEVEL_UP_TEXT_CAP = 80;
 constexpr int SUBTITLE_CAP = 64;
 constexpr float FIELD_REPEAT_DELAY = 0.6f;
-constexpr float BACKSPACE_DELAY = 0.5f;
-constexpr float BACKSPACE_RESTART = 0.42f;           // then one character per 0.08 s
 
 static const Color NAME_DIM = {180, 160, 90, 255};
 
 static float hold_timer = 0.0f;
-static float name_bs = 0.0f;
+static RepeatTimer name_bs;                          // held Backspace while typing the name
 // An existing file that could not be read is left alone for the whole run.
 static bool playerFileLocked, nameFileLocked;
 
@@ -46,9 +44,8 @@ static long long Clamp64(long long v, long long lo, long long hi)
 void LoadLevelTable(void)
 {
     memset(levelTable, 0, sizeof levelTable);
-    // Only regular files: opening a FIFO left in its place would block start-up.
-    if (GetFileStatus(LEVELS_PATH) != FILE_READABLE) return;
-    FILE* f = fopen(LEVELS_PATH, "r");
+    bool locked;  // never written by the program either way
+    FILE* f = OpenForLoad(LEVELS_PATH, "LEVELS", &locked);
     if (!f) return;
     long long v;
     for (int i = 0; i < LEVEL_TABLE_SIZE && ReadNumberToken(f, &v); i++)
@@ -84,23 +81,16 @@ void ShowLevelUpNotification(int gained, int level)
 int LoadPlayerStats(void)
 {
     hold_timer = 0.0f;
-    name_bs = 0.0f;
-    playerFileLocked = false;
+    name_bs = RepeatTimer{};
     playerLevel = DEFAULT_LEVEL;
     playerXP = DEFAULT_XP;
     playerCP = DEFAULT_CP;
-    FileStatus status = GetFileStatus(PLAYER_PATH);
-    if (status != FILE_MISSING) {
-        FILE* f = status == FILE_READABLE ? fopen(PLAYER_PATH, "r") : nullptr;
-        if (f) {
-            int* fields[3] = {&playerLevel, &playerXP, &playerCP};
-            long long v;
-            for (int i = 0; i < 3 && ReadNumberToken(f, &v); i++) *fields[i] = ClampToInt(v);
-            fclose(f);
-        } else {
-            playerFileLocked = true;
-            TraceLog(LOG_WARNING, "PLAYER: Could not read %s; it is kept as it is.", PLAYER_PATH);
-        }
+    FILE* f = OpenForLoad(PLAYER_PATH, "PLAYER", &playerFileLocked);
+    if (f) {
+        int* fields[3] = {&playerLevel, &playerXP, &playerCP};
+        long long v;
+        for (int i = 0; i < 3 && ReadNumberToken(f, &v); i++) *fields[i] = ClampToInt(v);
+        fclose(f);
     }
     // A negative level would index below the table; it counts as level 0.
     if (playerLevel < 0) playerLevel = 0;
@@ -114,9 +104,12 @@ void SavePlayerStats(int level, int xp, int cp)
 {
     if (playerFileLocked) return;
     FileWriter w;
-    if (!FileWriterOpen(&w, PLAYER_PATH)) return;
-    FileWriterPrintf(&w, "%d %d %d", level, xp, cp);
-    FileWriterCommit(&w);  // the shell's files fail silently
+    bool ok = FileWriterOpen(&w, PLAYER_PATH);
+    if (ok) {
+        FileWriterPrintf(&w, "%d %d %d", level, xp, cp);
+        ok = FileWriterCommit(&w);
+    }
+    if (!ok) ShowNotif("ERROR: Could not save player stats!");
 }
 
 // ---- Character name ----
@@ -124,22 +117,15 @@ void SavePlayerStats(int level, int xp, int cp)
 void LoadCharacterName(void)
 {
     safe_strncpy(character_name, DEFAULT_NAME, sizeof character_name);
-    nameFileLocked = false;
-    FileStatus status = GetFileStatus(NAME_PATH);
-    if (status == FILE_MISSING) return;
-    FILE* f = status == FILE_READABLE ? fopen(NAME_PATH, "r") : nullptr;
-    if (!f) {
-        nameFileLocked = true;
-        TraceLog(LOG_WARNING, "PLAYER: Could not read %s; it is kept as it is.", NAME_PATH);
-        return;
-    }
+    FILE* f = OpenForLoad(NAME_PATH, "PLAYER", &nameFileLocked);
+    if (!f) return;
     char line[NAME_CAP];  // at most 31 characters of the first line
     bool got = fgets(line, sizeof line, f) != nullptr;
     fclose(f);
     if (!got) return;
     size_t len = strlen(line);
-    while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
-    while (len > 0 && (line[len - 1] == ' ' || line[len - 1] == '\t')) line[--len] = '\0';
+    // Line ends and blanks in any order: "Bob\r \n" is "Bob", as its next save writes it.
+    while (len > 0 && strchr("\n\r \t", line[len - 1])) line[--len] = '\0';
     if (len > 0) safe_strncpy(character_name, line, sizeof character_name);
 }
 
@@ -147,9 +133,12 @@ void SaveCharacterName(void)
 {
     if (nameFileLocked) return;
     FileWriter w;
-    if (!FileWriterOpen(&w, NAME_PATH)) return;
-    FileWriterPrintf(&w, "%s\n", character_name[0] ? character_name : DEFAULT_NAME);
-    FileWriterCommit(&w);
+    bool ok = FileWriterOpen(&w, NAME_PATH);
+    if (ok) {
+        FileWriterPrintf(&w, "%s\n", character_name[0] ? character_name : DEFAULT_NAME);
+        ok = FileWriterCommit(&w);
+    }
+    if (!ok) ShowNotif("ERROR: Could not save character name!");
 }
 
 // ---- Reward intake ----
@@ -241,7 +230,7 @@ static void EndNameTyping(int field)
 {
     nameEdit = false;
     editField = field;
-    name_bs = 0.0f;
+    name_bs = RepeatTimer{};
     if (character_name[0] == '\0') safe_strncpy(character_name, DEFAULT_NAME, sizeof character_name);
     SaveCharacterName();
 }
@@ -251,43 +240,17 @@ void LeaveNameTyping(void)
     if (nameEdit) EndNameTyping(editField);
 }
 
-static bool DeleteLastChar(void)
-{
-    size_t len = strlen(character_name);
-    if (len == 0) return false;
-    character_name[len - 1] = '\0';
-    return true;
-}
-
 static void NameTypingFrame(float dt)
 {
-    if (IsKeyPressed(KEY_RIGHT) || IsKeyPressed(KEY_ESCAPE) || IsKeyPressed(KEY_DOWN)) {
+    if (UiKeyPressed(KEY_RIGHT) || UiKeyPressed(KEY_ESCAPE) || UiKeyPressed(KEY_DOWN)) {
         EndNameTyping(0);
         return;
     }
-    if (IsKeyPressed(KEY_UP)) {
+    if (UiKeyPressed(KEY_UP)) {
         EndNameTyping(2);
         return;
     }
-    bool changed = false;
-    size_t len = strlen(character_name);
-    for (int ch = GetCharPressed(); ch != 0; ch = GetCharPressed()) {
-        if (ch < 32 || ch > 126 || len >= NAME_CAP - 1) continue;
-        character_name[len++] = (char)ch;
-        character_name[len] = '\0';
-        changed = true;
-    }
-    if (IsKeyPressed(KEY_BACKSPACE) && DeleteLastChar()) changed = true;
-    if (IsKeyDown(KEY_BACKSPACE)) {
-        name_bs += dt;
-        if (name_bs > BACKSPACE_DELAY) {
-            if (DeleteLastChar()) changed = true;
-            name_bs = BACKSPACE_RESTART;
-        }
-    } else {
-        name_bs = 0.0f;
-    }
-    if (changed) SaveCharacterName();
+    if (TextEdit(character_name, NAME_CAP, TEXT_PRINTABLE, &name_bs, dt)) SaveCharacterName();
 }
 
 // Applies one XP or CP step; true when a value changed.
@@ -310,25 +273,25 @@ static bool StepField(long long delta)
 
 static void FieldEditFrame(float dt)
 {
-    if (IsKeyPressed(KEY_UP)) {
+    if (UiKeyPressed(KEY_UP)) {
         if (editField <= 0) {
+            // Typing starts with the next frame's characters; the rest of this
+            // frame still edits the Level field.
             editField = 0;
-            nameEdit = true;  // typing starts with the next frame's characters
-            name_bs = 0.0f;
-            return;
+            nameEdit = true;
+            name_bs = RepeatTimer{};
+        } else {
+            editField--;
         }
-        editField--;
     }
-    if (IsKeyPressed(KEY_DOWN)) editField = (editField + 1) % 3;
+    if (UiKeyPressed(KEY_DOWN) && !nameEdit) editField = (editField + 1) % 3;
     if (editField < 0 || editField > 2) editField = 0;
 
-    bool ctrl = IsKeyDown(KEY_LEFT_CONTROL) || IsKeyDown(KEY_RIGHT_CONTROL);
-    bool shift = IsKeyDown(KEY_LEFT_SHIFT) || IsKeyDown(KEY_RIGHT_SHIFT);
-    int step = ctrl ? 10000 : (shift ? 100 : 1);
+    int step = UiCtrlDown() ? 10000 : (UiShiftDown() ? 100 : 1);
 
     int dir = 0;
-    if (IsKeyDown(KEY_LEFT)) dir = -1;
-    else if (IsKeyDown(KEY_RIGHT)) dir = 1;
+    if (UiKeyDown(KEY_LEFT)) dir = -1;
+    else if (UiKeyDown(KEY_RIGHT)) dir = 1;
     if (dir == 0) {
         hold_timer = 0.0f;
         return;
@@ -336,7 +299,7 @@ static void FieldEditFrame(float dt)
     hold_timer += dt;
 
     bool changed = false;
-    if (IsKeyPressed(KEY_RIGHT) || IsKeyPressed(KEY_LEFT)) {
+    if (UiKeyPressed(KEY_RIGHT) || UiKeyPressed(KEY_LEFT)) {
         if (editField == 0) {
             int old = playerLevel;
             if (dir > 0 && playerLevel < MAX_LEVEL) playerLevel++;

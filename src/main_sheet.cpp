@@ -21,7 +21,7 @@ constexpr int LEGACY_STAT_COUNT = 12;                // the older twelve-stat la
 constexpr float REPEAT_DELAY = 0.45f;
 constexpr float REPEAT_INTERVAL = 0.05f;
 
-static float valHoldTimer = 0.0f;
+static RepeatTimer valHold;                          // held LEFT or RIGHT in tab edit
 // A file that exists but could not be read is left alone for the whole run.
 static bool skillsLocked, attributesLocked, statsLocked;
 
@@ -64,20 +64,6 @@ bool ReadNumberToken(FILE* f, long long* out)
 
 // ---- Files ----
 
-// Opens a sheet file for reading; remembers an existing file it cannot read.
-static FILE* OpenSheetFile(const char* path, bool* locked)
-{
-    *locked = false;
-    FileStatus status = GetFileStatus(path);
-    if (status == FILE_MISSING) return nullptr;
-    FILE* f = status == FILE_READABLE ? fopen(path, "r") : nullptr;
-    if (!f) {
-        *locked = true;
-        TraceLog(LOG_WARNING, "SHEET: Could not read %s; it is kept as it is.", path);
-    }
-    return f;
-}
-
 // Reads up to count integers; returns how many were read before the first non-number.
 static int ReadValues(FILE* f, int* out, int count)
 {
@@ -89,7 +75,7 @@ static int ReadValues(FILE* f, int* out, int count)
 
 static void LoadValues(const char* path, bool* locked, int* values, int count)
 {
-    FILE* f = OpenSheetFile(path, locked);
+    FILE* f = OpenForLoad(path, "SHEET", locked);
     if (!f) return;
     ReadValues(f, values, count);
     fclose(f);
@@ -97,7 +83,7 @@ static void LoadValues(const char* path, bool* locked, int* values, int count)
 
 static void LoadStats(void)
 {
-    FILE* f = OpenSheetFile(STATS_PATH, &statsLocked);
+    FILE* f = OpenForLoad(STATS_PATH, "SHEET", &statsLocked);
     if (!f) return;
     int scratch[STAT_COUNT] = {0};
     int n = ReadValues(f, scratch, STAT_COUNT);
@@ -117,26 +103,33 @@ void LoadSheetFiles(void)
     memset(stats, 0, sizeof stats);
     memset(attributes, 0, sizeof attributes);
     memset(skills, 0, sizeof skills);
-    valHoldTimer = 0.0f;
+    valHold = RepeatTimer{};
     LoadValues(SKILLS_PATH, &skillsLocked, skills, SKILL_COUNT);
     LoadValues(ATTRIBUTES_PATH, &attributesLocked, attributes, ATTRIBUTE_COUNT);
     LoadStats();
 }
 
-static void SaveValues(const char* path, bool locked, const int* values, int count)
+// A failed write keeps the old file. All three files are written on every change,
+// so only the first failure is toasted: with saves/ gone a later toast would hide it.
+static bool SaveValues(const char* path, bool locked, const int* values, int count)
 {
-    if (locked) return;
+    if (locked) return true;
     FileWriter w;
-    if (!FileWriterOpen(&w, path)) return;
+    if (!FileWriterOpen(&w, path)) return false;
     for (int i = 0; i < count; i++) FileWriterPrintf(&w, "%d ", values[i]);
-    FileWriterCommit(&w);  // a failed write keeps the old file; no message
+    return FileWriterCommit(&w);
 }
 
 void SaveData(const int* attributeValues, const int* skillValues, const int* statValues)
 {
-    SaveValues(SKILLS_PATH, skillsLocked, skillValues, SKILL_COUNT);
-    SaveValues(ATTRIBUTES_PATH, attributesLocked, attributeValues, ATTRIBUTE_COUNT);
-    SaveValues(STATS_PATH, statsLocked, statValues, STAT_COUNT);
+    const char* failed = nullptr;
+    if (!SaveValues(SKILLS_PATH, skillsLocked, skillValues, SKILL_COUNT))
+        failed = "ERROR: Could not save skills!";
+    if (!SaveValues(ATTRIBUTES_PATH, attributesLocked, attributeValues, ATTRIBUTE_COUNT) && !failed)
+        failed = "ERROR: Could not save attributes!";
+    if (!SaveValues(STATS_PATH, statsLocked, statValues, STAT_COUNT) && !failed)
+        failed = "ERROR: Could not save stats!";
+    if (failed) ShowNotif(failed);
 }
 
 // ---- Tab edit ----
@@ -149,7 +142,7 @@ static void Wrap(int* sel, int delta, int count)
 
 static void MoveSelection(void)
 {
-    bool up = IsKeyPressed(KEY_UP), down = IsKeyPressed(KEY_DOWN);
+    bool up = UiKeyPressed(KEY_UP), down = UiKeyPressed(KEY_DOWN);
     switch (activeTab) {
     case TAB_STATS:
         if (up) Wrap(&statSel, -1, STAT_COUNT);
@@ -199,6 +192,7 @@ static void ApplyChange(int dir, int smallStep, int largeStep)
     case TAB_ABILITIES: AbilityAdjust(abilitySel, dir * smallStep); break;
     default: break;
     }
+    // Every step writes the sheet; the writer leaves files whose bytes are unchanged.
     SaveData(attributes, skills, stats);
 }
 
@@ -206,26 +200,13 @@ void TabEditFrame(float dt)
 {
     MoveSelection();
 
-    bool shift = IsKeyDown(KEY_LEFT_SHIFT) || IsKeyDown(KEY_RIGHT_SHIFT);
-    bool ctrl = IsKeyDown(KEY_LEFT_CONTROL) || IsKeyDown(KEY_RIGHT_CONTROL);
-    int smallStep = shift ? 10 : 1;
-    int largeStep = ctrl ? 100 : smallStep;
+    int smallStep = UiShiftDown() ? 10 : 1;
+    int largeStep = UiCtrlDown() ? 100 : smallStep;
 
     int dir = 0;
-    if (IsKeyDown(KEY_RIGHT)) dir = 1;
-    else if (IsKeyDown(KEY_LEFT)) dir = -1;
-    if (dir == 0) {
-        valHoldTimer = 0.0f;
-        return;
-    }
-    if (IsKeyPressed(KEY_RIGHT) || IsKeyPressed(KEY_LEFT)) {
-        valHoldTimer = 0.0f;
+    if (UiKeyDown(KEY_RIGHT)) dir = 1;
+    else if (UiKeyDown(KEY_LEFT)) dir = -1;
+    bool pressed = UiKeyPressed(KEY_RIGHT) || UiKeyPressed(KEY_LEFT);
+    if (RepeatTick(&valHold, pressed, dir != 0, dt, REPEAT_DELAY, REPEAT_INTERVAL, REPEAT_STEADY))
         ApplyChange(dir, smallStep, largeStep);
-        return;
-    }
-    valHoldTimer += dt;
-    if (valHoldTimer >= REPEAT_DELAY) {
-        valHoldTimer -= REPEAT_INTERVAL;
-        ApplyChange(dir, smallStep, largeStep);
-    }
 }

@@ -127,6 +127,7 @@ void ShellInit(void)
     QuestGenInit();
     ChainLoad();
     LoadClassState();
+    ClassScreenReset();
     EnsureNamePool();
     GuildLoad();
     GearLoad();

@@ -1,5 +1,6 @@
 // Classes page: class list, detail area (rename, cap, XP, bonuses, requirement
 // grid, delete) and the add-class modal.
+#include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,8 +13,6 @@
 bool showModal = false;
 
 static ClassScreen screen;
-static bool modalJustOpened = false;                 // the opening click is not the modal's
-static bool modalOwnsMouse = false;                  // the held button was pressed inside the modal
 
 constexpr int LIST_TOP = 193;                        // offsets from the page origin
 constexpr int LIST_H = 247;
@@ -34,14 +33,13 @@ void ClassScreenReset(void)
     screen.newCap = 10;
     screen.editingReq = -1;
     showModal = false;
-    modalJustOpened = false;
-    modalOwnsMouse = false;
 }
 
 void CancelClassModal(void)
 {
     screen.tbNewName.text[0] = '\0';
     showModal = false;
+    ModalClose(&screen.modal);
 }
 
 static void DeactivateDetailBoxes(void)
@@ -109,6 +107,19 @@ void CommitReqEdit(ClassRecord* cls)
     EndReqEdit();
 }
 
+// A level file shared with another class, or one that could not be read, is
+// never written in this run: say so instead of showing edits that are dropped.
+static bool RefuseLockedLadder(const ClassRecord* cls)
+{
+    if (!cls->fileLocked) return false;
+    char path[CLASS_PATH_CAP];
+    ClassFname(cls, path);
+    char msg[NOTIF_CAP];
+    snprintf(msg, sizeof msg, "%.60s is read-only: edits would not be saved.", path);
+    ShowNotif(msg);
+    return true;
+}
+
 void ChangeLevelCap(ClassRecord* cls, int delta)
 {
     int cap = cls->cap + delta;
@@ -155,7 +166,7 @@ static void SelectClass(int index)
     screen.editingReq = -1;
     DeactivateDetailBoxes();
     screen.selectedCls = index;
-    screen.detailScroll = 0.0f;
+    screen.detail.offset = 0.0f;
 }
 
 static void OpenModal(void)
@@ -165,8 +176,8 @@ static void OpenModal(void)
     screen.deleteArmed = false;
     DeactivateDetailBoxes();
     showModal = true;
-    modalJustOpened = true;
-    modalOwnsMouse = false;
+    ModalOpen(&screen.modal);
+    screen.capDrag = false;
 }
 
 // ---- Left column ----
@@ -182,24 +193,16 @@ static void DrawLevelBadge(int x, int y, const ClassRecord* cls, const char* fmt
 
 static void DrawClassList(int x, int y)
 {
-    Vector2 mouse = GetMousePosition();
-    // Clicks on the modal belong to the modal, not to the rows under it.
-    bool blocked = showModal && CheckCollisionPointRec(mouse, MODAL_RECT);
     Rectangle region = {(float)x, (float)(y + LIST_TOP), 200.0f, (float)LIST_H};
-    bool inList = CheckCollisionPointRec(mouse, region);
     int count = ClassCount();
-    float maxScroll = fmaxf(0.0f, (float)(ROW_STEP * count - LIST_H));
-    if (inList) screen.sideScroll -= GetMouseWheelMove() * LIST_WHEEL_STEP;
-    screen.sideScroll = fminf(fmaxf(screen.sideScroll, 0.0f), maxScroll);
-
+    ScrollBegin(&screen.side, region, (float)(ROW_STEP * count), LIST_WHEEL_STEP);
     int clicked = -1;
-    BeginScissorMode(x, y + LIST_TOP, 200, LIST_H);
     for (int i = 0; i < count; i++) {
         const ClassRecord* cls = ClassAt(i);
-        float rowY = (float)(y + LIST_TOP + ROW_STEP * i) - screen.sideScroll;
+        float rowY = (float)(y + LIST_TOP + ROW_STEP * i) - screen.side.offset;
         if (rowY + 56.0f < region.y || rowY > region.y + region.height) continue;
         Rectangle row = {(float)(x + 2), rowY, 170.0f, 56.0f};
-        bool hovered = inList && !blocked && CheckCollisionPointRec(mouse, row);
+        bool hovered = UiHover(row);
         bool selected = i == screen.selectedCls;
         if (selected) {
             DrawRectangleRounded(row, 0.08f, 8, C_PANEL3);
@@ -212,7 +215,7 @@ static void DrawClassList(int x, int y)
         DrawLevelBadge(x + 12, (int)rowY + 30, cls, "Lv %d/%d");
         if (hovered && !selected && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) clicked = i;
     }
-    EndScissorMode();
+    ScrollEnd();
     if (clicked >= 0) SelectClass(clicked);
 }
 
@@ -232,8 +235,7 @@ static void DrawLeftColumn(int x, int y)
     snprintf(num, sizeof num, "%lld", avail);
     DrawText(num, x + 12, y + 86, 22, avail >= 1 ? C_GREEN : C_RED);
 
-    bool blocked = showModal && CheckCollisionPointRec(GetMousePosition(), MODAL_RECT);
-    if (Btn(Rectangle{(float)x, (float)(y + 132), 172.0f, 40.0f}, "+ Add New Class", C_GOLD, DARK_TEXT) && !blocked)
+    if (Btn(Rectangle{(float)x, (float)(y + 132), 172.0f, 40.0f}, "+ Add New Class", C_GOLD, DARK_TEXT))
         OpenModal();
 
     char title[32];
@@ -244,22 +246,12 @@ static void DrawLeftColumn(int x, int y)
 
 // ---- Detail area ----
 
-// Frame-local view of the detail area: where it is and whether it takes input.
+// Frame-local view of the detail area: where it is and whether its controls show.
+// Input goes through the kit's lock and the area's clip.
 struct Detail {
     int cx, v;                                       // content column x, V
-    bool live;                                       // modal closed
-    bool hot;                                        // live and the mouse over the area
+    bool live;                                       // modal closed: controls are drawn
 };
-
-static bool DetailBtn(const Detail& d, Rectangle r, const char* text, Color color, Color textColor)
-{
-    return Btn(r, text, color, textColor) && d.hot;
-}
-
-static bool DetailSmallBtn(const Detail& d, Rectangle r, const char* text, Color color, Color textColor)
-{
-    return SmallBtn(r, text, color, textColor) && d.hot;
-}
 
 // True when a ticked box was left by Enter or by a click elsewhere (not by Escape).
 static bool BoxSubmitted(bool wasActive, const TextBox* box)
@@ -275,9 +267,8 @@ static void DrawNameLine(const Detail& d, ClassRecord* cls)
         Rectangle r = {(float)d.cx, (float)d.v, 368.0f, 36.0f};
         if (d.live) {
             bool was = box->active;
-            TBoxTick(box, r);
-            box->text[CLASS_NAME_CAP - 1] = '\0';
-            if (IsKeyPressed(KEY_ESCAPE)) {
+            TBoxTickFiltered(box, r, TEXT_BYTES, CLASS_NAME_CAP);
+            if (UiKeyPressed(KEY_ESCAPE)) {
                 safe_strncpy(box->text, cls->name, sizeof box->text);
                 box->active = false;
                 screen.renaming = false;
@@ -293,8 +284,7 @@ static void DrawNameLine(const Detail& d, ClassRecord* cls)
         }
     }
     DrawText(cls->name, d.cx, d.v, 28, C_GOLD_L);
-    if (DetailSmallBtn(d, Rectangle{(float)(d.cx + 376), (float)(d.v + 4), 80.0f, 28.0f}, "Rename", C_PANEL3,
-                       C_MUTED)) {
+    if (SmallBtn(Rectangle{(float)(d.cx + 376), (float)(d.v + 4), 80.0f, 28.0f}, "Rename", C_PANEL3, C_MUTED)) {
         CommitReqEdit(cls);
         screen.tbDistXP.active = false;
         safe_strncpy(screen.tbClsName.text, cls->name, sizeof screen.tbClsName.text);
@@ -318,13 +308,13 @@ static void DrawLevelLine(const Detail& d, ClassRecord* cls)
     if (!d.live) return;
     DrawText("Cap", d.cx + 290, y + 4, 13, C_MUTED);
     bool canLower = cls->cap >= 2;
-    if (DetailSmallBtn(d, Rectangle{(float)(d.cx + 320), (float)y, 26.0f, 22.0f}, "-",
-                       canLower ? C_PANEL3 : C_PANEL2, canLower ? C_TEXT : C_MUTED) &&
+    if (SmallBtn(Rectangle{(float)(d.cx + 320), (float)y, 26.0f, 22.0f}, "-", canLower ? C_PANEL3 : C_PANEL2,
+                 canLower ? C_TEXT : C_MUTED) &&
         cls->cap > 1)
         ChangeLevelCap(cls, -1);
     bool canRaise = cls->cap < CLASS_LEVEL_MAX;
-    if (DetailSmallBtn(d, Rectangle{(float)(d.cx + 384), (float)y, 26.0f, 22.0f}, "+",
-                       canRaise ? C_PANEL3 : C_PANEL2, canRaise ? C_TEXT : C_MUTED) &&
+    if (SmallBtn(Rectangle{(float)(d.cx + 384), (float)y, 26.0f, 22.0f}, "+", canRaise ? C_PANEL3 : C_PANEL2,
+                 canRaise ? C_TEXT : C_MUTED) &&
         canRaise)
         ChangeLevelCap(cls, +1);
 }
@@ -340,13 +330,14 @@ static void DrawXPSection(const Detail& d, ClassRecord* cls)
     Panel(Rectangle{(float)d.cx, (float)(d.v + 124), 456.0f, 100.0f}, C_PANEL2, C_BORDER);
     DrawText("Distribute XP", d.cx + 14, d.v + 135, 14, C_MUTED);
     Rectangle box = {(float)(d.cx + 14), (float)(d.v + 158), 172.0f, 38.0f};
-    if (d.live) TBoxTick(&screen.tbDistXP, box);
+    TBoxTick(&screen.tbDistXP, box);
     TBoxDraw(&screen.tbDistXP, box, "Amount...");
-    long long amount = strtoll(screen.tbDistXP.text, nullptr, 10);
-    if (DetailBtn(d, Rectangle{(float)(d.cx + 272), (float)(d.v + 158), 88.0f, 38.0f}, "+ Add", C_GOLD, DARK_TEXT) &&
+    long long amount = 0;
+    ParseIntClamped(screen.tbDistXP.text, LLONG_MIN, LLONG_MAX, &amount);
+    if (Btn(Rectangle{(float)(d.cx + 272), (float)(d.v + 158), 88.0f, 38.0f}, "+ Add", C_GOLD, DARK_TEXT) &&
         amount > 0)
         AddXP(cls, amount);
-    if (DetailBtn(d, Rectangle{(float)(d.cx + 366), (float)(d.v + 158), 80.0f, 38.0f}, "- Sub", C_PANEL3, C_TEXT) &&
+    if (Btn(Rectangle{(float)(d.cx + 366), (float)(d.v + 158), 80.0f, 38.0f}, "- Sub", C_PANEL3, C_TEXT) &&
         amount > 0)
         SubXP(cls, amount);
 }
@@ -361,14 +352,15 @@ static void DrawBonuses(const Detail& d, ClassRecord* cls)
         DrawText(stats_names[s], col, row + 4, 11, C_MUTED);
         char text[16];
         snprintf(text, sizeof text, "%d", cls->bonus[s]);
-        Color c = cls->bonus[s] > 0 ? C_GREEN_L : (cls->bonus[s] < 0 ? C_RED_L : C_MUTED);
-        DrawText(text, col + 180 - MeasureText(text, 12) / 2, row + 3, 12, c);
+        DrawText(text, col + 180 - MeasureText(text, 12) / 2, row + 3, 12, SignColor(cls->bonus[s]));
         if (!d.live) continue;
-        if (DetailSmallBtn(d, Rectangle{(float)(col + 156), (float)row, 20.0f, 18.0f}, "-", C_PANEL3, C_TEXT)) {
+        if (SmallBtn(Rectangle{(float)(col + 156), (float)row, 20.0f, 18.0f}, "-", C_PANEL3, C_TEXT)) {
+            if (RefuseLockedLadder(cls)) continue;
             if (cls->bonus[s] > CLASS_BONUS_MIN) cls->bonus[s]--;
             SaveClassFile(cls);
         }
-        if (DetailSmallBtn(d, Rectangle{(float)(col + 204), (float)row, 20.0f, 18.0f}, "+", C_PANEL3, C_TEXT)) {
+        if (SmallBtn(Rectangle{(float)(col + 204), (float)row, 20.0f, 18.0f}, "+", C_PANEL3, C_TEXT)) {
+            if (RefuseLockedLadder(cls)) continue;
             if (cls->bonus[s] < CLASS_BONUS_MAX) cls->bonus[s]++;
             SaveClassFile(cls);
         }
@@ -391,22 +383,18 @@ static void TickReqBox(ClassRecord* cls, Rectangle r)
 {
     TextBox* box = &screen.tbReqXP;
     bool was = box->active;
-    TBoxTick(box, r);
-    // Digits only, as typed.
-    int n = 0;
-    for (const char* p = box->text; *p; p++)
-        if (*p >= '0' && *p <= '9' && n < REQ_DIGITS_MAX) box->text[n++] = *p;
-    box->text[n] = '\0';
-    if (IsKeyPressed(KEY_ESCAPE)) EndReqEdit();
+    TBoxTickFiltered(box, r, TEXT_DIGITS, REQ_DIGITS_MAX + 1);
+    if (UiKeyPressed(KEY_ESCAPE)) EndReqEdit();
     else if (BoxSubmitted(was, box)) CommitReqEdit(cls);
 }
 
 static void DrawRequirements(const Detail& d, ClassRecord* cls)
 {
     DrawText("Level Requirements", d.cx, d.v + 476, 15, C_TEXT);
-    DrawText("Click a cell to edit", d.cx + 178, d.v + 478, 12, C_MUTED);
-    if (DetailSmallBtn(d, Rectangle{(float)(d.cx + 314), (float)(d.v + 474), 136.0f, 26.0f}, "Reload from file",
-                       C_PANEL3, C_MUTED)) {
+    DrawText(cls->fileLocked ? "Read-only level file" : "Click a cell to edit", d.cx + 178, d.v + 478, 12,
+             cls->fileLocked ? C_RED_L : C_MUTED);
+    if (SmallBtn(Rectangle{(float)(d.cx + 314), (float)(d.v + 474), 136.0f, 26.0f}, "Reload from file", C_PANEL3,
+                 C_MUTED)) {
         EndReqEdit();
         ClassReload(cls);
         char msg[NOTIF_CAP];
@@ -414,13 +402,13 @@ static void DrawRequirements(const Detail& d, ClassRecord* cls)
         ShowNotif(msg);
     }
 
-    Vector2 mouse = GetMousePosition();
     int cap = cls->cap < CLASS_LEVEL_MAX ? cls->cap : CLASS_LEVEL_MAX;
     for (int k = 0; k < cap; k++) {
         Rectangle cell = {(float)(d.cx + 114 * (k % 4)), (float)(d.v + 510 + 64 * (k / 4)), 108.0f, 58.0f};
-        bool hovered = d.hot && CheckCollisionPointRec(mouse, cell);
+        bool hovered = UiHover(cell);
         bool started = false;
-        if (hovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT) && k != screen.editingReq) {
+        if (hovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT) && k != screen.editingReq &&
+            !RefuseLockedLadder(cls)) {
             StartReqEdit(cls, k);
             started = true;
         }
@@ -466,16 +454,16 @@ static void DrawDeleteRow(const Detail& d, ClassRecord* cls)
     int y = d.v + 510 + 64 * GridRows(cls) + 24;
     Rectangle right = {(float)(d.cx + 296), (float)y, 152.0f, 38.0f};
     if (!screen.deleteArmed) {
-        if (DetailBtn(d, right, "Delete Class", C_RED, C_TEXT)) screen.deleteArmed = true;
+        if (Btn(right, "Delete Class", C_RED, C_TEXT)) screen.deleteArmed = true;
         return;
     }
-    bool cancel = DetailBtn(d, Rectangle{(float)(d.cx + 178), (float)y, 110.0f, 38.0f}, "Cancel", C_PANEL3, C_TEXT);
-    bool confirm = DetailBtn(d, right, "Confirm Delete", C_RED, C_TEXT);
+    bool cancel = Btn(Rectangle{(float)(d.cx + 178), (float)y, 110.0f, 38.0f}, "Cancel", C_PANEL3, C_TEXT);
+    bool confirm = Btn(right, "Confirm Delete", C_RED, C_TEXT);
     if (cancel) screen.deleteArmed = false;
     if (!confirm) return;
     ClassRemove(screen.selectedCls);
     screen.selectedCls = -1;
-    screen.detailScroll = 0.0f;
+    screen.detail.offset = 0.0f;
     screen.renaming = false;
     EndReqEdit();
     screen.deleteArmed = false;
@@ -495,21 +483,18 @@ static void DrawDetail(int x, int y)
     Rectangle area = {(float)(x + 200), (float)y, 500.0f, 450.0f};
     Detail d;
     d.live = !showModal;
-    d.hot = d.live && CheckCollisionPointRec(GetMousePosition(), area);
-    float maxScroll = (float)(162 + 64 * GridRows(cls));
-    if (d.hot) screen.detailScroll -= GetMouseWheelMove() * DETAIL_WHEEL_STEP;
-    screen.detailScroll = fminf(fmaxf(screen.detailScroll, 0.0f), maxScroll);
+    // The content may scroll by its whole height past the grid.
+    ScrollBegin(&screen.detail, area, area.height + (float)(162 + 64 * GridRows(cls)), DETAIL_WHEEL_STEP);
     d.cx = x + 222;
-    d.v = y + 18 - (int)screen.detailScroll;
+    d.v = y + 18 - (int)screen.detail.offset;
 
-    BeginScissorMode(x + 200, y, 500, 450);
     DrawNameLine(d, cls);
     DrawLevelLine(d, cls);
     DrawXPSection(d, cls);
     DrawBonuses(d, cls);
     DrawRequirements(d, cls);
     DrawDeleteRow(d, cls);
-    EndScissorMode();
+    ScrollEnd();
 }
 
 void DrawTabClasses(int x, int y)
@@ -547,7 +532,7 @@ static void TryAddClass(void)
     SaveClassFile(cls);
     SaveClassState();
     screen.selectedCls = index;
-    screen.detailScroll = 0.0f;
+    screen.detail.offset = 0.0f;
     screen.renaming = false;
     screen.deleteArmed = false;
     EndReqEdit();
@@ -560,28 +545,20 @@ static void TryAddClass(void)
     screen.newCap = 10;
 }
 
+static const ModalStyle CLASS_MODAL = {
+    Color{0, 0, 0, 155}, 0.06f, 8, C_PANEL, C_GOLD, 1.5f, 0.0f, C_PANEL, 22, 16, 22, C_GOLD_L, 52, 22,
+    Rectangle{0, 0, 0, 0}, nullptr, 0.0f};
+
 void DrawClassModal(void)
 {
-    bool input = !modalJustOpened;
-    modalJustOpened = false;
-    if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) modalOwnsMouse = input;
-    if (!IsMouseButtonDown(MOUSE_BUTTON_LEFT)) modalOwnsMouse = false;
-
-    DrawRectangle(0, 0, 900, 600, Color{0, 0, 0, 155});
-    Panel(MODAL_RECT, C_PANEL, C_GOLD);
-    DrawText("Add New Class", 230, 98, 22, C_GOLD_L);
-    DrawLine(230, 134, 670, 134, C_BORDER);
-
+    screen.modal.open = showModal;
+    if (!ModalBegin(&screen.modal, &CLASS_MODAL, MODAL_RECT, "Add New Class", GetFrameTime())) return;
     DrawText("Class Name", 232, 146, 13, C_MUTED);
     Rectangle nameBox = {232, 164, 436, 40};
-    if (input) TBoxTick(&screen.tbNewName, nameBox);
+    TBoxTick(&screen.tbNewName, nameBox);
     TBoxDraw(&screen.tbNewName, nameBox, "e.g.  Warrior,  Mage,  Ranger ...");
 
-    Vector2 mouse = GetMousePosition();
-    if (modalOwnsMouse && mouse.x >= 220 && mouse.x <= 680 && mouse.y >= 234 && mouse.y <= 274) {
-        float t = fminf(fmaxf((mouse.x - 232.0f) / 436.0f, 0.0f), 1.0f);
-        screen.newCap = 5 + (int)roundf(15.0f * t);
-    }
+    Slider(&screen.capDrag, Rectangle{220, 234, 461, 41}, Rectangle{232, 234, 436, 41}, 5, 20, &screen.newCap);
     char label[40];
     snprintf(label, sizeof label, "Level Cap  —  %d", screen.newCap);
     DrawText(label, 232, 220, 13, C_MUTED);
@@ -596,9 +573,9 @@ void DrawClassModal(void)
     DrawText("XP requirements can be edited in the class panel.", 232, 296, 13, C_MUTED);
     DrawText("A .txt file is kept in sync automatically.", 232, 314, 13, C_MUTED);
 
-    if (Btn(Rectangle{232, 360, 200, 42}, "Cancel", C_PANEL3, C_TEXT) && input) {
-        CancelClassModal();
-        return;
-    }
-    if (Btn(Rectangle{468, 360, 200, 42}, "Add Class + Create File", C_GOLD, DARK_TEXT) && input) TryAddClass();
+    bool cancel = Btn(Rectangle{232, 360, 200, 42}, "Cancel", C_PANEL3, C_TEXT);
+    bool add = !cancel && Btn(Rectangle{468, 360, 200, 42}, "Add Class + Create File", C_GOLD, DARK_TEXT);
+    ModalEnd();
+    if (cancel) CancelClassModal();
+    else if (add) TryAddClass();
 }

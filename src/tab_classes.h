@@ -4,6 +4,7 @@
 extern bool showModal;                               // add-class modal open
 
 void LoadClassState(void);
+void ClassScreenReset(void);                         // the tab's view state back to its start
 void SaveClassState(void);
 void UpdateTotalXP(int level, int xp, const long long* levelTable);
 long long GetTotalXP(void);

@@ -48,11 +48,12 @@ struct ClassScreen {
     bool renaming;
     int editingReq;                                  // requirement cell being edited, -1 = none
     bool deleteArmed;
-    float sideScroll, detailScroll;
+    ScrollArea side, detail;
+    Modal modal;
+    bool capDrag;                                    // the modal's cap slider is held
     TextBox tbNewName, tbClsName, tbDistXP, tbReqXP;
 };
 ClassScreen* ClassScreenState(void);
-void ClassScreenReset(void);
 void CommitClassName(ClassRecord* cls);
 void ChangeLevelCap(ClassRecord* cls, int delta);
 void CommitReqEdit(ClassRecord* cls);

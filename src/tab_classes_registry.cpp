@@ -10,7 +10,6 @@
 static const char* const REGISTRY_PATH = "saves/rpg_save.dat";
 constexpr int CLASS_LINE_CAP = 256;                  // lines of at most 255 characters
 constexpr int CLASS_REQ_DIGITS = 10;
-constexpr int LEVEL_TABLE_ENTRIES = 101;
 
 static ClassRecord classes[CLASS_MAX];
 static int classCount = 0;
@@ -24,13 +23,6 @@ static int hiddenCount = 0;
 
 // ---- Small helpers ----
 
-static long long SatAdd(long long a, long long b)
-{
-    long long r;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? LLONG_MAX : LLONG_MIN;
-    return r;
-}
-
 static long long SatSub(long long a, long long b)
 {
     long long r;
@@ -38,32 +30,20 @@ static long long SatSub(long long a, long long b)
     return r;
 }
 
-static int ClampInt(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : (int)v); }
-
 // "<word> %d: %d" with the same tolerance as a scanf of that pattern: any
 // blanks or tabs (or none) after the word, none before the colon.
-static bool ParsePair(const char* line, const char* word, long* a, long* b)
+static bool ParsePair(const char* line, const char* word, long long* a, long long* b)
 {
     size_t n = strlen(word);
     if (strncmp(line, word, n) != 0) return false;
-    char* end;
-    *a = strtol(line + n, &end, 10);
-    if (end == line + n || *end != ':') return false;
-    const char* p = end + 1;
-    *b = strtol(p, &end, 10);
-    return end != p;
+    const char* end = ParseIntClamped(line + n, INT_MIN, INT_MAX, a);
+    if (!end || *end != ':') return false;
+    return ParseIntClamped(end + 1, INT_MIN, INT_MAX, b) != nullptr;
 }
 
 int NameCmpCI(const char* a, const char* b) { return DedupeSortStrCmpCI(a, b); }
 
-void TrimBuf(char* s)
-{
-    size_t start = 0, n = strlen(s);
-    while (start < n && (s[start] == ' ' || s[start] == '\t')) start++;
-    while (n > start && (s[n - 1] == ' ' || s[n - 1] == '\t')) n--;
-    memmove(s, s + start, n - start);
-    s[n - start] = '\0';
-}
+void TrimBuf(char* s) { TextTrim(s); }
 
 // ---- Queries ----
 
@@ -85,15 +65,15 @@ int ClassLevel(const ClassRecord* cls)
 long long ClassAvailableXP(void)
 {
     long long used = 0;
-    for (int i = 0; i < classCount; i++) used = SatAdd(used, classes[i].allocatedXP);
+    for (int i = 0; i < classCount; i++) used = SaturatingAdd(used, classes[i].allocatedXP);
     return SatSub(cls_totalXP, used);
 }
 
 void UpdateTotalXP(int level, int xp, const long long* levelTable)
 {
     long long total = xp;
-    int n = level < LEVEL_TABLE_ENTRIES ? level : LEVEL_TABLE_ENTRIES;
-    for (int i = 0; levelTable && i < n; i++) total = SatAdd(total, levelTable[i]);
+    int n = level < LEVEL_TABLE_SIZE ? level : LEVEL_TABLE_SIZE;
+    for (int i = 0; levelTable && i < n; i++) total = SaturatingAdd(total, levelTable[i]);
     cls_totalXP = total;
 }
 
@@ -163,18 +143,22 @@ void LoadClassFile(ClassRecord* cls)
     if (cls->fileLocked) return;  // another class's file, or one we cannot read
     char path[CLASS_PATH_CAP];
     ClassFname(cls, path);
-    FILE* f = fopen(path, "r");
-    if (!f) return;
+    bool locked = false;
+    FILE* f = OpenForLoad(path, "CLASSES", &locked);
+    if (!f) {
+        if (locked) cls->fileLocked = true;
+        return;
+    }
     char line[CLASS_LINE_CAP];
     int cap = ClampInt(cls->cap, 0, CLASS_LEVEL_MAX);
     while (ReadLineCapped(f, line, sizeof line)) {
         if (line[0] == '#' || line[0] == '\0') continue;
-        long a, b;
+        long long a, b;
         if (ParsePair(line, "Level", &a, &b)) {
-            if (a >= 1 && a <= cap) cls->requirements[a - 1] = ClampInt(b, INT_MIN, INT_MAX);
+            if (a >= 1 && a <= cap) cls->requirements[a - 1] = (int)b;
         } else if (ParsePair(line, "Bonus", &a, &b)) {
             // Kept in the editable range: the bonus is multiplied by the level.
-            if (a >= 0 && a < STAT_COUNT) cls->bonus[a] = ClampInt(b, CLASS_BONUS_MIN, CLASS_BONUS_MAX);
+            if (a >= 0 && a < STAT_COUNT) cls->bonus[a] = ClampInt((int)b, CLASS_BONUS_MIN, CLASS_BONUS_MAX);
         }
     }
     if (ferror(f)) cls->fileLocked = true;  // only part of it was read: keep it as it is
@@ -211,9 +195,10 @@ static void ParseClassLine(const char* line, ClassRecord* cls)
     memcpy(cls->name, name, len);
     cls->name[len] = '\0';
     // A cap outside the format is pulled back into the requirement slots.
-    cls->cap = ClampInt(strtol(bar1 + 1, nullptr, 10), 0, CLASS_LEVEL_MAX);
-    long long xp = strtoll(bar2 + 1, nullptr, 10);
-    cls->allocatedXP = xp < 0 ? 0 : xp;
+    cls->cap = ParseIntOr(bar1 + 1, 0, CLASS_LEVEL_MAX, 0);
+    long long xp = 0;
+    ParseIntClamped(bar2 + 1, 0, LLONG_MAX, &xp);
+    cls->allocatedXP = xp;
 }
 
 void LoadClassState(void)
@@ -221,15 +206,8 @@ void LoadClassState(void)
     classCount = 0;
     hiddenCount = 0;
     registryLocked = false;
-    ClassScreenReset();
-    FileStatus status = GetFileStatus(REGISTRY_PATH);
-    if (status == FILE_MISSING) return;
-    FILE* f = status == FILE_READABLE ? fopen(REGISTRY_PATH, "r") : nullptr;
-    if (!f) {
-        registryLocked = true;
-        TraceLog(LOG_WARNING, "CLASSES: Could not read %s; it is left as it is.", REGISTRY_PATH);
-        return;
-    }
+    FILE* f = OpenForLoad(REGISTRY_PATH, "CLASSES", &registryLocked);
+    if (!f) return;
     char line[CLASS_LINE_CAP];
     while (ReadLineCapped(f, line, sizeof line)) {
         if (strncmp(line, "CLASS ", 6) != 0) continue;
@@ -354,6 +332,6 @@ long long ClassAllocateXP(ClassRecord* cls, long long amount)
     long long avail = ClassAvailableXP();
     long long added = amount < avail ? amount : avail;
     if (added < 0) added = 0;
-    cls->allocatedXP = SatAdd(cls->allocatedXP, added);
+    cls->allocatedXP = SaturatingAdd(cls->allocatedXP, added);
     return added;
 }

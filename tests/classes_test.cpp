@@ -13,7 +13,8 @@ protected:
     {
         TempDirTest::SetUp();
         ResetNotif();
-        LoadClassState();  // empty registry, fresh screen state
+        LoadClassState();  // empty registry
+        ClassScreenReset();
         UpdateTotalXP(0, 0, nullptr);
     }
     // Registry lines "CLASS <line>" plus optional level files, then a load.

@@ -194,7 +194,7 @@ TEST_F(ClassesPageTest, ClickingAnotherClassSavesTheEditIntoThePreviousOne)
     EXPECT_EQ(ClassScreenState()->selectedCls, 1);
     EXPECT_NE(ReadFile("levels/alpha_levels.txt").find("Level 3: 5\n"), std::string::npos);
     EXPECT_FALSE(Exists("levels/beta_levels.txt"));
-    EXPECT_EQ(ClassScreenState()->detailScroll, 0.0f);
+    EXPECT_EQ(ClassScreenState()->detail.offset, 0.0f);
 }
 
 TEST_F(ClassesPageTest, DeleteClassAfterConfirmation)
@@ -329,9 +329,51 @@ TEST_F(ClassesPageTest, ListScrollsWithTheWheel)
     MouseTo(280, 400);
     HeadlessSetWheel(-20.0f);
     Frame();
-    EXPECT_EQ(ClassScreenState()->sideScroll, 62.0f * 10 - 247);
+    EXPECT_EQ(ClassScreenState()->side.offset, 62.0f * 10 - 247);
     ASSERT_TRUE(ClickText("C9"));
     EXPECT_EQ(ClassScreenState()->selectedCls, 9);
+}
+
+TEST_F(ClassesPageTest, WheelUnderTheAddClassModalLeavesTheListAlone)
+{
+    std::string reg;
+    for (int i = 0; i < 10; i++) reg += "CLASS C" + std::to_string(i) + "|3|0\n";
+    Open(reg);
+    ASSERT_TRUE(ClickText("+ Add New Class"));
+    ASSERT_TRUE(showModal);
+    Frame(30);  // fully grown
+    MouseTo(280, 400);
+    HeadlessSetWheel(-20.0f);
+    Frame();
+    EXPECT_EQ(ClassScreenState()->side.offset, 0.0f);
+    Press(KEY_ESCAPE);
+    ASSERT_FALSE(showModal);
+    HeadlessSetWheel(-20.0f);
+    Frame();
+    EXPECT_EQ(ClassScreenState()->side.offset, 62.0f * 10 - 247);
+}
+
+// A level file owned by another class is never written: its ladder says so
+// and refuses edits instead of showing changes that are dropped.
+TEST_F(ClassesPageTest, LadderOfAClassWithoutItsOwnFileRefusesEdits)
+{
+    const std::string shared = "Level 1: 0\nLevel 2: 250\nBonus 0: 4\n";
+    WriteFile("levels/fire_mage_levels.txt", shared);
+    Open("CLASS_COUNT 2\nCLASS Fire Mage|2|0\nCLASS Fire_Mage|2|0\n");
+    ASSERT_TRUE(ClickText("Fire_Mage"));
+    ScrollDetail(5);
+    EXPECT_TRUE(Shows("Read-only level file"));
+    ASSERT_TRUE(ClickText("Lv 2"));
+    EXPECT_EQ(ClassScreenState()->editingReq, -1);
+    EXPECT_STREQ(NotifMessage(), "levels/fire_mage_levels.txt is read-only: edits would not be saved.");
+    EXPECT_EQ(ReadFile("levels/fire_mage_levels.txt"), shared);
+
+    // Its owner edits as ever.
+    ASSERT_TRUE(ClickText("Fire Mage"));
+    ScrollDetail(5);
+    EXPECT_TRUE(Shows("Click a cell to edit"));
+    ASSERT_TRUE(ClickText("Lv 2"));
+    EXPECT_EQ(ClassScreenState()->editingReq, 1);
 }
 
 TEST_F(ClassesPageTest, PictureOfThePageWithTwoClasses)

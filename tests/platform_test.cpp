@@ -8,10 +8,11 @@
 #include <unistd.h>
 #include <fstream>
 #include <vector>
-#include <zlib.h>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <SDL_image.h>
 
 #include "raylib.h"
 #include "headless.h"
@@ -633,7 +634,6 @@ TEST_F(PlatformTest, SavePngWritesTheWindow)
     ASSERT_TRUE(HeadlessSavePNG(RenderTexture2D{}, path));
     std::ifstream in(path, std::ios::binary);
     std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    remove(path);
     ASSERT_GT(png.size(), 60u);
     EXPECT_EQ(png.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
     auto be32 = [&](size_t at) {
@@ -647,21 +647,30 @@ TEST_F(PlatformTest, SavePngWritesTheWindow)
     EXPECT_EQ(png[25], 6);
     // The image ends with IEND and its well-known CRC.
     EXPECT_EQ(png.compare(png.size() - 8, 8, std::string("IEND\xae\x42\x60\x82", 8)), 0);
-    // The deflated rows: each a 0 filter byte and RGBA pixels.
-    size_t idat = 8 + 25;
-    ASSERT_EQ(png.compare(idat + 4, 4, "IDAT"), 0);
-    std::vector<unsigned char> rows(30 * (40 * 4 + 1));
-    uLongf rowsSize = rows.size();
-    ASSERT_EQ(uncompress(rows.data(), &rowsSize, (const Bytef*)png.data() + idat + 8, be32(idat)), Z_OK);
-    ASSERT_EQ(rowsSize, rows.size());
-    EXPECT_EQ(rows[0], 0);
-    EXPECT_EQ(memcmp(&rows[1], "\xff\x00\x00\xff", 4), 0) << "top row red";
-    size_t row20 = 20 * (40 * 4 + 1);
-    EXPECT_EQ(rows[row20], 0);
-    EXPECT_EQ(memcmp(&rows[row20 + 1], "\x00\x00\xff\xff", 4), 0) << "row 20 blue";
+    // Decoded again, every pixel is the window's: ten red rows, then blue.
+    SDL_Surface* loaded = IMG_Load(path);
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->w, 40);
+    ASSERT_EQ(image->h, 30);
+    int wrong = 0;
+    for (int y = 0; y < 30; y++) {
+        const Rgba* row = (const Rgba*)((const unsigned char*)image->pixels + y * image->pitch);
+        const Rgba want = y < 10 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+        for (int x = 0; x < 40; x++) {
+            if (row[x] == want) continue;
+            if (wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y << " is " << row[x];
+        }
+    }
+    SDL_FreeSurface(image);
+    EXPECT_EQ(wrong, 0);
+    remove(path);
 
     EXPECT_FALSE(HeadlessSavePNG(RenderTexture2D{}, "/nonexistent-dir/x.png"));
     EXPECT_FALSE(HeadlessSavePNG(RenderTexture2D{99, {}, {}}, path)) << "unknown texture";
+    EXPECT_NE(access(path, F_OK), 0) << "a failed save leaves no file";
 }
 
 TEST_F(PlatformTest, LogPrefixesLevelsAndRecord)

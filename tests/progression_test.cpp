@@ -223,6 +223,8 @@ TEST_F(ProgressionFileTest, CharacterNameReading)
         {"first line only", "First\nSecond\n", "First"},
         {"cut at 31", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\n", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"},
         {"cut then trimmed", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd  x\n", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd"},
+        {"CR among trailing blanks", "Bob\r \n", "Bob"},
+        {"blank before CRLF", "Bob \r\n", "Bob"},
     };
     for (const Case& c : cases) {
         remove("saves/character_name.txt");
@@ -426,6 +428,38 @@ TEST_F(PlayerShellTest, FieldKeysAndLevelBounds)
     EXPECT_FALSE(playerEdit);
     Press(KEY_O);
     EXPECT_EQ(editField, 2) << "entering keeps the last field";
+}
+
+// UP on the Level field starts name typing, and the same frame's RIGHT still
+// moves the level.
+TEST_F(PlayerShellTest, UpOnTheLevelFieldKeepsTheFramesArrowKey)
+{
+    StartWith("1000 100 100", "0 0 0");
+    Press(KEY_O);
+    Hold(KEY_UP, true);
+    Hold(KEY_RIGHT, true);
+    Frame();
+    Hold(KEY_UP, false);
+    Hold(KEY_RIGHT, false);
+    Frame();
+    EXPECT_TRUE(nameEdit);
+    EXPECT_EQ(editField, 0);
+    EXPECT_EQ(playerLevel, 1);
+    EXPECT_EQ(ReadFile("saves/player_stats.txt"), "1 0 0");
+}
+
+TEST_F(PlayerShellTest, FailedSavesSaySo)
+{
+    StartWith("1000 100 100", "0 0 0");
+    ASSERT_EQ(rename("saves", "saves_gone"), 0);  // nowhere to save
+    Press(KEY_O);
+    Press(KEY_RIGHT);
+    EXPECT_EQ(playerLevel, 1);
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save player stats!");
+    Press(KEY_UP);
+    Type("x");
+    Frame();
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save character name!");
 }
 
 TEST_F(PlayerShellTest, XPStepsConvertLevels)

@@ -188,6 +188,31 @@ TEST_F(SheetShellTest, ControlRightOnASkillAddsAHundredAndSaves)
     EXPECT_EQ(skillSel, 21) << "wraps";
 }
 
+// A directory in a file's place makes just that save fail; with saves/ gone all
+// three fail and the first one is named.
+TEST_F(SheetShellTest, FailedSavesSaySo)
+{
+    const struct { int tab; const char* file; const char* toast; } cases[] = {
+        {TAB_SKILLS, "saves/skills.txt", "ERROR: Could not save skills!"},
+        {TAB_ATTRIBUTES, "saves/attributes.txt", "ERROR: Could not save attributes!"},
+        {TAB_STATS, "saves/stats.txt", "ERROR: Could not save stats!"},
+        {TAB_STATS, "saves", "ERROR: Could not save skills!"},
+    };
+    for (const auto& c : cases) {
+        StartOn(c.tab);
+        Press(KEY_RIGHT);  // every file exists now
+        ASSERT_EQ(rename(c.file, "moved_away"), 0);
+        const bool folder = strcmp(c.file, "saves") == 0;
+        if (!folder) { ASSERT_EQ(mkdir(c.file, 0755), 0); }
+        ResetNotif();
+        Press(KEY_RIGHT);
+        EXPECT_STREQ(NotifMessage(), c.toast) << c.file;
+        if (!folder) { ASSERT_EQ(rmdir(c.file), 0); }
+        ASSERT_EQ(rename("moved_away", c.file), 0);
+        Press(KEY_P);  // leave edit mode for the next case
+    }
+}
+
 TEST_F(SheetShellTest, StepsAndLimitsPerTab)
 {
     StartOn(TAB_STATS);

@@ -41,5 +41,21 @@ struct Quest {
 extern Quest quests[QUEST_MAX];
 extern int questCount;
 
+constexpr const char* QUEST_FILE = "saves/quest_save.txt";
+constexpr int QUEST_LINE_CAP = 512;                  // lines of up to 511 characters
+constexpr int QUEST_LEVEL_MAX = 100;
+
+// Replaces the journal from the file (clamping indexes and counts); a generated
+// quest titled "Quest 12: X" is renamed "X" and the file is saved at once.
+// A file that exists but cannot be read is never written in this run.
 void QuestLoad(void);
 bool QuestSave(void);                                // false: "ERROR: Could not save quests!" shown
+// Completing books the quest's CP and XP (negatives as 0) and grants its items;
+// reopening books them back, items stay. Same value: nothing. Does not save.
+// False when a granted item could not be saved (the gear error toast is shown).
+bool QuestSetDone(Quest* q, bool done);
+// Completes a quest whose every objective is met, reopens one with a short
+// objective; quests without objectives are left alone. Does not save.
+bool QuestSyncDoneFromObjectives(Quest* q);
+bool QuestObjectivesMet(const Quest* q);             // true without objectives
+void QuestRemove(int index);                         // shifts the later records down; does not save

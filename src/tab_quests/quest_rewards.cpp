@@ -22,42 +22,51 @@ int DifficultyForLevel(int level)
 
 const char* DifficultyName(int diff) { return diff >= 0 && diff < DIFFICULTY_COUNT ? difficulty_names[diff] : ""; }
 
-// "r<digits>=..." / "ra<digits>=...": the slot index, or -1 when it is no usable slot line.
-static int SlotIndex(const char* digits, const char** value)
+// The slot index after "r" or "ra" (digits must follow), or -1 when it is no usable slot.
+static int SlotIndex(const char* digits)
 {
     long long index;
-    const char* end = ParseIntClamped(digits, -1, REWARD_SLOTS, &index);
-    if (!end || digits[0] < '0' || digits[0] > '9') return -1;
-    const char* eq = strchr(digits, '=');
-    if (!eq || index < 0 || index >= REWARD_SLOTS) return -1;
-    *value = eq + 1;
-    return (int)index;
+    if (digits[0] < '0' || digits[0] > '9') return -1;
+    if (!ParseIntClamped(digits, -1, REWARD_SLOTS, &index)) return -1;
+    return index >= 0 && index < REWARD_SLOTS ? (int)index : -1;
 }
 
-bool RewardItemsReadLine(RewardItems* r, const char* line)
+bool RewardItemsReadField(RewardItems* r, const char* key, const char* value)
 {
-    if (strncmp(line, "ritems=", 7) == 0) {
-        long long n;
-        if (ParseIntClamped(line + 7, INT_MIN, INT_MAX, &n)) r->rewardCount = (int)n;
+    if (strcmp(key, "ritems") == 0) {
+        long long n = 0;
+        ParseIntClamped(value, INT_MIN, INT_MAX, &n);
+        r->rewardCount = (int)n;
         RewardItemsClampCount(r);
         return true;
     }
-    const char* value = nullptr;
-    if (line[0] == 'r' && line[1] == 'a' && line[2] >= '0' && line[2] <= '9') {
-        int j = SlotIndex(line + 2, &value);
+    if (key[0] == 'r' && key[1] == 'a' && key[2] >= '0' && key[2] <= '9') {
+        int j = SlotIndex(key + 2);
         if (j >= 0) {
-            long long a = 1;
+            long long a = 0;
             ParseIntClamped(value, INT_MIN, INT_MAX, &a);
             r->rewardAmt[j] = a < 1 ? 1 : (int)a;
         }
         return true;
     }
-    if (line[0] == 'r' && line[1] >= '0' && line[1] <= '9') {
-        int j = SlotIndex(line + 1, &value);
+    if (key[0] == 'r' && key[1] >= '0' && key[1] <= '9') {
+        int j = SlotIndex(key + 1);
         if (j >= 0) safe_strncpy(r->rewardName[j], value, REWARD_NAME_CAP);
         return true;
     }
     return false;
+}
+
+bool RewardItemsReadLine(RewardItems* r, const char* line)
+{
+    const char* eq = strchr(line, '=');
+    if (!eq) return false;
+    char key[32];
+    size_t n = (size_t)(eq - line);
+    if (n >= sizeof key) return false;  // no reward key is that long
+    memcpy(key, line, n);
+    key[n] = '\0';
+    return RewardItemsReadField(r, key, eq + 1);
 }
 
 void RewardItemsClampCount(RewardItems* r) { r->rewardCount = ClampInt(r->rewardCount, 0, REWARD_SLOTS); }
@@ -102,10 +111,11 @@ void QuestBookReward(long long cp, long long xp)
 
 bool QuestTakeRewardDelta(long long* cpDelta, long long* xpDelta)
 {
-    *cpDelta = pendingQuestCPDelta;
-    *xpDelta = pendingQuestXPDelta;
+    bool any = pendingQuestCPDelta != 0 || pendingQuestXPDelta != 0;
+    if (cpDelta) *cpDelta = pendingQuestCPDelta;
+    if (xpDelta) *xpDelta = pendingQuestXPDelta;
     pendingQuestCPDelta = pendingQuestXPDelta = 0;
-    return *cpDelta != 0 || *xpDelta != 0;
+    return any;
 }
 
 void QuestResetRewardDelta(void) { pendingQuestCPDelta = pendingQuestXPDelta = 0; }

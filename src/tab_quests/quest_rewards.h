@@ -21,6 +21,7 @@ const char* DifficultyName(int diff);                // "" outside 0..4
 // File lines: "ritems=%d", then "r%d=%s" and "ra%d=%d" per used slot.
 // True when the line was one of them (taken or ignored as damaged).
 bool RewardItemsReadLine(RewardItems* r, const char* line);
+bool RewardItemsReadField(RewardItems* r, const char* key, const char* value);   // the line split at "="
 void RewardItemsClampCount(RewardItems* r);          // rewardCount kept within 0..3
 // leadingNewline: chain and tree files end their "parents=" line with it.
 void RewardItemsWrite(FileWriter* w, const RewardItems* r, bool leadingNewline);
@@ -32,5 +33,5 @@ bool GrantRewardItems(const char (*names)[REWARD_NAME_CAP], const int* amounts, 
 // Pending rewards: completing books +cp/+xp, reopening books them back. The
 // counters saturate instead of overflowing.
 void QuestBookReward(long long cp, long long xp);
-bool QuestTakeRewardDelta(long long* cpDelta, long long* xpDelta);   // false when both are 0
+bool QuestTakeRewardDelta(long long* cpDelta, long long* xpDelta);   // either may be null; false when both are 0
 void QuestResetRewardDelta(void);

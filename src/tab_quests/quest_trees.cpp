@@ -1,8 +1,170 @@
+// Tree quests: the register, saves/tree_quests.txt, adding and binding
+// branches, and the start-up step that seeds what is missing.
+#include <stdio.h>
+#include <string.h>
 #include "raylib.h"
 #include "common.h"
+#include "quest_gen.h"
 #include "quest_trees.h"
 
-void TreeLoad(void) {}
-bool TreeModalOpen(void) { return false; }
-void TreeHandleEscape(void) {}
-void DrawTreeModals(float) {}
+Tree trees[TREE_MAX];
+int treeCount = 0;
+int treeView = -1;
+
+static bool treeFileLocked = false;
+
+static const char* const TREE_HEADER = "# Morvanth Tree Quests";
+
+static char* AddTreeRecord(void)
+{
+    if (treeCount >= TREE_MAX) return nullptr;
+    Tree* t = &trees[treeCount++];
+    memset(t, 0, sizeof *t);
+    return t->name;
+}
+
+static QuestStep* AddTreeNodeRecord(void)
+{
+    Tree* t = &trees[treeCount - 1];
+    if (t->nodeCount >= TREE_NODE_MAX) return nullptr;
+    TreeNode* n = &t->nodes[t->nodeCount++];
+    memset(n, 0, sizeof *n);
+    return n;
+}
+
+static void TreeRead(void)
+{
+    treeCount = 0;
+    treeView = -1;
+    FILE* f = OpenForLoad(TREE_PATH, "TREES", &treeFileLocked);
+    if (f) {
+        static const StepFileShape shape = {"TREE", "ENDTREE", AddTreeRecord, AddTreeNodeRecord};
+        StepFileRead(f, &shape);
+        if (ferror(f)) {
+            // Only part of it was read: keep the file as it is for this run.
+            treeFileLocked = true;
+            TraceLog(LOG_WARNING, "TREES: Could not read %s. It is left as it is.", TREE_PATH);
+        }
+        fclose(f);
+    }
+    for (int t = 0; t < treeCount; t++) {
+        for (int i = 0; i < trees[t].nodeCount; i++) StepKeepEarlierParents(&trees[t].nodes[i], i);
+        TreeRebuildChildren(&trees[t]);
+    }
+}
+
+void TreeLoad(void)
+{
+    TreeRead();
+    // Each default comes back on its own emptiness test.
+    QuestSeedStoryDefaults();
+    ChainSeedDefaults();
+    TreeSeedDefaults();
+}
+
+bool TreeSave(void)
+{
+    FileWriter w;
+    bool ok = !treeFileLocked && FileWriterOpen(&w, TREE_PATH);
+    if (ok) {
+        FileWriterPrintf(&w, "%s\n", TREE_HEADER);
+        for (int t = 0; t < treeCount; t++) {
+            FileWriterPrintf(&w, "TREE\nname=%s\n", trees[t].name);
+            for (int i = 0; i < trees[t].nodeCount; i++) StepWrite(&w, &trees[t].nodes[i]);
+            FileWriterPrintf(&w, "ENDTREE\n");
+        }
+        ok = FileWriterCommit(&w);
+    }
+    if (!ok) {
+        TraceLog(LOG_WARNING, "TREES: Could not save %s.", TREE_PATH);
+        ShowNotif("ERROR: Could not save tree quests!");
+    }
+    return ok;
+}
+
+bool TreeFileLocked(void) { return treeFileLocked; }
+
+void TreeRebuildChildren(Tree* tree)
+{
+    for (int i = 0; i < tree->nodeCount; i++) tree->nodes[i].childCount = 0;
+    for (int i = 0; i < tree->nodeCount; i++) {
+        const TreeNode* n = &tree->nodes[i];
+        for (int j = 0; j < n->parentCount; j++) {
+            int p = n->parents[j];
+            if (p < 0 || p >= tree->nodeCount) continue;
+            TreeNode* parent = &tree->nodes[p];
+            if (parent->childCount < TREE_CHILDREN) parent->children[parent->childCount++] = i;
+        }
+    }
+}
+
+int TreeAdd(Tree* tree, const char* name, const char* desc, int level, int parentA, int parentB,
+            const char* itemName)
+{
+    if (tree->nodeCount >= TREE_NODE_MAX) return -1;
+    int index = tree->nodeCount++;
+    TreeNode* n = &tree->nodes[index];
+    memset(n, 0, sizeof *n);
+    safe_strncpy(n->name, name, sizeof n->name);
+    safe_strncpy(n->desc, desc, sizeof n->desc);
+    n->lvl = ClampInt(level, 0, STEP_LEVEL_MAX);
+    CalculateGeneratedRewards(DifficultyForLevel(n->lvl), n->lvl, &n->cp, &n->xp);
+    // Only earlier nodes can be parents: no node waits on itself or on nothing.
+    if (parentA >= 0 && parentA < index) n->parents[n->parentCount++] = parentA;
+    if (parentB >= 0 && parentB < index && parentB != parentA) n->parents[n->parentCount++] = parentB;
+    if (itemName && itemName[0]) {
+        safe_strncpy(n->rewards.rewardName[0], itemName, REWARD_NAME_CAP);
+        n->rewards.rewardCount = 1;  // amount 0 counts as 1
+    }
+    return index;
+}
+
+int TreeCreate(const char* name, const char* rootName, const char* rootDesc, int level, int cp, int xp,
+               const char* item, int itemAmt)
+{
+    if (treeCount >= TREE_MAX) return -1;
+    int t = treeCount++;
+    Tree* tree = &trees[t];
+    memset(tree, 0, sizeof *tree);
+    safe_strncpy(tree->name, name, sizeof tree->name);
+    TreeNode* root = &tree->nodes[tree->nodeCount++];
+    safe_strncpy(root->name, rootName, sizeof root->name);
+    safe_strncpy(root->desc, rootDesc, sizeof root->desc);
+    root->lvl = ClampInt(level, 0, STEP_LEVEL_MAX);
+    root->cp = cp;
+    root->xp = xp;
+    StepSetItem(root, item, itemAmt);
+    return t;
+}
+
+bool TreeNodeUnlocked(const Tree* tree, int index)
+{
+    if (index < 0 || index >= tree->nodeCount) return false;
+    const TreeNode* n = &tree->nodes[index];
+    for (int j = 0; j < n->parentCount; j++) {
+        int p = n->parents[j];
+        if (p >= 0 && p < tree->nodeCount && !tree->nodes[p].done) return false;
+    }
+    return true;
+}
+
+int TreeDoneCount(const Tree* tree)
+{
+    int done = 0;
+    for (int i = 0; i < tree->nodeCount; i++) done += tree->nodes[i].done ? 1 : 0;
+    return done;
+}
+
+StepToggle TreeToggleNode(int treeIndex, int index)
+{
+    if (treeIndex < 0 || treeIndex >= treeCount) return STEP_REFUSED;
+    Tree* t = &trees[treeIndex];
+    if (index < 0 || index >= t->nodeCount) return STEP_REFUSED;
+    TreeNode* n = &t->nodes[index];
+    if (!n->done && !TreeNodeUnlocked(t, index)) return STEP_REFUSED;
+    n->done = !n->done;
+    // The confirmation goes first so a save error stays on screen.
+    if (StepBookReward(n, n->done)) ShowNotif(n->done ? "Branch bound." : "Branch reopened.");
+    TreeSave();
+    return n->done ? STEP_COMPLETED : STEP_REOPENED;
+}

@@ -3,7 +3,11 @@
 
 #include "quest_rewards.h"
 #include "quest_journal.h"
+#include "quest_widgets.h"
+#include "quest_items.h"
 #include "quest_gen.h"
 #include "quest_chains.h"
 #include "quest_trees.h"
+#include "quest_chain_view.h"
+#include "quest_tree_view.h"
 #include "quest_tab.h"

@@ -1,0 +1,135 @@
+// Quest form widgets: thin layers over the kit's fields and text kit.
+#include <stdio.h>
+#include <string.h>
+#include "quest_widgets.h"
+
+RepeatTimer q_bs = {0.0f};
+char questSearch[QUEST_SEARCH_CAP] = "";
+
+static const Color FIELD_FILL = {7, 5, 14, 255};
+
+void QInputBox(Rectangle r, const char* label, const char* text, bool focused)
+{
+    int x = (int)r.x, y = (int)r.y, w = (int)r.width, h = (int)r.height;
+    Rectangle box = {(float)x, (float)y, (float)w, (float)h};
+    DrawText(label, x, y - 16, 12, Q_TDIM);
+    DrawRectangleRec(box, FIELD_FILL);
+    if (focused) {
+        DrawRectangleLinesEx(box, 1.5f, C_GOLD);
+        Color glow = C_GOLD;
+        glow.a = 70;
+        DrawRectangleLinesEx(Rectangle{box.x - 1, box.y - 1, box.width + 2, box.height + 2}, 1.0f, glow);
+    } else {
+        DrawRectangleLinesEx(box, 1.5f, C_BORDER);
+    }
+    // The start of a long text stays visible.
+    char shown[256];
+    safe_strncpy(shown, text, sizeof shown);
+    size_t n = strlen(shown);
+    while (n > 0 && MeasureText(shown, 14) >= w - 11) shown[--n] = '\0';
+    DrawText(shown, x + 6, y + h / 2 - 7, 14, C_TEXT);
+    if (focused && ((long long)(GetTime() * 2.0)) % 2 == 0) {
+        int cx = x + 6 + MeasureText(shown, 14);
+        DrawLine(cx, y + 5, cx, y + h - 5, C_GOLD);
+    }
+}
+
+void TypeInto(char* buf, int cap, bool digitsOnly, float dt)
+{
+    if (cap < 1) return;
+    TextEdit(buf, (size_t)cap, digitsOnly ? TEXT_DIGITS : TEXT_ASCII, &q_bs, dt);
+}
+
+static unsigned char AddCap(unsigned char v, int add) { return (unsigned char)(v + add > 255 ? 255 : v + add); }
+
+void QButton(Rectangle r, const char* label, Color base, Color border, bool hovered)
+{
+    Color fill = base;
+    if (hovered) fill = Color{AddCap(base.r, 20), AddCap(base.g, 15), AddCap(base.b, 30), base.a};
+    DrawRectangleRounded(r, 0.35f, 6, fill);
+    DrawRectangleRoundedLinesEx(r, 0.35f, 6, 1.0f, border);
+    int tw = MeasureText(label, 12);
+    DrawText(label, (int)(r.x + r.width / 2) - tw / 2, (int)(r.y + r.height / 2 - 6), 12, border);
+}
+
+void QBadge(int x, int y, const char* label, int value, Color fill, Color border)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%s %d", label, value);
+    Rectangle r = {(float)x, (float)y, (float)(MeasureText(text, 11) + 10), 18.0f};
+    DrawRectangleRounded(r, 0.5f, 6, fill);
+    DrawRectangleRoundedLinesEx(r, 0.5f, 6, 1.0f, border);
+    DrawText(text, x + 5, y + 3, 11, border);
+}
+
+constexpr int WRAP_LINE_CAP = 512;                   // 511 characters
+constexpr int WRAP_WORD_MAX = 63;
+
+int QTextWrap(const char* text, int x, int y, int size, int maxWidth, Color color)
+{
+    if (!text || text[0] == '\0') return 0;
+    const int lineH = size + 4;
+    char line[WRAP_LINE_CAP] = "";
+    char trial[WRAP_LINE_CAP];
+    size_t lineLen = 0;
+    int lines = 0;
+    auto flush = [&]() {
+        DrawText(line, x, y + lines * lineH, size, color);
+        lines++;
+        line[0] = '\0';
+        lineLen = 0;
+    };
+    const char* p = text;
+    while (*p) {
+        if (*p == '\n') {
+            flush();  // an empty line too
+            p++;
+            continue;
+        }
+        if (*p == ' ') {
+            p++;
+            continue;
+        }
+        char word[WRAP_WORD_MAX + 1];
+        size_t wl = 0;
+        while (*p && *p != ' ' && *p != '\n' && wl < (size_t)WRAP_WORD_MAX) word[wl++] = *p++;
+        word[wl] = '\0';
+        if (*p == ' ') p++;  // the space ending a word is consumed
+        if (lineLen > 0) {
+            // The line buffer keeps 511 characters; a longer trial is cut there.
+            memcpy(trial, line, lineLen);
+            size_t n = lineLen;
+            if (n + 1 < sizeof trial) trial[n++] = ' ';
+            size_t room = sizeof trial - 1 - n;
+            size_t take = wl < room ? wl : room;
+            memcpy(trial + n, word, take);
+            trial[n + take] = '\0';
+            if (MeasureText(trial, size) > maxWidth) {
+                flush();
+                safe_strncpy(line, word, sizeof line);
+            } else {
+                safe_strncpy(line, trial, sizeof line);
+            }
+        } else {
+            safe_strncpy(line, word, sizeof line);
+        }
+        lineLen = strlen(line);
+    }
+    if (lineLen > 0) flush();
+    return lines * lineH;
+}
+
+Color DifficultyColor(int diff)
+{
+    switch (diff) {
+    case 0: return C_GREEN_L;
+    case 1: return C_BLUE_L;
+    case 2: return Q_CP;
+    case 3: return C_RED_L;
+    default: return Q_GPALE;
+    }
+}
+
+bool EqualsCI(const char* a, const char* b) { return TextEqualsCI(a, b); }
+
+bool StrStrCI(const char* text) { return questSearch[0] == '\0' || TextContainsCI(text, questSearch); }

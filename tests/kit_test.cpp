@@ -1,0 +1,367 @@
+// The UI kit and file kit: input lock, modal gate, scroll area, repeat timer,
+// text filter, clamping parser and block reader.
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <vector>
+#include "common.h"
+#include "test_support.h"
+
+namespace {
+
+class KitTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        HeadlessEnable(1.0f / 60.0f);
+        InitWindow(900, 600, "kit");
+    }
+    void TearDown() override
+    {
+        HeadlessReleaseAll();
+        CloseWindow();
+        TempDirTest::TearDown();
+    }
+    template <class F> void Frame(F body)
+    {
+        BeginDrawing();
+        UiResetLock();
+        body();
+        EndDrawing();
+    }
+    void Press()
+    {
+        HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);
+    }
+    void Release()
+    {
+        HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
+    }
+};
+
+const Rectangle BOX = {100, 100, 200, 100};
+
+TEST_F(KitTest, LockBlocksClicksWheelKeysAndTypingUntilItsPop)
+{
+    HeadlessSetMouse(150, 150);
+    Press();
+    HeadlessSetWheel(-2.0f);
+    HeadlessSetKey(KEY_LEFT, true);
+    HeadlessTypeChar('7');
+    Frame([] {
+        UiPushLock(true);
+        EXPECT_TRUE(UiLocked());
+        EXPECT_FALSE(UiHover(BOX));
+        EXPECT_FALSE(UiClicked(BOX));
+        EXPECT_FALSE(UiMousePressed());
+        EXPECT_FALSE(UiMouseDown());
+        EXPECT_EQ(UiWheel(), 0.0f);
+        EXPECT_FALSE(UiKeyPressed(KEY_LEFT));
+        EXPECT_FALSE(UiKeyDown(KEY_LEFT));
+        EXPECT_EQ(UiCharPressed(), 0);
+        // A nested unlocked scope (a modal's contents) stays locked under an outer lock.
+        UiPushLock(false);
+        EXPECT_FALSE(UiClicked(BOX));
+        UiPopLock();
+        UiPopLock();
+        // After the pop the same frame's input is there, and nothing was swallowed.
+        EXPECT_FALSE(UiLocked());
+        EXPECT_TRUE(UiClicked(BOX));
+        EXPECT_EQ(UiWheel(), -2.0f);
+        EXPECT_TRUE(UiKeyPressed(KEY_LEFT));
+        EXPECT_EQ(UiCharPressed(), '7');
+    });
+}
+
+TEST_F(KitTest, UnbalancedPopsAndResetNeverLeaveALock)
+{
+    Frame([] {
+        UiPopLock();  // nothing pushed: harmless
+        EXPECT_FALSE(UiLocked());
+        for (int i = 0; i < 100; i++) UiPushLock(i == 50);
+        EXPECT_TRUE(UiLocked());
+    });
+    Frame([] { EXPECT_FALSE(UiLocked()); });  // each frame starts unlocked
+}
+
+TEST_F(KitTest, ScrollWheelUnderALockedModalDoesNotMove)
+{
+    ScrollArea s = {40.0f};
+    HeadlessSetMouse(150, 150);
+    HeadlessSetWheel(-3.0f);
+    Frame([&] {
+        UiPushLock(true);  // what the shell does around the page while a modal is open
+        ScrollBegin(&s, BOX, 1000.0f, 30.0f);
+        ScrollEnd();
+        UiPopLock();
+    });
+    EXPECT_EQ(s.offset, 40.0f);
+}
+
+const ModalStyle PLAIN = {Color{0, 0, 0, 200}, 0.1f, 8, C_PANEL, C_BORDER, 2.0f, 0.0f, C_PANEL,
+                          10, 10, 20, C_TEXT, 0, 0, Rectangle{0, 0, 0, 0}, nullptr, 0.0f};
+
+TEST_F(KitTest, OpeningClickNeverReachesTheModal)
+{
+    Modal m = {};
+    const Rectangle panel = {50, 50, 400, 300};
+    HeadlessSetMouse(150, 150);
+    Press();
+    int fired = 0;
+    auto body = [&] {
+        if (!m.open && Btn(BOX, "Open", C_GOLD_D, C_TEXT)) ModalOpen(&m);
+        if (ModalBegin(&m, &PLAIN, panel, "Dialog", 1.0f / 60.0f)) {
+            if (Btn(BOX, "Inside", C_GOLD_D, C_TEXT)) fired++;
+            ModalEnd();
+        }
+    };
+    Frame(body);
+    EXPECT_TRUE(m.open);
+    EXPECT_EQ(fired, 0);
+    Release();
+    Frame(body);
+    EXPECT_EQ(fired, 0);
+    Press();
+    Frame(body);
+    EXPECT_EQ(fired, 1);  // the next press is the modal's
+    EXPECT_FALSE(UiLocked());
+}
+
+TEST_F(KitTest, GrowingModalShowsNoContentsUntilGrown)
+{
+    ModalStyle grow = PLAIN;
+    grow.growRate = 4.0f;
+    Modal m = {};
+    ModalOpen(&m);
+    int framesBeforeContents = 0;
+    for (int i = 0; i < 60; i++) {
+        bool shown = false;
+        Frame([&] {
+            if (ModalBegin(&m, &grow, Rectangle{50, 50, 400, 300}, "Grow", 1.0f / 60.0f)) {
+                shown = true;
+                ModalEnd();
+            }
+            EXPECT_FALSE(UiLocked());  // begin and end balance
+        });
+        if (shown) break;
+        framesBeforeContents++;
+    }
+    EXPECT_GT(framesBeforeContents, 3);   // grows over about a quarter second
+    EXPECT_LT(framesBeforeContents, 20);
+}
+
+TEST_F(KitTest, ScrollClampsAtBothEndsAndOnlyTheViewTakesTheWheel)
+{
+    struct Case { float start, wheel, mx, my, content, want; } cases[] = {
+        {-50.0f, 0.0f, 150, 150, 300.0f, 0.0f},      // below the top: pulled back
+        {0.0f, -10.0f, 150, 150, 300.0f, 200.0f},    // far down: the last row ends at the bottom
+        {500.0f, 0.0f, 150, 150, 300.0f, 200.0f},    // content shrank: pulled up
+        {100.0f, 1.0f, 150, 150, 300.0f, 70.0f},     // one notch up, 30 a notch
+        {100.0f, -1.0f, 10, 10, 300.0f, 100.0f},     // wheel outside the view
+        {30.0f, -1.0f, 150, 150, 80.0f, 0.0f},       // content shorter than the view
+    };
+    for (const Case& c : cases) {
+        ScrollArea s = {c.start};
+        HeadlessSetMouse(c.mx, c.my);
+        HeadlessSetWheel(c.wheel);
+        Frame([&] {
+            ScrollBegin(&s, BOX, c.content, 30.0f);
+            ScrollEnd();
+        });
+        EXPECT_EQ(s.offset, c.want) << "start " << c.start << " wheel " << c.wheel;
+    }
+}
+
+TEST_F(KitTest, RowsOutsideTheViewAreNeitherVisibleNorHit)
+{
+    ScrollArea s = {0.0f};
+    HeadlessSetMouse(150, 230);  // below the view, over where a scrolled-out row lies
+    Press();
+    Frame([&] {
+        ScrollBegin(&s, BOX, 1000.0f, 30.0f);
+        const Rectangle below = {100, 220, 200, 20};
+        EXPECT_FALSE(ScrollRowVisible(below.y, below.height));
+        EXPECT_FALSE(UiHover(below));
+        EXPECT_FALSE(UiClicked(below));
+        EXPECT_TRUE(ScrollRowVisible(190.0f, 20.0f));   // partly inside
+        EXPECT_FALSE(ScrollRowVisible(60.0f, 30.0f));   // wholly above
+        ScrollEnd();
+        EXPECT_TRUE(UiHover(below));  // outside the area the row is hit again
+    });
+}
+
+// Frames (after the press frame) in which a held button fires.
+std::vector<int> Fires(RepeatMode mode, float delay, float step, float dt, int frames)
+{
+    RepeatTimer t = {};
+    std::vector<int> out;
+    EXPECT_TRUE(RepeatTick(&t, true, true, dt, delay, step, mode));
+    for (int i = 1; i <= frames; i++)
+        if (RepeatTick(&t, false, true, dt, delay, step, mode)) out.push_back(i);
+    return out;
+}
+
+TEST(RepeatTimerTest, FiresOnPressThenAfterTheDelayInItsRhythm)
+{
+    const float dt = 1.0f / 60.0f;
+    std::vector<int> steady = Fires(REPEAT_STEADY, 0.45f, 0.05f, dt, 120);
+    ASSERT_FALSE(steady.empty());
+    EXPECT_GE(steady[0], 26);
+    EXPECT_LE(steady[0], 28);
+    // 0.05 s is three frames: steady keeps that average over the whole hold.
+    ASSERT_GE(steady.size(), 20u);
+    for (size_t i = 1; i < steady.size(); i++) EXPECT_LE(steady[i] - steady[i - 1], 4) << i;
+    float average = (float)(steady.back() - steady[0]) / (float)(steady.size() - 1);
+    EXPECT_NEAR(average, 3.0f, 0.1f);
+
+    std::vector<int> restart = Fires(REPEAT_RESTART, 0.5f, 0.08f, dt, 120);
+    ASSERT_GE(restart.size(), 2u);
+    EXPECT_GE(restart[0], 29);
+    EXPECT_LE(restart[0], 31);
+    // 0.08 s is 4.8 frames: counted afresh from each fire, every fifth frame.
+    for (size_t i = 1; i < restart.size(); i++) EXPECT_EQ(restart[i] - restart[i - 1], 5) << i;
+}
+
+TEST(RepeatTimerTest, ReleaseRestartsAndALongFrameFiresOnce)
+{
+    RepeatTimer t = {};
+    RepeatTick(&t, true, true, 0.0f, 0.45f, 0.06f);
+    EXPECT_TRUE(RepeatTick(&t, false, true, 0.5f, 0.45f, 0.06f));
+    EXPECT_TRUE(RepeatTick(&t, false, true, 5.0f, 0.45f, 0.06f));   // a stalled frame: one fire
+    EXPECT_TRUE(RepeatTick(&t, false, true, 0.06f, 0.45f, 0.06f));  // and the rhythm goes on
+    EXPECT_FALSE(RepeatTick(&t, false, false, 0.5f, 0.45f, 0.06f)); // released
+    EXPECT_FALSE(RepeatTick(&t, false, true, 0.3f, 0.45f, 0.06f));  // held again: the delay again
+}
+
+TEST_F(KitTest, DigitsFilterAndCapacity)
+{
+    char buf[6] = "";
+    for (const char* p = "1a2- 3x456789"; *p; p++) HeadlessTypeChar(*p);
+    Frame([&] { EXPECT_TRUE(TextEdit(buf, sizeof buf, TEXT_DIGITS, nullptr, 1.0f / 60.0f)); });
+    EXPECT_STREQ(buf, "12345");
+    HeadlessTypeChar('x');
+    Frame([&] { EXPECT_FALSE(TextEdit(buf, sizeof buf, TEXT_DIGITS, nullptr, 1.0f / 60.0f)); });
+    EXPECT_STREQ(buf, "12345");
+}
+
+TEST_F(KitTest, FiltersTakeTheirCodesOnly)
+{
+    struct Case { TextFilter filter; const char* want; } cases[] = {
+        {TEXT_DIGITS, "09"},
+        {TEXT_ASCII, " 0}9a"},
+        {TEXT_PRINTABLE, " 0}~9a"},
+        {TEXT_BYTES, " 0}~9\xe9?a"},
+    };
+    const int typed[] = {' ', '0', '}', '~', '9', 0xE9, 0x10A, 31, '\n', 'a'};
+    for (const Case& c : cases) {
+        char buf[32] = "";
+        for (int ch : typed) HeadlessTypeChar(ch);
+        Frame([&] { TextEdit(buf, sizeof buf, c.filter, nullptr, 1.0f / 60.0f); });
+        EXPECT_STREQ(buf, c.want) << c.filter;
+    }
+}
+
+TEST_F(KitTest, HeldBackspaceRepeatsOnlyWithATimer)
+{
+    char a[32] = "abcdefghijklmnopqrstuvwxyz";
+    char b[32] = "abcdefghijklmnopqrstuvwxyz";
+    RepeatTimer t = {};
+    HeadlessSetKey(KEY_BACKSPACE, true);
+    for (int i = 0; i < 60; i++)  // one second held
+        Frame([&] {
+            TextEdit(a, sizeof a, TEXT_BYTES, &t, 1.0f / 60.0f);
+            TextEdit(b, sizeof b, TEXT_BYTES, nullptr, 1.0f / 60.0f);
+        });
+    // The press, then after 0.5 s one every 0.08 s (every fifth frame).
+    EXPECT_EQ(strlen(a), 26u - 1u - 6u);
+    EXPECT_EQ(strlen(b), 25u);
+}
+
+TEST(ClampingParserTest, ClampsWithoutOverflowAndTellsWhereItStopped)
+{
+    struct Case { const char* in; long long lo, hi; bool parsed; long long want; const char* rest; bool whole; } cases[] = {
+        {"99999999999999999999", INT_MIN, INT_MAX, true, INT_MAX, "", true},
+        {"-2147483649", INT_MIN, INT_MAX, true, INT_MIN, "", true},
+        {"-99999999999999999999", LLONG_MIN, LLONG_MAX, true, LLONG_MIN, "", true},
+        {"9223372036854775807", LLONG_MIN, LLONG_MAX, true, LLONG_MAX, "", true},
+        {"-9223372036854775808", LLONG_MIN, LLONG_MAX, true, LLONG_MIN, "", true},
+        {"12abc", 0, 100, true, 12, "abc", false},
+        {" +7", 0, 100, true, 7, "", true},
+        {"\t-3 ", 0, 100, true, 0, " ", true},
+        {"250", 0, 100, true, 100, "", true},
+        {"abc", 0, 100, false, 0, nullptr, false},
+        {"", 0, 100, false, 0, nullptr, false},
+        {"-", 0, 100, false, 0, nullptr, false},
+        {"+-5", 0, 100, false, 0, nullptr, false},
+        {"0x1A", 0, 100, true, 0, "x1A", false},
+    };
+    for (const Case& c : cases) {
+        long long v = 4242;
+        const char* end = ParseIntClamped(c.in, c.lo, c.hi, &v);
+        EXPECT_EQ(end != nullptr, c.parsed) << c.in;
+        if (c.parsed) {
+            EXPECT_EQ(v, c.want) << c.in;
+            EXPECT_STREQ(end, c.rest) << c.in;
+        } else {
+            EXPECT_EQ(v, 4242) << c.in;  // untouched
+        }
+        long long w = 4242;
+        EXPECT_EQ(ParseWholeIntClamped(c.in, c.lo, c.hi, &w), c.whole) << c.in;
+        EXPECT_EQ(ParseIntOr(c.in, 0, 100, -1), c.parsed ? (int)ClampI64(c.want, 0, 100) : -1) << c.in;
+    }
+}
+
+class BlockReaderTest : public TempDirTest {
+protected:
+    struct Seen { BlockLine kind; int keyword; std::string key, value; };
+    std::vector<Seen> Read(const std::string& text, int lineCap)
+    {
+        WriteFile("saves/blocks.txt", text);
+        FILE* f = fopen("saves/blocks.txt", "r");
+        EXPECT_NE(f, nullptr);
+        static const char* const kw[] = {"ITEM", "EQUIP="};
+        BlockReader r;
+        BlockReaderInit(&r, f, lineCap);
+        std::vector<Seen> out;
+        for (BlockLine k; (k = BlockNext(&r, kw, 2)) != BLOCK_EOF;) out.push_back({k, r.keyword, r.key, r.value});
+        fclose(f);
+        return out;
+    }
+};
+
+TEST_F(BlockReaderTest, RecordsCommentsCrLineEndsAndAMissingCloser)
+{
+    std::vector<Seen> got = Read("# header\r\nITEM\r\nname=Sword=of Dawn\r\n---\r\n\r\nEQUIP=3 1\nITEM\nvalue=7", 64);
+    const Seen want[] = {
+        {BLOCK_KEYWORD, 0, "", ""},
+        {BLOCK_FIELD, -1, "name", "Sword=of Dawn"},
+        {BLOCK_END, -1, "", ""},
+        {BLOCK_OTHER, -1, "", ""},
+        {BLOCK_KEYWORD, 1, "", "3 1"},
+        {BLOCK_KEYWORD, 0, "", ""},
+        {BLOCK_FIELD, -1, "value", "7"},  // the file ends without "---"
+    };
+    ASSERT_EQ(got.size(), sizeof want / sizeof want[0]);
+    for (size_t i = 0; i < got.size(); i++) {
+        EXPECT_EQ(got[i].kind, want[i].kind) << i;
+        EXPECT_EQ(got[i].keyword, want[i].keyword) << i;
+        EXPECT_EQ(got[i].key, want[i].key) << i;
+        EXPECT_EQ(got[i].value, want[i].value) << i;
+    }
+}
+
+TEST_F(BlockReaderTest, OverlongLineKeepsItsHeadAndDropsItsTail)
+{
+    // The tail holds what would look like a record of its own.
+    std::string longLine = "name=" + std::string(100, 'x') + "ITEM=---";
+    std::vector<Seen> got = Read("ITEM\n" + longLine + "\nvalue=1\n---\n", 32);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[1].kind, BLOCK_FIELD);
+    EXPECT_EQ(got[1].value, std::string(26, 'x'));  // 31 bytes kept, "name=" among them
+    EXPECT_EQ(got[2].key, "value");
+    EXPECT_EQ(got[3].kind, BLOCK_END);
+}
+
+}  // namespace

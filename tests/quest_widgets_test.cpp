@@ -1,0 +1,196 @@
+// Quest form widgets: typing, held Backspace, wrapped text, field, button, badge, text tests.
+#include <string.h>
+#include <string>
+#include <vector>
+#include "test_support.h"
+#include "common.h"
+#include "quest_widgets.h"
+
+namespace {
+
+bool SameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+class QuestWidgetTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        HeadlessEnable(1.0f / 60.0f);
+        InitWindow(900, 600, "quest widgets");
+        q_bs.held = 0.0f;
+    }
+    void TearDown() override
+    {
+        HeadlessReleaseAll();
+        CloseWindow();
+        questSearch[0] = '\0';
+        TempDirTest::TearDown();
+    }
+    template <class F> void Frame(F body)
+    {
+        BeginDrawing();
+        body();
+        EndDrawing();
+    }
+    void TypeFrame(char* buf, int cap, bool digits, const char* typed = "")
+    {
+        for (const char* p = typed; *p; p++) HeadlessTypeChar((unsigned char)*p);
+        Frame([&] { TypeInto(buf, cap, digits, 1.0f / 60.0f); });
+    }
+    std::vector<DrawRecord> Texts() const
+    {
+        std::vector<DrawRecord> out;
+        for (int i = 0; i < HeadlessDrawCount(); i++)
+            if (HeadlessDrawRecords()[i].kind == DRAW_TEXT) out.push_back(HeadlessDrawRecords()[i]);
+        return out;
+    }
+};
+
+TEST_F(QuestWidgetTest, TypeIntoFiltersAndStopsAtCapacity)
+{
+    struct Case { const char* start; int cap; bool digits; const char* typed; const char* want; } cases[] = {
+        {"abcdefghijklmno", 16, false, "pq", "abcdefghijklmno"},
+        {"", 16, true, "1a2", "12"},
+        {"x", 16, false, "~", "x"},
+        {"", 8, false, "A }\x7f\x01", "A }"},
+        {"", 2, false, "zy", "z"},
+    };
+    for (const Case& c : cases) {
+        char buf[64];
+        safe_strncpy(buf, c.start, sizeof buf);
+        TypeFrame(buf, c.cap, c.digits, c.typed);
+        EXPECT_STREQ(buf, c.want) << "typed '" << c.typed << "'";
+    }
+}
+
+TEST_F(QuestWidgetTest, HeldBackspaceRepeatsAfterHalfASecondThenEvery80ms)
+{
+    char buf[64] = "abcdefghijklmnopqrstuvwxyz";
+    HeadlessSetKey(KEY_BACKSPACE, true);
+    TypeFrame(buf, 64, false);  // the press
+    EXPECT_EQ(strlen(buf), 25u);
+    for (int i = 0; i < 27; i++) TypeFrame(buf, 64, false);  // held to 0.45 s
+    EXPECT_EQ(strlen(buf), 25u);
+    for (int i = 0; i < 4; i++) TypeFrame(buf, 64, false);   // 0.517 s
+    EXPECT_EQ(strlen(buf), 24u);
+    for (int i = 0; i < 5; i++) TypeFrame(buf, 64, false);   // one every 0.08 s (5 frames)
+    EXPECT_EQ(strlen(buf), 23u);
+    for (int i = 0; i < 10; i++) TypeFrame(buf, 64, false);
+    EXPECT_EQ(strlen(buf), 21u);
+    HeadlessSetKey(KEY_BACKSPACE, false);
+    TypeFrame(buf, 64, false);
+    EXPECT_FLOAT_EQ(q_bs.held, 0.0f);
+}
+
+TEST_F(QuestWidgetTest, TextWrapLinesAndHeights)
+{
+    int h = 0;
+    Frame([&] { h = QTextWrap("one\n\ntwo", 10, 20, 13, 400, C_TEXT); });
+    std::vector<DrawRecord> t = Texts();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_STREQ(t[0].text, "one");
+    EXPECT_STREQ(t[1].text, "");
+    EXPECT_STREQ(t[2].text, "two");
+    EXPECT_EQ(t[2].rect.y, 20 + 2 * 17);
+    EXPECT_EQ(h, 3 * 17);
+
+    Frame([&] { h = QTextWrap("", 0, 0, 13, 400, C_TEXT); });
+    EXPECT_EQ(h, 0);
+    EXPECT_TRUE(Texts().empty());
+
+    const std::string word(70, 'w');
+    Frame([&] { h = QTextWrap(word.c_str(), 0, 0, 10, 2000, C_TEXT); });
+    t = Texts();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(std::string(t[0].text), std::string(63, 'w') + " " + std::string(7, 'w'));
+    int narrow = MeasureText(std::string(63, 'w').c_str(), 10) + 5;
+    Frame([&] { h = QTextWrap(word.c_str(), 0, 0, 10, narrow, C_TEXT); });
+    t = Texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(strlen(t[0].text), 63u);
+    EXPECT_EQ(strlen(t[1].text), 7u);
+    EXPECT_EQ(h, 2 * 14);
+
+    const int width = MeasureText("alpha beta", 12);
+    Frame([&] { h = QTextWrap("alpha beta gamma", 0, 0, 12, width, C_TEXT); });
+    t = Texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_STREQ(t[0].text, "alpha beta");
+    EXPECT_STREQ(t[1].text, "gamma");
+}
+
+TEST_F(QuestWidgetTest, InputBoxShowsTheStartOfALongTextAndACaretWhenFocused)
+{
+    const Rectangle r = {100, 100, 120, 30};
+    const std::string longText = "The quick brown fox jumps over the lazy dog again";
+    Frame([&] { QInputBox(r, "Name", longText.c_str(), true); });
+    std::vector<DrawRecord> t = Texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_STREQ(t[0].text, "Name");
+    EXPECT_EQ(t[0].rect.y, 84);
+    std::string shown = t[1].text;
+    EXPECT_EQ(longText.compare(0, shown.size(), shown), 0) << "the beginning stays";
+    EXPECT_LT(MeasureText(shown.c_str(), 14), 120 - 11);
+    EXPECT_GE(MeasureText(longText.substr(0, shown.size() + 1).c_str(), 14), 120 - 11);
+    EXPECT_EQ(t[1].rect.x, 106);
+    EXPECT_EQ(t[1].rect.y, 108);
+    bool gold = false, caret = false;
+    for (int i = 0; i < HeadlessDrawCount(); i++) {
+        const DrawRecord& d = HeadlessDrawRecords()[i];
+        if (d.kind == DRAW_RECT_LINES && SameColor(d.color, C_GOLD)) gold = true;
+        if (d.kind == DRAW_LINE && SameColor(d.color, C_GOLD)) caret = true;
+    }
+    EXPECT_TRUE(gold);
+    EXPECT_TRUE(caret) << "time 0: the caret is on";
+}
+
+TEST_F(QuestWidgetTest, ButtonBrightensWhenHoveredAndBadgeJoinsLabelAndValue)
+{
+    const Rectangle r = {10, 10, 88, 22};
+    const Color base = {24, 24, 44, 255};
+    Frame([&] { QButton(r, "View", base, Q_BORDER2, true); });
+    const DrawRecord* fill = nullptr;
+    for (int i = HeadlessDrawCount() - 1; i >= 0; i--)
+        if (HeadlessDrawRecords()[i].kind == DRAW_ROUNDED) fill = &HeadlessDrawRecords()[i];
+    ASSERT_NE(fill, nullptr);
+    EXPECT_TRUE(SameColor(fill->color, Color{44, 39, 74, 255}));
+    const DrawRecord* label = nullptr;
+    for (int i = 0; i < HeadlessDrawCount(); i++)
+        if (HeadlessDrawRecords()[i].kind == DRAW_TEXT) label = &HeadlessDrawRecords()[i];
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->rect.x, 10 + 44 - MeasureText("View", 12) / 2);
+    EXPECT_EQ(label->rect.y, 15);
+    EXPECT_TRUE(SameColor(label->color, Q_BORDER2));
+
+    Frame([&] { QBadge(50, 60, "CP", -120, Q_CP_DIM, Q_CP); });
+    std::vector<DrawRecord> t = Texts();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_STREQ(t[0].text, "CP -120");
+    EXPECT_EQ(t[0].rect.x, 55);
+    for (int i = 0; i < HeadlessDrawCount(); i++) {
+        const DrawRecord& d = HeadlessDrawRecords()[i];
+        if (d.kind == DRAW_ROUNDED) {
+            EXPECT_EQ(d.rect.width, MeasureText("CP -120", 11) + 10);
+        }
+    }
+}
+
+TEST(QuestTextTest, DifficultyColoursAndCaseInsensitiveTests)
+{
+    const Color want[] = {C_GREEN_L, C_BLUE_L, Q_CP, C_RED_L, Q_GPALE, Q_GPALE, Q_GPALE};
+    const int diffs[] = {0, 1, 2, 3, 4, 7, -1};
+    for (int i = 0; i < 7; i++) EXPECT_TRUE(SameColor(DifficultyColor(diffs[i]), want[i])) << diffs[i];
+
+    EXPECT_TRUE(EqualsCI("Iron ORE", "iron ore"));
+    EXPECT_FALSE(EqualsCI("Iron Ore", "Iron Ores"));
+    EXPECT_FALSE(EqualsCI("\xC9", "\xE9")) << "only A-Z fold";
+
+    questSearch[0] = '\0';
+    EXPECT_TRUE(StrStrCI("anything"));
+    safe_strncpy(questSearch, "HOLLOW", QUEST_SEARCH_CAP);
+    EXPECT_TRUE(StrStrCI("Cinder hollow"));
+    EXPECT_FALSE(StrStrCI("Cinder Hill"));
+    questSearch[0] = '\0';
+}
+
+}  // namespace
