@@ -2,6 +2,7 @@
 //
 //   morvanth_bench fill DIR           writes every file at the capacities the program allows
 //   morvanth_bench shot DIR TAB C W   PNGs of the canvas and the window showing page TAB
+//   morvanth_bench start DIR LABEL [N] start-up to the first frame and shutdown, N times
 //   morvanth_bench run DIR LABEL [N]  start-up, then per page N frames that must be drawn and N
 //                                     frames that equal the one before (left on screen as they
 //                                     are); prints Markdown table rows labelled LABEL
@@ -319,8 +320,40 @@ static int Shot(const std::string& dir, int tab, const char* canvasPng, const ch
     return ok ? 0 : 1;
 }
 
+// Start-up to the first frame and shutdown, `runs` times in the same folder
+// (the first run may normalise files; later ones find them as they are).
+static int Start(const std::string& dir, const char* label, int runs)
+{
+    if (chdir(dir.c_str()) != 0) {
+        perror(dir.c_str());
+        return 1;
+    }
+    SetTraceLogLevel(LOG_WARNING);
+    std::vector<double> starts, stops;
+    for (int i = 0; i < runs; i++) {
+        HeadlessEnable(1.0f / 60.0f);
+        double t0 = Now();
+        ShellInit();
+        ShellFrame();
+        double t1 = Now();
+        ShellShutdown();
+        double t2 = Now();
+        if (i > 0 || runs == 1) {
+            starts.push_back(t1 - t0);
+            stops.push_back(t2 - t1);
+        }
+    }
+    printf("| %s | start-up to the first frame, headless | median %.1f ms |\n", label, Median(starts) * 1e3);
+    printf("| %s | shutdown with every save, headless | median %.1f ms |\n", label, Median(stops) * 1e3);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc >= 4 && strcmp(argv[1], "start") == 0) {
+        int runs = argc >= 5 ? atoi(argv[4]) : 5;
+        return Start(argv[2], argv[3], runs > 0 ? runs : 5);
+    }
     if (argc >= 6 && strcmp(argv[1], "shot") == 0) return Shot(argv[2], atoi(argv[3]), argv[4], argv[5]);
     if (argc >= 3 && strcmp(argv[1], "fill") == 0) {
         Fill(argv[2]);

@@ -69,7 +69,7 @@ bool FileWriterOpen(FileWriter* w, const char* path)
     if (strlen(path) >= sizeof w->path) return false;
     safe_strncpy(w->path, path, sizeof w->path);
     snprintf(w->tmp, sizeof w->tmp, "%s.tmp", path);
-    w->fd = open(w->tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    w->fd = open(w->tmp, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (w->fd < 0) return false;
     w->ok = true;
     return true;
@@ -104,10 +104,36 @@ void FileWriterPrintf(FileWriter* w, const char* fmt, ...)
     FileWriterWrite(w, line, (size_t)n);
 }
 
+// True when the target already holds exactly the bytes written to the
+// temporary file: rewriting it would only cost an fsync.
+static bool SameAsTarget(FileWriter* w)
+{
+    struct stat a, b;
+    int fd = open(w->path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool same = fstat(fd, &a) == 0 && S_ISREG(a.st_mode) && fstat(w->fd, &b) == 0 &&
+                a.st_size == b.st_size;
+    char mine[FILE_WRITER_BUF];
+    for (off_t at = 0; same && at < b.st_size;) {
+        ssize_t n = pread(w->fd, mine, sizeof mine, at);
+        ssize_t m = n > 0 ? pread(fd, w->buf, (size_t)n, at) : -1;
+        same = n > 0 && m == n && memcmp(mine, w->buf, (size_t)n) == 0;
+        at += n > 0 ? n : 0;
+    }
+    close(fd);
+    return same;
+}
+
 bool FileWriterCommit(FileWriter* w)
 {
     if (w->fd < 0) return false;
     Flush(w);
+    if (w->ok && SameAsTarget(w)) {
+        close(w->fd);
+        w->fd = -1;
+        unlink(w->tmp);
+        return true;
+    }
     if (w->ok && fsync(w->fd) != 0 && errno != EINVAL) w->ok = false;
     if (close(w->fd) != 0) w->ok = false;
     w->fd = -1;
@@ -139,7 +165,7 @@ bool ReadLineCapped(FILE* f, char* buf, size_t cap, bool* cut)
     size_t n = 0;
     bool any = false, dropped = false;
     int c;
-    while ((c = getc(f)) != EOF) {
+    while ((c = getc_unlocked(f)) != EOF) {   // one thread: no lock per byte
         any = true;
         if (c == '\n') break;
         if (n + 1 < cap) buf[n++] = (char)c;

@@ -30,7 +30,7 @@ static bool ReadWholeLine(FILE* f, size_t* len, bool* cut)
     size_t n = 0;
     int c = EOF;
     *cut = false;
-    while ((c = getc(f)) != EOF) {
+    while ((c = getc_unlocked(f)) != EOF) {   // one thread: no lock per byte
         if (n < sizeof lineBuf - 1) lineBuf[n++] = (char)c;
         else *cut = true;
         if (c == '\n') break;
@@ -40,9 +40,13 @@ static bool ReadWholeLine(FILE* f, size_t* len, bool* cut)
     return n > 0 || c != EOF;
 }
 
-static int CompareEntries(const void* a, const void* b)
+static short order[LIST_ENTRY_MAX];
+
+static int CompareOrder(const void* a, const void* b)
 {
-    return DedupeSortStrCmpCI((const char*)a, (const char*)b);
+    int i = *(const short*)a, k = *(const short*)b;
+    int c = DedupeSortStrCmpCI(lines[i], lines[k]);
+    return c != 0 ? c : i - k;
 }
 
 void DedupeSortTextFile(const char* path)
@@ -101,14 +105,16 @@ void DedupeSortTextFile(const char* path)
         return;
     }
 
+    // Sorted by entry, equal entries in file order: the first of each run is
+    // the earliest, and the kept ones come out sorted.
+    for (int i = 0; i < count; i++) order[i] = (short)i;
+    qsort(order, (size_t)count, sizeof order[0], CompareOrder);
     int kept = 0;
     for (int i = 0; i < count; i++) {
-        bool dup = false;
-        for (int k = 0; k < kept && !dup; k++) dup = DedupeSortStrCmpCI(unique[k], lines[i]) == 0;
-        if (!dup) memcpy(unique[kept++], lines[i], sizeof lines[i]);
+        const char* e = lines[order[i]];
+        if (kept > 0 && DedupeSortStrCmpCI(unique[kept - 1], e) == 0) continue;
+        memcpy(unique[kept++], e, LIST_ENTRY_CAP);
     }
-    // Kept entries are pairwise different, so an unstable sort is fine.
-    qsort(unique, (size_t)kept, sizeof unique[0], CompareEntries);
 
     FileWriter w;
     if (!FileWriterOpen(&w, path)) return;
