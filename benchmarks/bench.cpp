@@ -10,6 +10,7 @@
 // Under valgrind --tool=callgrind --collect-atstart=no the drawn frames of each page are
 // collected and dumped one page at a time ("page N"), so instructions per frame are exact.
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -54,6 +55,12 @@ static void CountFrom(void* caller)
     static bool selfKnown = dladdr((void*)&CountFrom, &self) != 0;
     bool program = selfKnown && dladdr(caller, &info) != 0 && info.dli_fbase == self.dli_fbase;
     (program ? allocProgram : allocLibraries)++;
+    if (getenv("BENCH_TRACE_MALLOC")) {
+        void* frames[24];
+        int n = backtrace(frames, 24);
+        backtrace_symbols_fd(frames, n, 2);
+        fputs("----\n", stderr);
+    }
     counting = true;
 }
 
@@ -229,6 +236,8 @@ static int Run(const std::string& dir, const char* label, int frames)
         SelectTab(tab);
         for (int i = 0; i < 10; i++) ShellFrame();  // glyphs cached, animations settled
         std::vector<double> drawn, idle;
+        drawn.reserve((size_t)frames);                // no allocation of ours while counting
+        idle.reserve((size_t)frames);
         Counts c0 = StartCount();
         if (grind) CALLGRIND_TOGGLE_COLLECT;
         for (int i = 0; i < frames; i++) {
@@ -284,6 +293,9 @@ static int Run(const std::string& dir, const char* label, int frames)
     // The largest save: the gear file.
     std::vector<double> saves;
     for (int i = 0; i < (grind ? 3 : 50); i++) {
+        // A file with other bytes: a save equal to the file is not rewritten.
+        FILE* old = fopen("saves/gear_save.txt", "w");
+        if (old) fclose(old);
         double a = Now();
         GearSave();
         saves.push_back(Now() - a);

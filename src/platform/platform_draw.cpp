@@ -18,7 +18,8 @@
 #include <emmintrin.h>
 #endif
 
-constexpr int RECT_BATCH_MAX = 1024;                 // rectangles per fill call
+constexpr int RECT_BATCH_MAX = 1024;                 // rectangles gathered before they are filled
+constexpr int RECT_CALL_MAX = 7;                     // rectangles per SDL fill call
 constexpr int CIRCLE_SEGMENTS = 36;
 constexpr int CORNER_SEGMENTS_MAX = 64;
 constexpr int OUTLINE_POINTS_MAX = 4 * (CORNER_SEGMENTS_MAX + 1);
@@ -340,7 +341,10 @@ static void FlushRects(void)
         SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
         // Opaque blending equals a plain write, and costs far more.
         SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderFillRects(r, rectBatch, rectCount);
+        // SDL copies the array, on the heap from 128 bytes on: seven
+        // rectangles a call keep the copy on its stack.
+        for (int i = 0; i < rectCount; i += RECT_CALL_MAX)
+            SDL_RenderFillRects(r, rectBatch + i, rectCount - i < RECT_CALL_MAX ? rectCount - i : RECT_CALL_MAX);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     }
     rectCount = 0;
