@@ -1,14 +1,21 @@
-// Cost of the whole program, headless, in a working folder.
+// Cost of the whole program, headless, in a working folder. scripts/bench.sh
+// runs all of it and prints the tables.
 //
-//   morvanth_bench fill DIR           writes every file at the capacities the program allows
-//   morvanth_bench shot DIR TAB C W   PNGs of the canvas and the window showing page TAB
-//   morvanth_bench start DIR LABEL [N] start-up to the first frame and shutdown, N times
-//   morvanth_bench run DIR LABEL [N]  start-up, then per page N frames that must be drawn and N
-//                                     frames that equal the one before (left on screen as they
-//                                     are); prints Markdown table rows labelled LABEL
+//   morvanth_bench fill DIR             writes every file at the capacities the program allows
+//   morvanth_bench start DIR LABEL [N]  start-up to the first frame and shutdown, N times:
+//                                       | LABEL | start-up median | shutdown median |
+//   morvanth_bench run DIR LABEL [N]    per page N frames that must be drawn, N frames equal
+//                                       to the one before (left on screen as they are) and N
+//                                       frames switching to the next page and back:
+//                                       | LABEL | page | drawn ms | unchanged ms | switching ms |
+//                                       mallocs drawn | mallocs unchanged |  (per frame; "this
+//                                       program" includes the platform layer, "libraries" are
+//                                       SDL, libc and the rest); then the largest save on stderr
+//   morvanth_bench shot DIR TAB C W     PNGs of the canvas and the window showing page TAB
 //
-// Under valgrind --tool=callgrind --collect-atstart=no the drawn frames of each page are
-// collected and dumped one page at a time ("page N"), so instructions per frame are exact.
+// Under valgrind --tool=callgrind --collect-atstart=no each page's frames of each kind are
+// collected and dumped on their own ("Stats|drawn", ...), so instructions per frame are exact.
+// BENCH_TRACE_MALLOC=1 prints a backtrace of every counted allocation.
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <stdarg.h>
@@ -224,13 +231,8 @@ static int Run(const std::string& dir, const char* label, int frames)
     bool grind = RUNNING_ON_VALGRIND;
     HeadlessEnable(1.0f / 60.0f);
     SetTraceLogLevel(LOG_WARNING);
-    double t0 = Now();
     ShellInit();
     ShellFrame();
-    double startup = Now() - t0;
-    printf("| %s | start-up to the first frame | %.1f ms |\n", label, startup * 1e3);
-    printf("| %s | page | drawn ms | unchanged ms | switching ms | mallocs drawn: program / libraries "
-           "| mallocs unchanged: program / libraries |\n", label);
 
     for (int tab = 0; tab < TAB_COUNT; tab++) {
         SelectTab(tab);
@@ -249,7 +251,7 @@ static int Run(const std::string& dir, const char* label, int frames)
         if (grind) {
             CALLGRIND_TOGGLE_COLLECT;
             char name[64];
-            snprintf(name, sizeof name, "page %d drawn", tab);
+            snprintf(name, sizeof name, "%s|drawn", tab_names[tab]);
             CALLGRIND_DUMP_STATS_AT(name);
         }
         Counts c1 = StopCount();
@@ -263,7 +265,7 @@ static int Run(const std::string& dir, const char* label, int frames)
         if (grind) {
             CALLGRIND_TOGGLE_COLLECT;
             char name[64];
-            snprintf(name, sizeof name, "page %d idle", tab);
+            snprintf(name, sizeof name, "%s|unchanged", tab_names[tab]);
             CALLGRIND_DUMP_STATS_AT(name);
         }
         Counts c2 = StopCount();
@@ -280,11 +282,11 @@ static int Run(const std::string& dir, const char* label, int frames)
         if (grind) {
             CALLGRIND_TOGGLE_COLLECT;
             char name[64];
-            snprintf(name, sizeof name, "page %d switched", tab);
+            snprintf(name, sizeof name, "%s|switching", tab_names[tab]);
             CALLGRIND_DUMP_STATS_AT(name);
         }
         SelectTab(tab);
-        printf("| %s | %s | %.2f | %.3f | %.2f | %.1f / %.1f | %.1f / %.1f |\n", label, tab_names[tab],
+        printf("| %s | %s | %.2f ms | %.3f ms | %.2f ms | %.1f / %.1f | %.1f / %.1f |\n", label, tab_names[tab],
                Median(drawn) * 1e3, Median(idle) * 1e3, Median(switched) * 1e3,
                (double)c1.program / frames, (double)c1.libraries / frames,
                (double)c2.program / frames, (double)c2.libraries / frames);
@@ -302,11 +304,10 @@ static int Run(const std::string& dir, const char* label, int frames)
     }
     struct stat st;
     long size = stat("saves/gear_save.txt", &st) == 0 ? (long)st.st_size : 0;
-    printf("| %s | largest save (gear file, %ld bytes) | median %.2f ms, p90 %.2f ms |\n", label, size,
-           Median(saves) * 1e3, Percentile(saves, 0.9) * 1e3);
-    double s0 = Now();
+    // Printed to stderr: the page rows on stdout form one table.
+    fprintf(stderr, "| %s | largest save (gear file, %ld bytes) | median %.2f ms, p90 %.2f ms |\n", label,
+            size, Median(saves) * 1e3, Percentile(saves, 0.9) * 1e3);
     ShellShutdown();
-    printf("| %s | shutdown with every save | %.1f ms |\n", label, (Now() - s0) * 1e3);
     return 0;
 }
 
@@ -355,8 +356,7 @@ static int Start(const std::string& dir, const char* label, int runs)
             stops.push_back(t2 - t1);
         }
     }
-    printf("| %s | start-up to the first frame, headless | median %.1f ms |\n", label, Median(starts) * 1e3);
-    printf("| %s | shutdown with every save, headless | median %.1f ms |\n", label, Median(stops) * 1e3);
+    printf("| %s | %.1f ms | %.1f ms |\n", label, Median(starts) * 1e3, Median(stops) * 1e3);
     return 0;
 }
 
@@ -375,7 +375,8 @@ int main(int argc, char** argv)
         int frames = argc >= 5 ? atoi(argv[4]) : 60;
         return Run(argv[2], argv[3], frames > 0 ? frames : 60);
     }
-    fprintf(stderr, "usage: %s fill DIR | run DIR LABEL [FRAMES] | shot DIR TAB CANVAS.png WINDOW.png\n",
+    fprintf(stderr, "usage: %s fill DIR | start DIR LABEL [RUNS] | run DIR LABEL [FRAMES] | "
+                    "shot DIR TAB CANVAS.png WINDOW.png\n",
             argv[0]);
     return 2;
 }
