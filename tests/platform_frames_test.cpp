@@ -140,6 +140,62 @@ TEST_F(FramesTest, OutsideChangesDrawTheNextFrame)
     EXPECT_EQ(corner[2], CLEAR_C.b);
 }
 
+// A frame that differs from the last one in any single detail of its calls is
+// drawn; the same calls again are left on screen.
+TEST_F(FramesTest, AnyDifferenceInTheCallsIsDrawn)
+{
+    struct Case {
+        const char* what;
+        void (*draw)(bool variant);
+    } cases[] = {
+        {"colour alpha", [](bool v) { DrawRectangle(5, 5, 20, 20, Color{255, 0, 0, (unsigned char)(v ? 254 : 255)}); }},
+        {"one character of text", [](bool v) { DrawText(v ? "Name_" : "Name ", 5, 40, 12, WHITE); }},
+        {"font size", [](bool v) { DrawText("Name", 5, 40, v ? 13 : 12, WHITE); }},
+        {"text colour", [](bool v) { DrawText("Name", 5, 40, 12, v ? Color{255, 255, 254, 255} : WHITE); }},
+        {"scissor", [](bool v) {
+             BeginScissorMode(0, 0, v ? 31 : 30, 30);
+             DrawRectangle(0, 0, 60, 60, RED_C);
+             EndScissorMode();
+         }},
+        {"rounded corners", [](bool v) { DrawRectangleRounded(Rectangle{5, 5, 40, 20}, v ? 0.5f : 0.4f, 4, RED_C); }},
+        {"half a pixel", [](bool v) { DrawRectangleRec(Rectangle{v ? 5.5f : 5.0f, 5, 20, 20}, RED_C); }},
+    };
+    for (const Case& c : cases) {
+        BeginDrawing();
+        ClearBackground(BLUE_C);                     // unlike any frame of the cases
+        EndDrawing();
+        long long before = Rendered();
+        for (bool v : {false, false, true, true, false, false}) {
+            BeginDrawing();
+            ClearBackground(CLEAR_C);
+            c.draw(v);
+            EndDrawing();
+        }
+        // drawn, left, drawn, left, drawn, left
+        EXPECT_EQ(Rendered() - before, 3) << c.what;
+    }
+}
+
+// A frame with more calls than the layer keeps is drawn in pieces, every
+// time, and the picture holds all of them.
+TEST_F(FramesTest, AFrameTooLongToKeepIsAlwaysDrawnWhole)
+{
+    for (int frame = 0; frame < 3; frame++) {
+        long long before = Rendered();
+        BeginDrawing();
+        ClearBackground(CLEAR_C);
+        for (int i = 0; i < 20000; i++) DrawRectangle(i % 144, (i / 144) % 96, 1, 1, Color{0, 0, (unsigned char)(i % 200), 255});
+        DrawRectangle(140, 90, 4, 6, RED_C);         // the very last call
+        EndDrawing();
+        EXPECT_EQ(Rendered(), before + 1) << "frame " << frame;
+        int w = 0, h = 0;
+        std::vector<unsigned char> px = Window(&w, &h);
+        ASSERT_EQ(w, 144);
+        EXPECT_EQ(px[((size_t)93 * w + 142) * 4 + 0], 255) << "frame " << frame;
+        EXPECT_EQ(px[((size_t)93 * w + 142) * 4 + 2], 0) << "frame " << frame;
+    }
+}
+
 // Drawing over what earlier frames left in a render texture gives a new
 // picture each frame even though the calls are the same.
 TEST_F(FramesTest, AFrameBuiltOnEarlierPixelsIsAlwaysDrawn)
