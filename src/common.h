@@ -164,6 +164,9 @@ enum TextFilter { TEXT_BYTES, TEXT_ASCII, TEXT_PRINTABLE, TEXT_DIGITS };   // 32
 // This frame's typed characters into buf (at most cap - 1), Backspace removes the
 // last one; with a timer, held Backspace repeats after 0.5 s every 0.08 s. True when changed.
 bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt);
+// The same with the field's own Backspace rhythm: after delay, every step seconds.
+bool TextEditRepeat(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt, float delay,
+                    float step);
 // A 30 x 22 button that fires on the press and repeats while held (0.45 s, then
 // every 0.06 s); each button owns its timer.
 bool RepeatBtn(RepeatTimer* t, Rectangle r, const char* label);
@@ -260,3 +263,29 @@ void FileWriterPrintf(FileWriter* w, const char* fmt, ...) __attribute__((format
 bool FileWriterCommit(FileWriter* w);                // true when the target was replaced
 void FileWriterAbort(FileWriter* w);                 // drop the temporary file
 bool WriteWholeFile(const char* path, const char* data, size_t len);
+
+// ---- List files: reading and seeding ---------------------------------------------
+constexpr int LIST_LINE_MAX = 128;                    // list lines: at most 127 characters read
+// Reads the entries of a list file (ListEntryFromLine) into rows of width bytes,
+// at most capacity; opened with OpenForLoad. -1 when missing or locked.
+int ReadListEntries(const char* path, const char* tag, char* rows, size_t width, int capacity, bool* locked);
+// Gives a list file that holds no entries its defaults, in their order, after
+// what it holds: a missing or empty file gets "# Morvanth <title>" and the
+// one-entry-per-line note first, as does one that does not begin "# Morvanth";
+// the user's comments stay. Opened with OpenForLoad (tag); a locked file is not
+// written. False when nothing was written.
+bool SeedListFile(const char* path, const char* tag, const char* title, const char* const* defaults, int count);
+// One list file as every list loader takes it: a file OpenForLoad refuses is
+// locked (one warning) and neither normalised, read nor written; otherwise it
+// is normalised (DedupeSortTextFile) and read. Without entries it is seeded
+// with the defaults (when given), normalised again when sortSeeded, and read
+// again, so what is held is what is on disk. Returns the entries held.
+struct ListFileSpec {
+    const char* path;
+    const char* tag;                                  // log prefix, "WORLD"
+    const char* title;                                // seeded header: "# Morvanth <title>"
+    const char* const* defaults;
+    int defaultCount;                                 // 0: never seeded
+    bool sortSeeded;
+};
+int LoadListFile(const ListFileSpec* spec, char* rows, size_t width, int capacity, bool* locked);

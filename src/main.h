@@ -35,6 +35,9 @@ bool ShellShouldClose(void);
 void ShellFrame(void);                               // one complete frame
 int ShellShutdown(void);                             // saves, unload, close; returns 0
 RenderTexture2D ShellCanvas(void);                   // the 900 x 600 canvas, for read-back
+// Tests: when set, drawn in place of the active tab's page (same origin, frame
+// time and input lock), so a screen is reached through the real frame.
+extern void (*shellPageHook)(int x, int y, float dt);
 
 struct CanvasMapping { float scale, offX, offY; };
 CanvasMapping ComputeCanvasMapping(int screenW, int screenH);

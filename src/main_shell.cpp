@@ -33,6 +33,7 @@ int windowedWidth, windowedHeight;
 char character_name[NAME_CAP] = "ORRIKA";
 
 static RenderTexture2D canvas;
+void (*shellPageHook)(int x, int y, float dt) = nullptr;
 
 static const Color CANVAS_CLEAR = {10, 10, 20, 255};
 static const Color WINDOW_CLEAR = {4, 4, 10, 255};
@@ -61,8 +62,7 @@ static void ResetShellState(void)
     quest_create = false;
     quest_tab = 0;
     quest_view = -1;
-    guild_view = 0;
-    guild_req_modal = -1;
+    GuildScreenReset();
     gear_view = 0;
     enh_view = 0;
     ResetNotif();
@@ -177,6 +177,19 @@ static bool ActiveTabModalOpen(void)
     case TAB_ENHANCEMENTS: return enh_view != 0;
     case TAB_REGISTER: return RegisterModalOpen();
     default: return false;
+    }
+}
+
+// The guild, Gear and Enhancements views are pages of their own: they keep the
+// tab busy (no mode keys, no tab clicks) but take input; only their dialogs lock
+// the page.
+static bool ActivePageLocked(bool modalOpen)
+{
+    switch (activeTab) {
+    case TAB_GUILD: return guild_req_modal >= 0;
+    case TAB_GEAR: return GearModalOpen();
+    case TAB_ENHANCEMENTS: return false;
+    default: return modalOpen;
     }
 }
 
@@ -296,6 +309,10 @@ static void DrawMainPanel(void)
 static void DrawActivePage(float dt)
 {
     const int x = 200, y = 122;
+    if (shellPageHook) {
+        shellPageHook(x, y, dt);
+        return;
+    }
     switch (activeTab) {
     case TAB_STATS: DrawTabStats(x, y, stats, enhancedStats, gearStats, statSel, tabEdit); break;
     case TAB_ATTRIBUTES: DrawTabAttributes(x, y, attributes, attributeSel, tabEdit); break;
@@ -372,6 +389,7 @@ void ShellFrame(void)
 
     // Decided before Escape: a frame in which Escape closes a modal handles no other keys.
     bool modalOpen = ActiveTabModalOpen();
+    bool pageLocked = ActivePageLocked(modalOpen);
     HandleEscape();
     if (!modalOpen) HandleModes(dt);
 
@@ -380,7 +398,7 @@ void ShellFrame(void)
     DrawHeader();
     DrawSidebar(modalOpen);
     DrawMainPanel();
-    UiPushLock(modalOpen);  // the page under a modal draws as it is and takes no input
+    UiPushLock(pageLocked);  // the page under a modal draws as it is and takes no input
     DrawActivePage(dt);
     UiPopLock();
     DrawFooter();

@@ -1,6 +1,8 @@
 // The one-item reward row and the item picker: candidates, the opening click,
 // search, choosing, closing and the amount stepper.
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include "test_support.h"
 #include "common.h"
@@ -163,6 +165,135 @@ TEST_F(ItemPickerTest, DisabledRowShowsNameAndAmountOnly)
     }
     EXPECT_EQ(buttons, 0);
     EXPECT_TRUE(name);
+}
+
+TEST_F(ItemPickerTest, WheelMovesByARowAndStopsAtTheLastFullCapacity)
+{
+    // Both sources full: 320 gear names and 2048 generator items, none alike.
+    std::string gear = "# Morvanth Gear & Enhancements\n\n";
+    for (int i = 0; i < 330; i++) gear += "ITEM\nname=Gear " + std::to_string(1000 + i) + "\ntype=0\nowned=0\n---\n";
+    WriteFile("saves/gear_save.txt", gear);
+    std::string items = "# Morvanth Quest Generator - Items\n";
+    for (int i = 0; i < 2100; i++) items += "Item " + std::to_string(10000 + i) + "\n";
+    WriteFile("quests/items.txt", items);
+    GearLoad();
+    QuestGenInit();
+    ASSERT_EQ(GearDatabaseCount(), 320);
+    ASSERT_EQ(genItems.count, 2048);
+    EXPECT_EQ(ItemPickerCandidates(""), ITEM_PICK_MAX);
+
+    ItemPickerOpen(slots[0]);
+    FormFrame();
+    struct Case { float mouseY, wheel, want; } cases[] = {
+        {300, -1, 28},                      // one row down
+        {300, -2, 84},
+        {300, 1, 56},                       // wheel up scrolls up
+        {140, -5, 56},                      // over the search box: not the list
+        {300, 10, 0},                       // not above the top
+        {300, -5000, 28 * 790 - 338},       // 2368 names in 790 rows
+    };
+    for (const Case& c : cases) {
+        HeadlessSetMouse(450, c.mouseY);
+        HeadlessSetWheel(c.wheel);
+        FormFrame();
+        EXPECT_EQ(itemPickScroll, c.want) << "wheel " << c.wheel << " at y " << c.mouseY;
+    }
+    bool lastShown = false;
+    for (int i = 0; i < HeadlessDrawCount(); i++)
+        if (HeadlessDrawRecords()[i].kind == DRAW_TEXT && strcmp(HeadlessDrawRecords()[i].text, "Item 12047") == 0)
+            lastShown = true;
+    EXPECT_TRUE(lastShown) << "the bottom of the list shows the last candidate";
+}
+
+// ---- Granting ----
+
+class GrantTest : public TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        WriteFile("saves/gear_save.txt",
+                  "# Morvanth Gear & Enhancements\n\nITEM\nname=Iron Ore\ntype=0\nowned=0\n---\n"
+                  "ITEM\nname=Moon Blade\ntype=11\nowned=1\n---\n");
+        GearLoad();
+        ResetNotif();
+    }
+    void TearDown() override
+    {
+        ResetNotif();
+        TempDirTest::TearDown();
+    }
+    bool Owned(const char* name) const
+    {
+        for (int i = 0; i < GearItemCount(); i++)
+            if (strcmp(GearItemAt(i)->name, name) == 0) return GearItemAt(i)->owned;
+        return false;
+    }
+};
+
+TEST_F(GrantTest, ToastsFollowTheAmountAndWhetherTheItemExists)
+{
+    struct Case { const char* name; int amount; const char* toast; } cases[] = {
+        {"Iron Ore", 0, "Obtained: Iron Ore"},
+        {"iron ore", 1, "Obtained: iron ore"},
+        {"Moon Blade", 3, "Obtained: Moon Blade x3"},   // already owned stays owned
+        {"Dragon Egg", 4, "Reward: Dragon Egg x4"},
+        {"Dragon Egg", 1, ""},                          // unknown, one: nothing
+        {"Dragon Egg", -2, ""},
+        {"", 5, ""},                                     // an empty slot is skipped
+    };
+    for (const Case& c : cases) {
+        ResetNotif();
+        char names[REWARD_SLOTS][REWARD_NAME_CAP] = {};
+        int amounts[REWARD_SLOTS] = {c.amount, 0, 0};
+        safe_strncpy(names[0], c.name, REWARD_NAME_CAP);
+        EXPECT_TRUE(GrantRewardItems(names, amounts, 1));
+        EXPECT_STREQ(NotifMessage(), c.toast) << c.name << " x" << c.amount;
+    }
+    EXPECT_TRUE(Owned("Iron Ore"));
+    EXPECT_TRUE(Owned("Moon Blade"));
+    EXPECT_NE(ReadFile("saves/gear_save.txt").find("name=Iron Ore\ntype=0\nowned=1"), std::string::npos);
+}
+
+TEST_F(GrantTest, SeveralSlotsLeaveTheLastMessageAndADamagedCountStaysInTheSlots)
+{
+    char names[REWARD_SLOTS][REWARD_NAME_CAP] = {"Iron Ore", "Dragon Egg", "Moon Blade"};
+    int amounts[REWARD_SLOTS] = {2, 5, 1};
+    EXPECT_TRUE(GrantRewardItems(names, amounts, 3));
+    EXPECT_STREQ(NotifMessage(), "Obtained: Moon Blade");
+    ResetNotif();
+    EXPECT_TRUE(GrantRewardItems(names, amounts, 2));
+    EXPECT_STREQ(NotifMessage(), "Reward: Dragon Egg x5");
+    ResetNotif();
+    EXPECT_TRUE(GrantRewardItems(names, amounts, 99));  // never past slot 2
+    EXPECT_STREQ(NotifMessage(), "Obtained: Moon Blade");
+    ResetNotif();
+    EXPECT_TRUE(GrantRewardItems(names, amounts, -1));
+    EXPECT_STREQ(NotifMessage(), "");
+}
+
+TEST_F(GrantTest, AGearFileThatCannotBeWrittenIsReported)
+{
+    const std::string before = ReadFile("saves/gear_save.txt");
+    ASSERT_EQ(mkdir("saves/gear_save.txt.tmp", 0755), 0);  // the writer's temporary is taken
+    char names[REWARD_SLOTS][REWARD_NAME_CAP] = {"Iron Ore"};
+    int amounts[REWARD_SLOTS] = {1, 0, 0};
+    EXPECT_FALSE(GrantRewardItems(names, amounts, 1));
+    EXPECT_STRNE(NotifMessage(), "Obtained: Iron Ore") << "the save error stays on screen";
+    EXPECT_EQ(ReadFile("saves/gear_save.txt"), before);
+    rmdir("saves/gear_save.txt.tmp");
+}
+
+TEST(DifficultyRuleTest, LevelBoundaries)
+{
+    struct Case { int level, want; } cases[] = {
+        {-7, 0}, {0, 0}, {4, 0}, {5, 1}, {9, 1}, {10, 2}, {19, 2}, {20, 3}, {34, 3}, {35, 4}, {100, 4}, {1000000, 4},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DifficultyForLevel(c.level), c.want) << "level " << c.level;
+    const char* const names[] = {"Easy", "Normal", "Hard", "Elite", "Legendary"};
+    for (int d = 0; d < DIFFICULTY_COUNT; d++) EXPECT_STREQ(DifficultyName(d), names[d]);
+    EXPECT_STREQ(DifficultyName(5), "");
+    EXPECT_STREQ(DifficultyName(-1), "");
 }
 
 }  // namespace

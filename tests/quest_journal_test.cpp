@@ -226,6 +226,7 @@ TEST_F(QuestJournalTest, UnreadableFileIsNeverWrittenInThatRun)
     mkdir(QUEST_FILE, 0755);  // something that is not a readable file
     QuestLoad();
     EXPECT_EQ(questCount, 0);
+    EXPECT_TRUE(QuestFileLocked());
     EXPECT_TRUE(LogHas("QUESTS: Could not read saves/quest_save.txt"));
     EXPECT_FALSE(QuestSave());
     EXPECT_STREQ(NotifMessage(), "ERROR: Could not save quests!");
@@ -233,6 +234,9 @@ TEST_F(QuestJournalTest, UnreadableFileIsNeverWrittenInThatRun)
     ASSERT_EQ(stat(QUEST_FILE, &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     rmdir(QUEST_FILE);
+    QuestLoad();  // missing now: nothing to protect
+    EXPECT_FALSE(QuestFileLocked());
+    EXPECT_TRUE(QuestSave());
 }
 
 TEST_F(QuestJournalTest, HostileFileLoadsWithoutOutOfRangeReads)
@@ -383,6 +387,62 @@ TEST_F(QuestJournalTest, RemoveShiftsLaterRecordsDown)
     QuestRemove(5);
     QuestRemove(-1);
     EXPECT_EQ(questCount, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged copies of a full journal: every load keeps indexes and counts in
+// range, and what it saves reads back to the same file.
+TEST_F(QuestJournalTest, MutatedFilesLoadInRangeAndSaveStably)
+{
+    const std::string base = std::string(HEADER) +
+        "QUEST\nname=Quest 4: Old Title\ndesc=Words.\ncp=120\nxp=80\ndone=1\ntype=0\ngen=1\nlvl=12\ndiff=2\nobjs=3\n"
+        "giver=Captain Voss\nfaction=Wardens\nregion=Ash\nloc=Hollow\nevent=Moon\n"
+        "o0t=Kill\no0g=Goblin\no0a=5\no0p=2\no0c=\no1t=Collect\no1g=Herb\no1a=3\no1p=3\no1c=\n"
+        "o2t=Custom\no2g=\no2a=1\no2p=0\no2c=Say hello\nritems=3\nr0=Herb\nra0=2\nr1=Ore\nra1=1\nr2=Bolt\nra2=9\n---\n"
+        "QUEST\nname=Story\ndesc=\ncp=0\nxp=0\ndone=0\ntype=1\ngen=0\nlvl=0\ndiff=0\nobjs=0\nritems=0\n---\n";
+    const char pieces[] = "0123456789-=+ orapgtcxQUEST\n\r\0#";
+    const char* const inserts[] = {"99999999999999999999", "-2147483649", "\nQUEST\n", "\n---\n", "objs=",
+                                   "ritems=", "diff=", "lvl=", "o3", "ra", "r9", "\0"};
+    unsigned seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int round = 0; round < 300; round++) {
+        std::string text = base;
+        int edits = 1 + (int)(next() % 12);
+        for (int e = 0; e < edits; e++) {
+            size_t at = next() % text.size();
+            switch (next() % 4) {
+            case 0: text[at] = pieces[next() % (sizeof pieces - 1)]; break;
+            case 1: {
+                const char* piece = inserts[next() % 12];
+                text.insert(at, piece[0] ? std::string(piece) : std::string(1, '\0'));
+                break;
+            }
+            case 2: text.erase(at, next() % 40); break;
+            default: text.insert(at, std::string(1 + next() % 3, '\0')); break;
+            }
+            if (text.empty()) text = "Q";
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        Load(text);
+        ASSERT_LE(questCount, QUEST_MAX);
+        for (int i = 0; i < questCount; i++) {
+            const Quest& q = quests[i];
+            ASSERT_TRUE(q.diff >= 0 && q.diff <= 4);
+            ASSERT_TRUE(q.lvl >= 0 && q.lvl <= 100);
+            ASSERT_TRUE(q.objs >= 0 && q.objs <= QUEST_OBJECTIVES);
+            ASSERT_TRUE(q.rewards.rewardCount >= 0 && q.rewards.rewardCount <= REWARD_SLOTS);
+            for (int j = 0; j < q.rewards.rewardCount; j++) ASSERT_GE(q.rewards.rewardAmt[j], 1);
+            ASSERT_LT(strlen(q.name), (size_t)QUEST_NAME_CAP);
+        }
+        ASSERT_TRUE(QuestSave());
+        const std::string first = Saved();
+        QuestLoad();
+        ASSERT_TRUE(QuestSave());
+        ASSERT_EQ(Saved(), first);
+    }
 }
 
 }  // namespace

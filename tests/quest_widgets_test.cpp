@@ -111,6 +111,11 @@ TEST_F(QuestWidgetTest, TextWrapLinesAndHeights)
     EXPECT_EQ(strlen(t[1].text), 7u);
     EXPECT_EQ(h, 2 * 14);
 
+    Frame([&] { h = QTextWrap("Where:  Cinder Hollow", 0, 0, 13, 500, C_TEXT); });
+    t = Texts();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_STREQ(t[0].text, "Where:  Cinder Hollow") << "two spaces stay two";
+
     const int width = MeasureText("alpha beta", 12);
     Frame([&] { h = QTextWrap("alpha beta gamma", 0, 0, 12, width, C_TEXT); });
     t = Texts();

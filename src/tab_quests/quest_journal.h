@@ -50,6 +50,8 @@ constexpr int QUEST_LEVEL_MAX = 100;
 // A file that exists but cannot be read is never written in this run.
 void QuestLoad(void);
 bool QuestSave(void);                                // false: "ERROR: Could not save quests!" shown
+// True when the file existed at load but could not be read: this run never writes it.
+bool QuestFileLocked(void);
 // Completing books the quest's CP and XP (negatives as 0) and grants its items;
 // reopening books them back, items stay. Same value: nothing. Does not save.
 // False when a granted item could not be saved (the gear error toast is shown).

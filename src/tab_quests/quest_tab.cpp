@@ -10,4 +10,3 @@ void QuestCreateHandleEscape(void) { quest_create = false; }
 void DrawTabQuests(int, int, float, int) {}
 void DrawQuestBuilderModal(float) {}
 void DrawQuestCreateModal(int, float) {}
-void DrawQuestViewModal(void) {}

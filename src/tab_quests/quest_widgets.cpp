@@ -79,22 +79,14 @@ int QTextWrap(const char* text, int x, int y, int size, int maxWidth, Color colo
         line[0] = '\0';
         lineLen = 0;
     };
+    // Words end at a space (consumed), a line break or after 63 characters; two
+    // spaces make an empty word, so the gap survives.
     const char* p = text;
     while (*p) {
-        if (*p == '\n') {
-            flush();  // an empty line too
-            p++;
-            continue;
-        }
-        if (*p == ' ') {
-            p++;
-            continue;
-        }
         char word[WRAP_WORD_MAX + 1];
         size_t wl = 0;
         while (*p && *p != ' ' && *p != '\n' && wl < (size_t)WRAP_WORD_MAX) word[wl++] = *p++;
         word[wl] = '\0';
-        if (*p == ' ') p++;  // the space ending a word is consumed
         if (lineLen > 0) {
             // The line buffer keeps 511 characters; a longer trial is cut there.
             memcpy(trial, line, lineLen);
@@ -114,6 +106,12 @@ int QTextWrap(const char* text, int x, int y, int size, int maxWidth, Color colo
             safe_strncpy(line, word, sizeof line);
         }
         lineLen = strlen(line);
+        if (*p == ' ') {
+            p++;
+        } else if (*p == '\n') {
+            flush();  // an empty line too
+            p++;
+        }
     }
     if (lineLen > 0) flush();
     return lines * lineH;

@@ -5,6 +5,7 @@
 #include "quest_journal.h"
 #include "quest_widgets.h"
 #include "quest_items.h"
+#include "quest_list.h"
 #include "quest_gen.h"
 #include "quest_chains.h"
 #include "quest_trees.h"

@@ -1,0 +1,133 @@
+// Frame cost of the whole shell, headless, in a scratch folder; also counts
+// C++ heap allocations made during frames (there should be none).
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
+#include <new>
+#include <string>
+#include "headless.h"
+#include "main.h"
+#include "tab_gear.h"
+#include "tab_gear_ui.h"
+#include "tab_quests.h"
+
+static std::atomic<long> allocations{0};
+
+// Replaced global operators pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t n)
+{
+    allocations++;
+    if (void* p = malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { free(p); }
+void operator delete(void* p, size_t) noexcept { free(p); }
+
+static void BM_ShellFrame(benchmark::State& state)
+{
+    char tmpl[] = "/tmp/morvanth_bench_XXXXXX";
+    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    HeadlessEnable(1.0f / 60.0f);
+    ShellInit();
+    activeTab = (int)state.range(0);
+    for (int i = 0; i < 10; i++) ShellFrame();  // warm the glyph cache
+    long before = allocations.load();
+    for (auto _ : state) ShellFrame();
+    state.counters["new/frame"] = benchmark::Counter(
+        (double)(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    ShellShutdown();
+    std::string cmd = std::string("rm -rf ") + tmpl;
+    if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
+}
+BENCHMARK(BM_ShellFrame)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+// The item picker rebuilds its candidates every frame: both sources full
+// (320 gear names, 2048 generator items), with and without a search.
+static void BM_ItemPickerCandidates(benchmark::State& state)
+{
+    char tmpl[] = "/tmp/morvanth_bench_XXXXXX";
+    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    FILE* f = fopen("saves/gear_save.txt", "w");
+    FILE* g = fopen("quests/items.txt", "w");
+    if (!f || !g) {
+        state.SkipWithError("no scratch files");
+        return;
+    }
+    fprintf(f, "# Morvanth Gear & Enhancements\n\n");
+    for (int i = 0; i < 320; i++) fprintf(f, "ITEM\nname=Gear Piece %d\ntype=0\nowned=0\n---\n", 1000 + i);
+    fprintf(g, "# Morvanth Quest Generator - Items\n");
+    for (int i = 0; i < 2048; i++) fprintf(g, "Gear Piece %d\n", 2000 + i);  // shares every gear prefix
+    fclose(f);
+    fclose(g);
+    GearLoad();
+    QuestGenInit();
+    const char* search = state.range(0) ? "piece 1" : "";
+    long before = allocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(ItemPickerCandidates(search));
+    state.counters["new/frame"] = benchmark::Counter(
+        (double)(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    std::string cmd = std::string("rm -rf ") + tmpl;
+    if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
+}
+BENCHMARK(BM_ItemPickerCandidates)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The item database view filters and sorts all 320 items every frame; 64
+// enhancements feed the stat layers. Arguments: sort mode, filter and sort only.
+static void BM_GearDatabaseFrame(benchmark::State& state)
+{
+    char tmpl[] = "/tmp/morvanth_bench_XXXXXX";
+    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    std::string file = "# Morvanth Gear & Enhancements\n\n";
+    for (int i = 0; i < GEAR_ITEM_CAP; i++)
+        file += "ITEM\nname=Item " + std::to_string((i * 7919) % 1000) + "\ntype=" + std::to_string(i % 23) +
+                "\nowned=" + std::to_string(i % 3 == 0) + "\nmod=1 " + std::to_string(i % 17) + " 0\nmod=2 " +
+                std::to_string(i % 5) + " 0\nmod=" + std::to_string(i % 18) + " 9 1\n---\n";
+    for (int i = 0; i < GEAR_ENH_CAP; i++)
+        file += "ENH\ntitle=Enh " + std::to_string(i) + "\nactive=" + std::to_string(i % 2) + "\nmod=" +
+                std::to_string(i % 18) + " 5 " + std::to_string(i % 2) + "\n---\n";
+    FILE* f = fopen("saves/gear_save.txt", "w");
+    if (f) {
+        fputs(file.c_str(), f);
+        fclose(f);
+    }
+    HeadlessEnable(1.0f / 60.0f);
+    ShellInit();
+    activeTab = TAB_GEAR;
+    gear_view = 3;
+    dbSortMode = (int)state.range(0);
+    for (int i = 0; i < 10; i++) ShellFrame();
+    long before = allocations.load();
+    if (state.range(1)) {
+        // The filter and sort alone, without the frame pacing and drawing around them.
+        static int order[GEAR_ITEM_CAP];
+        for (auto _ : state) benchmark::DoNotOptimize(CollectDbMatches(order, GEAR_ITEM_CAP));
+    } else {
+        for (auto _ : state) ShellFrame();
+    }
+    state.counters["new/frame"] = benchmark::Counter(
+        (double)(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    gear_view = 0;
+    ShellShutdown();
+    std::string cmd = std::string("rm -rf ") + tmpl;
+    if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
+}
+BENCHMARK(BM_GearDatabaseFrame)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
