@@ -96,7 +96,7 @@ if [ "${BENCH_CALLGRIND:-1}" != 0 ] && command -v valgrind >/dev/null; then
       valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/cg.%p" \
         "$bin/morvanth_bench" run "$dir" x "$grind_frames" >/dev/null 2>&1 || true
       # One dump per page and kind: "desc: Trigger: Client Request: Stats|drawn", "summary: IR".
-      for f in "$out"/cg.*.*; do
+      for f in $(ls -v "$out"/cg.*.*); do           # in the order they were dumped
         awk '/^desc: Trigger: Client Request: / { sub(/^desc: Trigger: Client Request: /, ""); key = $0 }
              /^summary: / { print key "|" $2 }' "$f"
       done | awk -F'|' -v label="$name / $data" -v n="$grind_frames" '
