@@ -89,6 +89,7 @@ void SelectTab(int tab)
     if (tab != TAB_QUESTS) {
         quest_create = false;
         quest_view = -1;
+        questSearchFocus = 0;
     }
 }
 
@@ -178,6 +179,12 @@ static bool ActiveTabModalOpen(void)
     case TAB_REGISTER: return RegisterModalOpen();
     default: return false;
     }
+}
+
+// A page's text box with focus takes the letters and arrows typed into it.
+static bool ActivePageTyping(void)
+{
+    return activeTab == TAB_QUESTS && questSearchFocus;
 }
 
 // The guild, Gear and Enhancements views are pages of their own: they keep the
@@ -391,7 +398,7 @@ void ShellFrame(void)
     bool modalOpen = ActiveTabModalOpen();
     bool pageLocked = ActivePageLocked(modalOpen);
     HandleEscape();
-    if (!modalOpen) HandleModes(dt);
+    if (!modalOpen && !ActivePageTyping()) HandleModes(dt);
 
     BeginTextureMode(canvas);
     ClearBackground(CANVAS_CLEAR);

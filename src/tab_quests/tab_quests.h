@@ -12,3 +12,4 @@
 #include "quest_chain_view.h"
 #include "quest_tree_view.h"
 #include "quest_tab.h"
+#include "quest_builder.h"
