@@ -170,6 +170,50 @@ static void Fill(const std::string& dir)
     for (auto& l : lists) Write(dir + "/quests/" + l[0] + ".txt", ListFile(l[1], l[2], 2048));
     Write(dir + "/quests/factions.txt", ListFile("Factions", "Faction", 192));
 
+    // Quests: 200 in the journal; 30 chains of 24 steps, each waiting on the two
+    // before it; 12 trees of 80 nodes, each under node i / 3.
+    std::string quests = "# Morvanth Quest Journal\nearned_cp=0\nearned_xp=0\ntotal_cp=0\n\n";
+    for (int i = 0; i < 200; i++)
+        quests += "QUEST\nname=" + Name("Quest", i, 63) + "\ndesc=" + Name("Go", i, 299) + "\ncp=" +
+                  std::to_string(10 + i) + "\nxp=" + std::to_string(20 + i) + "\ndone=" + std::to_string(i % 3 == 0) +
+                  "\ntype=" + std::to_string(i % 4) + "\ngen=0\nlvl=" + std::to_string(i % 60) + "\ndiff=" +
+                  std::to_string(i % 5) + "\nobjs=0\n---\n";
+    Write(dir + "/saves/quest_save.txt", quests);
+    std::string chains = "# Morvanth Chain Quests\n";
+    for (int c = 0; c < 30; c++) {
+        chains += "CHAIN\nname=" + Name("Chain", c, 63) + "\n";
+        for (int i = 0; i < 24; i++) {
+            chains += "NODE\nname=" + Name("Step", c * 24 + i, 63) + "\ndesc=" + Name("Then", i, 120) +
+                      "\ncp=10\nxp=20\nlvl=" + std::to_string(i) + "\ndone=" + std::to_string(i % 3 == 0) + "\nparents=";
+            if (i >= 2) chains += std::to_string(i - 2) + "," + std::to_string(i - 1);
+            else if (i == 1) chains += "0";
+            chains += "\n---\n";
+        }
+        chains += "ENDCHAIN\n";
+    }
+    Write(dir + "/saves/chain_quests.txt", chains);
+    std::string trees = "# Morvanth Tree Quests\n";
+    for (int t = 0; t < 12; t++) {
+        trees += "TREE\nname=" + Name("Tree", t, 63) + "\n";
+        for (int i = 0; i < 80; i++) {
+            trees += "NODE\nname=" + Name("Branch", t * 80 + i, 63) + "\ndesc=" + Name("Clue", i, 120) +
+                     "\ncp=10\nxp=20\nlvl=" + std::to_string(i) + "\ndone=" + std::to_string(i % 4 == 0) + "\nparents=";
+            if (i > 0) trees += std::to_string(i / 3) + (i > 3 ? ",0" : "");
+            trees += "\n---\n";
+        }
+        trees += "ENDTREE\n";
+    }
+    Write(dir + "/saves/tree_quests.txt", trees);
+
+    // Guilds: 64 with a few members each.
+    std::string guilds = "# Morvanth Guild Register\nJOINED 0\n\n";
+    for (int g = 0; g < 64; g++) {
+        guilds += "GUILD\nname=" + Name("Guild", g, 40) + "\nleader=0\n";
+        for (int m = 0; m < 8; m++) guilds += "member=" + Name("Member", g * 8 + m, 30) + "\n";
+        guilds += "---\n";
+    }
+    Write(dir + "/saves/guild_save.txt", guilds);
+
     // Regions: 32 with full pools.
     std::string regions = "# Morvanth World Regions\n";
     for (int i = 0; i < 32; i++) {

@@ -257,6 +257,52 @@ TEST_F(FramesTest, PartialUpscaleEqualsAWholeOne)
     }
 }
 
+// The window's clear is left out only where the canvas then covers every
+// pixel; a clear followed by anything else, or by nothing, still shows.
+TEST_F(FramesTest, TheWindowClearShowsUnlessTheCanvasCoversIt)
+{
+    auto pixel = [](const std::vector<unsigned char>& px, int w, int x, int y) {
+        const unsigned char* p = &px[((size_t)y * w + x) * 4];
+        return (p[0] << 16) | (p[1] << 8) | p[2];
+    };
+    const int clearRgb = (CLEAR_C.r << 16) | (CLEAR_C.g << 8) | CLEAR_C.b;
+
+    // A clear and then a texture that does not exist: the clear is all there is.
+    BeginDrawing();
+    ClearBackground(CLEAR_C);
+    DrawTexturePro(Texture2D{99, 10, 10, 1, 7}, Rectangle{0, 0, 10, -10}, Rectangle{0, 0, 144, 96},
+                   Vector2{0, 0}, 0, WHITE);
+    EndDrawing();
+    int w = 0, h = 0;
+    std::vector<unsigned char> px = Window(&w, &h);
+    ASSERT_EQ(w, 144);
+    EXPECT_EQ(pixel(px, w, 0, 0), clearRgb);
+    EXPECT_EQ(pixel(px, w, 143, 95), clearRgb);
+
+    // The canvas over the whole window, then a rectangle on top: both show,
+    // and the clear's colour nowhere.
+    CanvasFrame(Rectangle{0, 0, 0, 0}, GREEN_C, Rectangle{0, 0, 144, 96});
+    std::vector<unsigned char> covered = Window();
+    BeginDrawing();
+    BeginTextureMode(canvas);
+    ClearBackground(BLUE_C);
+    DrawRectangle(0, 0, CW, 10, RED_C);
+    DrawText("Ab", 4, 20, 12, WHITE);
+    EndTextureMode();
+    ClearBackground(Color{250, 240, 10, 255});
+    DrawTexturePro(canvas.texture, Rectangle{0, 0, (float)CW, -(float)CH}, Rectangle{0, 0, 144, 96},
+                   Vector2{0, 0}, 0, WHITE);
+    DrawRectangle(100, 60, 10, 10, GREEN_C);
+    EndDrawing();
+    px = Window();
+    EXPECT_EQ(pixel(px, w, 105, 65), (GREEN_C.r << 16) | (GREEN_C.g << 8) | GREEN_C.b);
+    size_t differ = 0;
+    for (int y = 0; y < 96; y++)
+        for (int x = 0; x < 144; x++)
+            if (!(x >= 100 && x < 110 && y >= 60 && y < 70)) differ += pixel(px, w, x, y) != pixel(covered, w, x, y);
+    EXPECT_EQ(differ, 0u) << "another clear colour under the canvas changes nothing";
+}
+
 // What the upscale itself shows: flat areas keep their colour exactly, a
 // boundary is blended, and the letterbox keeps the window's clear colour.
 TEST_F(FramesTest, UpscaleBlendsEdgesAndKeepsFlatColours)

@@ -84,6 +84,11 @@ static bool targetCleared[TEXTURE_SLOT_MAX + 1];     // this frame, by target id
 static bool targetWritten[TEXTURE_SLOT_MAX + 1];
 static bool textureSampled[TEXTURE_SLOT_MAX + 1];
 static long long framesRendered, framesSkipped;
+// A clear of the whole window waits for the next command: when that is the
+// canvas upscaled over all of the window, the clear would be overwritten at
+// once and is dropped (5.5 MB of stores a frame at 1440 x 960).
+static bool windowClearPending;
+static Color windowClearColor;
 
 static void UpscaleDrop(bool destroy);
 
@@ -162,6 +167,7 @@ void DrawStateReset(void)
     lastListValid = false;
     mustRender = true;
     framesRendered = framesSkipped = 0;
+    windowClearPending = false;
     UpscaleDrop(false);                              // a destroyed renderer took the texture along
     StartFrame();
 }
@@ -186,6 +192,7 @@ void HeadlessFrameCounts(long long* rendered, long long* skipped)
 // ---- Replay -------------------------------------------------------------------
 
 static void RenderCmd(const DrawCmd& c, const char* text);
+static void ResolveWindowClear(bool covered);
 
 // Renders what was recorded and not yet rendered.
 static void ReplayPending(void)
@@ -198,6 +205,7 @@ static void ReplayPending(void)
         RenderCmd(list[i], text);
     }
     FlushRects();
+    ResolveWindowClear(false);
     cmdReplayed = count;
 }
 
@@ -569,9 +577,42 @@ static void StrokeInside(Rectangle rec, float t)
     RectPixels(rec.x + rec.width - t, rec.y + t, t, rec.height - 2 * t);
 }
 
+static void ClearNow(Color color);
+
+static void ResolveWindowClear(bool covered)
+{
+    if (!windowClearPending) return;
+    windowClearPending = false;
+    if (covered) return;
+    unsigned int target = targetId;
+    bool on = scissorOn;
+    if (target != 0 || on) {                         // it was meant for the whole window
+        targetId = 0;
+        scissorOn = false;
+        ApplyTargetState();
+    }
+    ClearNow(windowClearColor);
+    if (target != 0 || on) {
+        targetId = target;
+        scissorOn = on;
+        ApplyTargetState();
+    }
+}
+
 static void RenderClear(Color color)
 {
     FlushRects();
+    ResolveWindowClear(false);
+    if (targetId == 0 && !scissorOn) {
+        windowClearPending = true;
+        windowClearColor = color;
+        return;
+    }
+    ClearNow(color);
+}
+
+static void ClearNow(Color color)
+{
     SDL_Renderer* r = PlatformRenderer();
     TextureSlot* s = FindSlot(targetId);
     if (s) {
@@ -819,7 +860,9 @@ static bool UpscaleToWindow(SDL_Renderer* r, TextureSlot* s, const SDL_Rect& dst
     SDL_Rect shown = {dst.x, dst.y, dst.w, dst.h};
     SDL_Rect all = {0, 0, winW, winH};
     SDL_Rect cut;
-    if (SDL_IntersectRect(&shown, &all, &cut)) SDL_RenderCopy(r, up.tex, &cut, &cut);
+    bool any = SDL_IntersectRect(&shown, &all, &cut);
+    ResolveWindowClear(any && SDL_RectEquals(&cut, &all));   // an opaque copy over all of it
+    if (any) SDL_RenderCopy(r, up.tex, &cut, &cut);
     return true;
 }
 
@@ -861,6 +904,7 @@ static void RenderTexture(const DrawCmd& c)
         SDL_Rect whole = {(int)dst.x, (int)dst.y, (int)dst.w, (int)dst.h};
         if (UpscaleToWindow(r, s, whole)) return;
     }
+    ResolveWindowClear(false);
     if (copy) SDL_SetTextureBlendMode(s->tex, SDL_BLENDMODE_NONE);
     SDL_RenderCopyExF(r, s->tex, &src, &dst, rotation, &centre, (SDL_RendererFlip)flip);
     if (copy) SDL_SetTextureBlendMode(s->tex, SDL_BLENDMODE_BLEND);
@@ -870,6 +914,7 @@ static void RenderCmd(const DrawCmd& c, const char* text)
 {
     SDL_Renderer* r = PlatformRenderer();
     if (!r) return;
+    if (c.op != OP_TEXTURE) ResolveWindowClear(false);   // a texture settles it itself
     switch (c.op) {
     case OP_TARGET:
         targetId = FindSlot((unsigned int)c.n[0]) ? (unsigned int)c.n[0] : 0;
