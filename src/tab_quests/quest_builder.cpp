@@ -13,6 +13,7 @@
 #include "quest_journal.h"
 #include "quest_tab.h"
 #include "quest_builder.h"
+#include "quest_builder_modal.h"
 
 int qb_level = 0;
 int qb_diff = 1;
@@ -83,6 +84,7 @@ static Quest* AppendQuest(void)
 
 void ResetQuestBuilder(int playerLevel)
 {
+    QBModalReset();                                   // overlays, focus, picker texts, scrolls
     qb_name[0] = qb_desc[0] = qb_customText[0] = '\0';
     qb_newRegionName[0] = '\0';
     memset(qb_newRegionLocations, 0, sizeof qb_newRegionLocations);
