@@ -9,6 +9,8 @@
 #include <string>
 #include "headless.h"
 #include "main.h"
+#include "tab_gear.h"
+#include "tab_quests.h"
 
 static std::atomic<long> allocations{0};
 
@@ -45,5 +47,39 @@ static void BM_ShellFrame(benchmark::State& state)
     if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
 }
 BENCHMARK(BM_ShellFrame)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+// The item picker rebuilds its candidates every frame: both sources full
+// (320 gear names, 2048 generator items), with and without a search.
+static void BM_ItemPickerCandidates(benchmark::State& state)
+{
+    char tmpl[] = "/tmp/morvanth_bench_XXXXXX";
+    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    FILE* f = fopen("saves/gear_save.txt", "w");
+    FILE* g = fopen("quests/items.txt", "w");
+    if (!f || !g) {
+        state.SkipWithError("no scratch files");
+        return;
+    }
+    fprintf(f, "# Morvanth Gear & Enhancements\n\n");
+    for (int i = 0; i < 320; i++) fprintf(f, "ITEM\nname=Gear Piece %d\ntype=0\nowned=0\n---\n", 1000 + i);
+    fprintf(g, "# Morvanth Quest Generator - Items\n");
+    for (int i = 0; i < 2048; i++) fprintf(g, "Gear Piece %d\n", 2000 + i);  // shares every gear prefix
+    fclose(f);
+    fclose(g);
+    GearLoad();
+    QuestGenInit();
+    const char* search = state.range(0) ? "piece 1" : "";
+    long before = allocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(ItemPickerCandidates(search));
+    state.counters["new/frame"] = benchmark::Counter(
+        (double)(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    std::string cmd = std::string("rm -rf ") + tmpl;
+    if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
+}
+BENCHMARK(BM_ItemPickerCandidates)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

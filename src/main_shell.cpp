@@ -62,8 +62,7 @@ static void ResetShellState(void)
     quest_create = false;
     quest_tab = 0;
     quest_view = -1;
-    guild_view = 0;
-    guild_req_modal = -1;
+    GuildScreenReset();
     gear_view = 0;
     enh_view = 0;
     ResetNotif();
@@ -90,6 +89,7 @@ void SelectTab(int tab)
     if (tab != TAB_QUESTS) {
         quest_create = false;
         quest_view = -1;
+        questSearchFocus = 0;
     }
 }
 
@@ -179,6 +179,20 @@ static bool ActiveTabModalOpen(void)
     case TAB_REGISTER: return RegisterModalOpen();
     default: return false;
     }
+}
+
+// A page's text box with focus takes the letters and arrows typed into it.
+static bool ActivePageTyping(void)
+{
+    return activeTab == TAB_QUESTS && questSearchFocus;
+}
+
+// The guild views are pages of their own: they keep the tab busy (no mode keys,
+// no tab clicks) but take input; only the requirements modal locks the page.
+static bool ActivePageLocked(bool modalOpen)
+{
+    if (activeTab == TAB_GUILD) return guild_req_modal >= 0;
+    return modalOpen;
 }
 
 static void HandleEscape(void)
@@ -377,15 +391,16 @@ void ShellFrame(void)
 
     // Decided before Escape: a frame in which Escape closes a modal handles no other keys.
     bool modalOpen = ActiveTabModalOpen();
+    bool pageLocked = ActivePageLocked(modalOpen);
     HandleEscape();
-    if (!modalOpen) HandleModes(dt);
+    if (!modalOpen && !ActivePageTyping()) HandleModes(dt);
 
     BeginTextureMode(canvas);
     ClearBackground(CANVAS_CLEAR);
     DrawHeader();
     DrawSidebar(modalOpen);
     DrawMainPanel();
-    UiPushLock(modalOpen);  // the page under a modal draws as it is and takes no input
+    UiPushLock(pageLocked);  // the page under a modal draws as it is and takes no input
     DrawActivePage(dt);
     UiPopLock();
     DrawFooter();

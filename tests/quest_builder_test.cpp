@@ -677,3 +677,21 @@ TEST_F(QuestBuilderTest, GeneratedAndBuiltQuestsReachTheFile)
         }
     }
 }
+
+// CP and XP are the leading number of their fields, clamped to 0 .. 2147483647.
+TEST_F(QuestBuilderTest, RewardFieldsParseClamped)
+{
+    Init();
+    struct Case { const char* text; int want; } cases[] = {
+        {"", 0}, {"120", 120}, {"99999999999999", 2147483647}, {"2147483648", 2147483647},
+        {"12abc", 12}, {"abc", 0}, {"-5", 0}};
+    for (const Case& c : cases) {
+        ResetQuestBuilder(10);
+        ASSERT_TRUE(QBAddObjective());
+        safe_strncpy(qb_cp, c.text, sizeof qb_cp);
+        safe_strncpy(qb_xp, c.text, sizeof qb_xp);
+        ASSERT_TRUE(QBCreateQuest());
+        EXPECT_EQ(quests[questCount - 1].cp, c.want) << c.text;
+        EXPECT_EQ(quests[questCount - 1].xp, c.want) << c.text;
+    }
+}

@@ -223,6 +223,21 @@ TEST_F(QuestListTest, WheelScrollsBy22WithinTheContent)
     HeadlessSetWheel(-1.0f);
     Frame();
     EXPECT_EQ(quest_scroll, 0);
+    quest_view = -1;
+    Frame();
+
+    // Scrolled to the end, a search that leaves two rows still shows them.
+    HeadlessSetWheel(-20.0f);
+    Frame();
+    ASSERT_EQ(quest_scroll, 10 * 58 - LIST_H);
+    MouseTo(100, 590);
+    safe_strncpy(questSearch, "Row1", QUEST_SEARCH_CAP);
+    quests[3].region[0] = '\0';
+    safe_strncpy(quests[3].loc, "Row1 Hollow", QUEST_FIELD_CAP);
+    Frame();
+    EXPECT_EQ(quest_scroll, 0);
+    EXPECT_NE(FindText("Row1"), nullptr);
+    EXPECT_NE(FindText("Row3"), nullptr);
 }
 
 TEST_F(QuestListTest, BadgesAndDescriptionCut)
@@ -451,6 +466,9 @@ TEST_F(QuestViewTest, Pictures)
     };
     MouseTo(500, 260);
     shot("quest_list.png");
+    listType = 1;  // the default story quests, in journal order
+    shot("quest_list_story.png");
+    listType = 0;
     QuestViewOpen(0);  // journal order: The Hunt, then Letters
     MouseTo(660, 300);
     shot("quest_view_generated.png");
@@ -458,6 +476,21 @@ TEST_F(QuestViewTest, Pictures)
     QuestViewOpen(1);
     shot("quest_view_story.png");
     Press(KEY_ESCAPE);
+    // The fullest generated quest: a 299-character description, four objectives, three rewards.
+    Quest* full = &quests[questCount++];
+    *full = quests[0];
+    std::string words;
+    while (words.size() < 299) words += "beyond the ridge ";
+    safe_strncpy(full->desc, words.c_str(), QUEST_DESC_CAP);
+    full->objs = 4;
+    for (int i = 2; i < 4; i++) full->objectives[i] = full->objectives[i - 2];
+    full->rewards.rewardCount = 3;
+    safe_strncpy(full->rewards.rewardName[1], "Moon Blade", REWARD_NAME_CAP);
+    safe_strncpy(full->rewards.rewardName[2], "Herb", REWARD_NAME_CAP);
+    QuestViewOpen(questCount - 1);
+    shot("quest_view_full.png");
+    Press(KEY_ESCAPE);
+    questCount--;
     std::string gear = "# Morvanth Gear & Enhancements\n\n";
     for (int i = 0; i < 40; i++)
         gear += "ITEM\nname=" + std::string(i == 4 ? "Greatsword of the Ninefold Winter Crown" : "Item ") +
@@ -465,6 +498,13 @@ TEST_F(QuestViewTest, Pictures)
     WriteFile("saves/gear_save.txt", gear);
     GearLoad();
     static char slots[REWARD_SLOTS][REWARD_NAME_CAP];
+    static char other[REWARD_SLOTS][REWARD_NAME_CAP] = {"Greatsword of the Ninefold Winter Crown"};
+    shellPageHook = [](int x, int y, float) {
+        static int amount = 1, otherAmount = 12;
+        int below = DrawOneItemReward(x + 20, y + 20, 460, slots, &amount, true);
+        DrawOneItemReward(x + 20, below + 10, 460, other, &otherAmount, false);
+    };
+    shot("item_reward_rows.png");
     ItemPickerOpen(slots[0]);
     shellPageHook = [](int, int, float) { DrawItemPickerOverlay(1.0f / 60.0f); };
     MouseTo(420, 240);

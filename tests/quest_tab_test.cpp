@@ -1,5 +1,7 @@
 // The Quests tab and the story-quest form through the real shell, headless.
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string.h>
 #include <string>
 #include "test_support.h"
@@ -74,6 +76,7 @@ protected:
     void TearDown() override
     {
         chain_create = addNodeFormOpen = tree_create = treeAddOpen = false;
+        shellPageHook = nullptr;
         ShellTest::TearDown();
     }
     // The fill of sub-tab k drawn in the last frame.
@@ -322,14 +325,38 @@ TEST_F(QuestTabTest, StoryFormItemRewardFromThePicker)
 TEST_F(QuestTabTest, NewQuestOpensTheBuilderFrame)
 {
     StartOnQuests();
+    playerLevel = 3;
+    ASSERT_TRUE(ClickText("Generate Quest"));
+    Frame();
+    const std::string name = quests[questCount - 1].name;
+    ASSERT_NE(FindText(name.c_str()), nullptr);
+    EXPECT_EQ(FindText(name.c_str())->rect.y, 122 + 106 + 8);  // below the search row
     ASSERT_TRUE(ClickText("+ New Quest"));
     EXPECT_TRUE(quest_create);
-    EXPECT_EQ(qb_level, ClampInt(playerLevel, 0, 100));
-    Frame(20);
-    EXPECT_NE(FindText("New Quest"), nullptr);
+    EXPECT_EQ(qb_level, 3);
+    EXPECT_EQ(qb_diff, 0);  // "Easy" below level 5
+    EXPECT_EQ(qb_stagedCount, 0);
+    Frame();
+    EXPECT_NE(FindText("New Quest - Build From Parameters"), nullptr);
     EXPECT_EQ(FindText("Generate Quest"), nullptr);
+    EXPECT_EQ(FindText("Search..."), nullptr);
+    ASSERT_NE(FindText(name.c_str()), nullptr);
+    EXPECT_EQ(FindText(name.c_str())->rect.y, 122 + 74 + 8);  // the list moves up under the form
     Press(KEY_ESCAPE);
     EXPECT_FALSE(quest_create);
+    // Cancel and the close cross discard it without a word.
+    const int count = questCount;
+    ResetNotif();
+    ASSERT_TRUE(ClickText("+ New Quest"));
+    Frame();
+    ASSERT_TRUE(ClickText("Cancel"));
+    EXPECT_FALSE(quest_create);
+    ASSERT_TRUE(ClickText("+ New Quest"));
+    Frame();
+    Click(795, 25);
+    EXPECT_FALSE(quest_create);
+    EXPECT_EQ(questCount, count);
+    EXPECT_STREQ(NotifMessage(), "");
 }
 
 TEST_F(QuestTabTest, FullJournalGenerateToasts)
@@ -413,6 +440,16 @@ TEST_F(QuestTabTest, SearchBoxTakesFocusAndKeys)
     EXPECT_STREQ(questSearch, "");
     EXPECT_EQ(CountText("View"), 2);
     EXPECT_NE(FindText("Search..."), nullptr);
+    // A long search is kept to its 48-byte field and drawn inside the box.
+    TypeSlowly(std::string(60, 'W').c_str());
+    EXPECT_EQ(strlen(questSearch), 47u);
+    const DrawRecord* shown = nullptr;
+    for (int i = 0; i < HeadlessDrawCount(); i++)
+        if (HeadlessDrawRecords()[i].kind == DRAW_TEXT && HeadlessDrawRecords()[i].text[0] == 'W')
+            shown = &HeadlessDrawRecords()[i];
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(shown->rect.x + shown->rect.width, 200 + 300 - 8);
+    for (int i = 0; i < 47; i++) Press(KEY_BACKSPACE);
     quest_scroll = 40;
     ASSERT_TRUE(ClickText("Story Quests"));
     EXPECT_EQ(questSearchFocus, 0);
@@ -533,4 +570,82 @@ TEST_F(QuestTabTest, GenerateWithEmptyGeneratorLists)
     EXPECT_EQ(Toast(), want);
     Frame();
     EXPECT_EQ(CountText("Quest"), 3);  // three rows named by the fall-back word
+}
+
+// Letters typed into the search box are the search's: "o" does not switch to
+// player edit, and the arrows do not leave the tab while the box has focus.
+TEST_F(QuestTabTest, SearchTypingIsNotTakenForModeKeys)
+{
+    StartOnQuests();
+    Click(300, 209);
+    ASSERT_EQ(questSearchFocus, 1);
+    TypeSlowly("wolf pop");
+    Press(KEY_O);
+    Press(KEY_P);
+    Press(KEY_DOWN);
+    EXPECT_STREQ(questSearch, "wolf pop");
+    EXPECT_FALSE(playerEdit);
+    EXPECT_FALSE(tabEdit);
+    EXPECT_EQ(activeTab, TAB_QUESTS);
+    Click(520, 140);  // focus goes: the keys are the shell's again
+    EXPECT_EQ(questSearchFocus, 0);
+    Press(KEY_O);
+    EXPECT_TRUE(playerEdit);
+    Press(KEY_O);
+    Press(KEY_DOWN);
+    EXPECT_EQ(activeTab, TAB_QUESTS + 1);
+}
+
+// A journal that cannot be written: the error toast is what the user sees, not
+// the success one, and the quests stay in memory for the next save.
+TEST_F(QuestTabTest, FailedSaveIsToldNotHidden)
+{
+    StartOnQuests();
+    const std::string before = ReadFile("saves/quest_save.txt");
+    ASSERT_EQ(mkdir("saves/quest_save.txt.tmp", 0755), 0);
+    const int base = questCount;
+    ASSERT_TRUE(ClickText("Generate Quest"));
+    EXPECT_EQ(Toast(), "ERROR: Could not save quests!");
+    OpenStoryForm();
+    TypeSlowly("Unsaved");
+    ASSERT_TRUE(ClickText("Create Quest"));
+    EXPECT_EQ(Toast(), "ERROR: Could not save quests!");
+    EXPECT_EQ(questCount, base + 2);
+    EXPECT_EQ(ReadFile("saves/quest_save.txt"), before);
+
+    rmdir("saves/quest_save.txt.tmp");
+    ASSERT_TRUE(ClickText("+ New Story-Quest"));
+    Frame(20);
+    TypeSlowly("Saved");
+    ASSERT_TRUE(ClickText("Create Quest"));
+    EXPECT_EQ(Toast(), "Quest created!");
+    std::string file = ReadFile("saves/quest_save.txt");
+    EXPECT_NE(file.find("name=Unsaved\n"), std::string::npos);
+    EXPECT_NE(file.find("name=Saved\n"), std::string::npos);
+    EXPECT_NE(file.find("name=" + std::string(quests[base].name) + "\n"), std::string::npos);
+}
+
+// The same form as a plain one: its own title, and the quest it makes is an
+// ordinary one. The shell never opens it so; a page hook draws it here.
+TEST_F(QuestTabTest, PlainFormMakesAnOrdinaryQuest)
+{
+    WriteFile("levels/levels.txt", LevelsText());
+    Start();
+    shellPageHook = [](int, int, float dt) { DrawQuestCreateModal(0, dt); };
+    QuestOpenStoryForm(12);
+    Frame(20);
+    EXPECT_NE(FindText("New Quest"), nullptr);
+    EXPECT_EQ(FindText("New Story-Quest"), nullptr);
+    EXPECT_NE(FindText("Lv 12"), nullptr);
+    TypeSlowly("Mill Run");
+    const int base = questCount;
+    ASSERT_TRUE(ClickText("Create Quest"));
+    ASSERT_EQ(questCount, base + 1);
+    const Quest& q = quests[base];
+    EXPECT_STREQ(q.name, "Mill Run");
+    EXPECT_EQ(q.type, 0);
+    EXPECT_FALSE(q.gen);
+    EXPECT_EQ(q.lvl, 12);
+    EXPECT_EQ(q.diff, 2);
+    EXPECT_FALSE(quest_create);
 }

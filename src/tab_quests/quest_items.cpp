@@ -49,22 +49,44 @@ int DrawOneItemReward(int x, int y, int width, char (*nameSlots)[REWARD_NAME_CAP
 
 static bool Passes(const char* name, const char* search) { return search[0] == '\0' || TextContainsCI(name, search); }
 
+// The gear names listed this frame, by hash, so each generator item is checked
+// against them in a step or two instead of a pass over all of them.
+constexpr int GEAR_SEEN_SLOTS = 1024;                // a power of two above twice the database
+static short gearSeen[GEAR_SEEN_SLOTS];              // candidate index + 1, 0 empty
+
+static unsigned NameHash(const char* s)
+{
+    unsigned h = 2166136261u;
+    for (int i = 0; i < REWARD_NAME_CAP - 1 && s[i]; i++) h = (h ^ (unsigned char)s[i]) * 16777619u;
+    return h;
+}
+
+static bool GearListed(const char* name)
+{
+    for (unsigned i = NameHash(name) & (GEAR_SEEN_SLOTS - 1);; i = (i + 1) & (GEAR_SEEN_SLOTS - 1)) {
+        if (gearSeen[i] == 0) return false;
+        if (strncmp(pickNames[gearSeen[i] - 1], name, REWARD_NAME_CAP - 1) == 0) return true;
+    }
+}
+
 int ItemPickerCandidates(const char* search)
 {
+    static_assert(GEAR_SEEN_SLOTS >= 2 * GEAR_ITEM_CAP, "the table never fills");
     pickCount = 0;
+    memset(gearSeen, 0, sizeof gearSeen);
     int gearCount = GearDatabaseCount();
-    for (int i = 0; i < gearCount && pickCount < ITEM_PICK_MAX; i++) {
+    for (int i = 0; i < gearCount && i < GEAR_ITEM_CAP && pickCount < ITEM_PICK_MAX; i++) {
         const char* name = GearDatabaseName(i);
         if (name[0] == '\0' || !Passes(name, search)) continue;
-        safe_strncpy(pickNames[pickCount++], name, REWARD_NAME_CAP);
+        safe_strncpy(pickNames[pickCount], name, REWARD_NAME_CAP);
+        unsigned slot = NameHash(pickNames[pickCount]) & (GEAR_SEEN_SLOTS - 1);
+        while (gearSeen[slot] != 0) slot = (slot + 1) & (GEAR_SEEN_SLOTS - 1);
+        gearSeen[slot] = (short)(++pickCount);
     }
-    const int gearListed = pickCount;
     for (int i = 0; i < genItems.count && pickCount < ITEM_PICK_MAX; i++) {
         const char* name = genItems.entries[i];
-        if (!Passes(name, search)) continue;
-        bool listed = false;  // exact spelling only: a case variant is its own entry
-        for (int k = 0; k < gearListed && !listed; k++) listed = strncmp(pickNames[k], name, REWARD_NAME_CAP - 1) == 0;
-        if (!listed) safe_strncpy(pickNames[pickCount++], name, REWARD_NAME_CAP);
+        // Exact spelling only: a case variant is its own entry.
+        if (Passes(name, search) && !GearListed(name)) safe_strncpy(pickNames[pickCount++], name, REWARD_NAME_CAP);
     }
     return pickCount;
 }

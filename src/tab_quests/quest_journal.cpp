@@ -108,6 +108,11 @@ void QuestLoad(void)
             ReadField(current, reader.key, reader.value);
         }
     }
+    if (ferror(f)) {
+        // Only part of it was read: saving now would drop the rest.
+        questFileLocked = true;
+        TraceLog(LOG_WARNING, "QUESTS: Could not read %s. It is left as it is.", QUEST_FILE);
+    }
     fclose(f);
 
     bool renamed = false;

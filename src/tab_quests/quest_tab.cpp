@@ -57,16 +57,16 @@ static const ModalStyle storyStyle = {
 static const Color STRIP_FILL = {25, 18, 50, 255};
 static const ModalStyle builderStyle = {
     Q_OVERLAY,
-    0.07f, 8,
+    0.06f, 8,
     Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,
     46.0f, STRIP_FILL,
-    18, 13, 18, Q_GPALE,
+    18, 13, 17, Q_GPALE,
     0, 0,
-    Rectangle{720, 8, 30, 30}, &CLOSE_BOX_PICKER,
-    6.0f,
+    Rectangle{700, 8, 30, 30}, &CLOSE_BOX_PICKER,
+    0.0f,
 };
 static const Rectangle storyPanel = {190, 40, 520, 520};
-static const Rectangle builderPanel = {70, 30, 760, 540};
+static const Rectangle builderPanel = {80, 2, 740, 596};
 
 // ---- Tab -------------------------------------------------------------------------------------
 
@@ -106,8 +106,13 @@ static void DrawSearchRow(int x, int y, float dt)
     DrawRectangleRounded(box, 0.2f, 6, Color{12, 12, 24, 255});
     DrawRectangleRoundedLinesEx(box, 0.2f, 6, 1.0f, questSearchFocus ? C_GOLD : C_BORDER);
     if (questSearchFocus) TypeInto(questSearch, QUEST_SEARCH_CAP, false, dt);
-    if (questSearch[0]) DrawText(questSearch, x + 8, y + 80, 13, C_TEXT);
-    else DrawText("Search...", x + 8, y + 80, 13, C_MUTED);
+    if (questSearch[0]) {
+        char shown[QUEST_SEARCH_CAP];  // kept inside the box, clear of the sort buttons
+        FitText(shown, sizeof shown, questSearch, QUEST_SEARCH_CAP - 1, (int)box.width - 16, 13);
+        DrawText(shown, x + 8, y + 80, 13, C_TEXT);
+    } else {
+        DrawText("Search...", x + 8, y + 80, 13, C_MUTED);
+    }
 
     if (quest_tab != 0) return;
     DrawText("Sort", x + 310, y + 80, 12, C_MUTED);
