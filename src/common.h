@@ -260,3 +260,29 @@ void FileWriterPrintf(FileWriter* w, const char* fmt, ...) __attribute__((format
 bool FileWriterCommit(FileWriter* w);                // true when the target was replaced
 void FileWriterAbort(FileWriter* w);                 // drop the temporary file
 bool WriteWholeFile(const char* path, const char* data, size_t len);
+
+// ---- List files: reading and seeding ---------------------------------------------
+constexpr int LIST_LINE_MAX = 128;                    // list lines: at most 127 characters read
+// Reads the entries of a list file (ListEntryFromLine) into rows of width bytes,
+// at most capacity; opened with OpenForLoad. -1 when missing or locked.
+int ReadListEntries(const char* path, const char* tag, char* rows, size_t width, int capacity, bool* locked);
+// Gives a list file that holds no entries its defaults, in their order, after
+// what it holds: a missing or empty file gets "# Morvanth <title>" and the
+// one-entry-per-line note first, as does one that does not begin "# Morvanth";
+// the user's comments stay. Opened with OpenForLoad (tag); a locked file is not
+// written. False when nothing was written.
+bool SeedListFile(const char* path, const char* tag, const char* title, const char* const* defaults, int count);
+// One list file as every list loader takes it: a file OpenForLoad refuses is
+// locked (one warning) and neither normalised, read nor written; otherwise it
+// is normalised (DedupeSortTextFile) and read. Without entries it is seeded
+// with the defaults (when given), normalised again when sortSeeded, and read
+// again, so what is held is what is on disk. Returns the entries held.
+struct ListFileSpec {
+    const char* path;
+    const char* tag;                                  // log prefix, "WORLD"
+    const char* title;                                // seeded header: "# Morvanth <title>"
+    const char* const* defaults;
+    int defaultCount;                                 // 0: never seeded
+    bool sortSeeded;
+};
+int LoadListFile(const ListFileSpec* spec, char* rows, size_t width, int capacity, bool* locked);

@@ -13,10 +13,20 @@ constexpr int LIST_ENTRY_MAX = 2048;
 constexpr int LIST_ENTRY_CAP = 128;        // at most 127 characters per entry
 constexpr int LIST_LINE_CAP = LIST_HEADER_CAP;  // a longer line cannot be header text
 
-// Reused by every call; too big for the stack of a frame.
+// Reused by every call; too big for the stack of a frame. Entries live in
+// slots: the kept ones (sorted) plus a batch of new ones, so duplicates can be
+// dropped however long the file is while at most LIST_ENTRY_MAX are kept.
+constexpr int LIST_SLOTS = 2 * LIST_ENTRY_MAX;
 static char header[LIST_HEADER_CAP];
-static char lines[LIST_ENTRY_MAX][LIST_ENTRY_CAP];
-static char unique[LIST_ENTRY_MAX][LIST_ENTRY_CAP];
+static char slots[LIST_SLOTS][LIST_ENTRY_CAP];
+static int slotOrder[LIST_SLOTS];          // position in the file: the earliest spelling wins
+static int freeSlots[LIST_SLOTS];
+static int freeCount;
+static int kept[LIST_SLOTS];               // sorted, pairwise different
+static int keptCount;
+static int batch[LIST_ENTRY_MAX];          // read since the last merge, file order
+static int batchCount;
+static int merged[LIST_SLOTS];
 static char lineBuf[LIST_LINE_CAP];
 
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -40,21 +50,84 @@ static bool ReadWholeLine(FILE* f, size_t* len, bool* cut)
     return n > 0 || c != EOF;
 }
 
-static int CompareEntries(const void* a, const void* b)
+// Ignoring case, then by position in the file.
+static int CompareSlots(const void* a, const void* b)
 {
-    return DedupeSortStrCmpCI((const char*)a, (const char*)b);
+    int x = *(const int*)a, y = *(const int*)b;
+    int c = DedupeSortStrCmpCI(slots[x], slots[y]);
+    if (c != 0) return c;
+    return (slotOrder[x] > slotOrder[y]) - (slotOrder[x] < slotOrder[y]);
+}
+
+// Sorts the batch, drops its duplicates and merges it into the kept entries
+// (a kept entry is earlier in the file, so it wins a tie). False when more than
+// LIST_ENTRY_MAX different entries remain.
+static bool MergeBatch(void)
+{
+    qsort(batch, (size_t)batchCount, sizeof batch[0], CompareSlots);
+    int n = 0, i = 0, j = 0;
+    while (i < keptCount || j < batchCount) {
+        int pick;
+        if (j >= batchCount) pick = kept[i++];
+        else if (i >= keptCount) pick = batch[j++];
+        else {
+            int c = DedupeSortStrCmpCI(slots[kept[i]], slots[batch[j]]);
+            pick = c <= 0 ? kept[i++] : batch[j++];
+        }
+        if (n > 0 && DedupeSortStrCmpCI(slots[merged[n - 1]], slots[pick]) == 0) freeSlots[freeCount++] = pick;
+        else merged[n++] = pick;
+    }
+    batchCount = 0;
+    if (n > LIST_ENTRY_MAX) return false;
+    memcpy(kept, merged, sizeof kept[0] * (size_t)n);
+    keptCount = n;
+    return true;
+}
+
+// True when the file holds exactly what normalising would write.
+static bool FileMatches(FILE* f, size_t headerLen)
+{
+    rewind(f);
+    for (size_t i = 0; i < headerLen; i++)
+        if (getc(f) != (unsigned char)header[i]) return false;
+    for (int k = 0; k < keptCount; k++) {
+        for (const char* p = slots[kept[k]]; *p; p++)
+            if (getc(f) != (unsigned char)*p) return false;
+        if (getc(f) != '\n') return false;
+    }
+    return getc(f) == EOF && !ferror(f);
+}
+
+// Only a regular file is normalised; non-blocking, so a FIFO in its place
+// cannot hang the caller. Silent: the loader that reads the file says it.
+static FILE* OpenRegular(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    FILE* f = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        f = fdopen(fd, "r");
+    }
+    if (!f) close(fd);
+    return f;
 }
 
 void DedupeSortTextFile(const char* path)
 {
-    FILE* f = fopen(path, "r");
+    FILE* f = OpenRegular(path);
     if (!f) return;
 
     size_t headerLen = 0;
-    int count = 0;
+    int order = 0;
     bool inHeader = true;
     bool overflow = false;
     header[0] = '\0';
+    keptCount = batchCount = 0;
+    freeCount = LIST_SLOTS;
+    for (int i = 0; i < LIST_SLOTS; i++) freeSlots[i] = LIST_SLOTS - 1 - i;
     bool cut;
     size_t lineLen;
     while (!overflow && ReadWholeLine(f, &lineLen, &cut)) {
@@ -87,45 +160,47 @@ void DedupeSortTextFile(const char* path)
         while (n > 0 && (IsBlank(entry[n - 1]) || entry[n - 1] == '\n' || entry[n - 1] == '\r'))
             entry[--n] = '\0';
         if (n == 0) continue;
-        if (count == LIST_ENTRY_MAX) {
+        if (batchCount == LIST_ENTRY_MAX && !MergeBatch()) {
             overflow = true;  // rewriting would lose every entry past the last slot
             break;
         }
-        memcpy(lines[count++], entry, n + 1);
+        int slot = freeSlots[--freeCount];
+        memcpy(slots[slot], entry, n + 1);
+        slotOrder[slot] = order++;
+        batch[batchCount++] = slot;
     }
+    if (!overflow && !MergeBatch()) overflow = true;
     if (ferror(f)) overflow = true;  // half a list must not replace the whole one
-    fclose(f);
     if (overflow) {
+        fclose(f);
         TraceLog(LOG_WARNING, "LISTS: %s holds more than %d entries or %d header characters; left unchanged.",
                  path, LIST_ENTRY_MAX, LIST_HEADER_CAP - 1);
         return;
     }
-
-    int kept = 0;
-    for (int i = 0; i < count; i++) {
-        bool dup = false;
-        for (int k = 0; k < kept && !dup; k++) dup = DedupeSortStrCmpCI(unique[k], lines[i]) == 0;
-        if (!dup) memcpy(unique[kept++], lines[i], sizeof lines[i]);
-    }
-    // Kept entries are pairwise different, so an unstable sort is fine.
-    qsort(unique, (size_t)kept, sizeof unique[0], CompareEntries);
+    bool same = FileMatches(f, headerLen);
+    fclose(f);
+    if (same) return;  // nothing to normalise: the file keeps its date and inode
 
     FileWriter w;
     if (!FileWriterOpen(&w, path)) return;
     FileWriterWrite(&w, header, headerLen);
-    for (int i = 0; i < kept; i++) FileWriterPrintf(&w, "%s\n", unique[i]);
+    for (int i = 0; i < keptCount; i++) FileWriterPrintf(&w, "%s\n", slots[kept[i]]);
     FileWriterCommit(&w);
 }
 
 bool AppendListEntry(const char* path, const char* entry)
 {
-    int fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);  // a FIFO or device is no list file
+        return false;
+    }
     char line[LIST_ENTRY_CAP + 2];
     size_t n = 0;
-    struct stat st;
     char last = '\n';
-    if (fstat(fd, &st) == 0 && st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+    if (st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
     if (last != '\n') line[n++] = '\n';
     size_t len = strlen(entry);
     if (len > LIST_ENTRY_CAP - 1) len = LIST_ENTRY_CAP - 1;

@@ -118,8 +118,8 @@ static bool newAbilUlt = false;
 static ScrollArea abilScrollN, abilScrollU;
 static int abilLastSel = -1;                        // to follow keyboard selection
 
-// Decimal number, saturated to int; 0 when nothing numeric is there.
-static int ParseIntOrZero(const char* s) { return ParseIntOr(s, INT_MIN, INT_MAX, 0); }
+// Decimal number, saturated to int; a line without one keeps the value.
+static int ParseIntKeep(const char* s, int value) { return ParseIntOr(s, INT_MIN, INT_MAX, value); }
 
 static void LimitAbility(Ability* a)
 {
@@ -165,6 +165,7 @@ static void ReadAbilityFile(FILE* f)
     Ability* cur = nullptr;      // record being read
     bool skipping = false;       // inside a block beyond capacity
     bool ownFile = false;        // written by AbilitySave
+    bool sawOther = false;       // a line before any record that is no comment or blank
     while (ReadLineCapped(f, line, sizeof line)) {
         if (strcmp(line, ABILITY_HEADER) == 0) ownFile = true;
         if (line[0] == '\0' || line[0] == '#') continue;
@@ -187,6 +188,8 @@ static void ReadAbilityFile(FILE* f)
             continue;
         }
         if (!sawRecord) {
+            char first = line[strspn(line, " \t")];
+            if (first != '\0' && first != '#') sawOther = true;
             ApplyOldRankLine(line);
             continue;
         }
@@ -199,14 +202,15 @@ static void ReadAbilityFile(FILE* f)
         if (!cur || skipping) continue;
         if (strncmp(line, "name=", 5) == 0) safe_strncpy(cur->name, line + 5, sizeof cur->name);
         else if (strncmp(line, "desc=", 5) == 0) safe_strncpy(cur->desc, line + 5, sizeof cur->desc);
-        else if (strncmp(line, "lvl=", 4) == 0) cur->lvl = ParseIntOrZero(line + 4);
-        else if (strncmp(line, "max=", 4) == 0) cur->max = ParseIntOrZero(line + 4);
-        else if (strncmp(line, "ult=", 4) == 0) cur->ult = ParseIntOrZero(line + 4) != 0;
+        else if (strncmp(line, "lvl=", 4) == 0) cur->lvl = ParseIntKeep(line + 4, cur->lvl);
+        else if (strncmp(line, "max=", 4) == 0) cur->max = ParseIntKeep(line + 4, cur->max);
+        else if (strncmp(line, "ult=", 4) == 0) cur->ult = ParseIntKeep(line + 4, cur->ult ? 1 : 0) != 0;
     }
     // A file cut short inside a record still gets the limits.
     if (cur) LimitAbility(cur);
-    // Our own file without records is a list the user emptied, not a missing one.
-    if (ownFile && !sawRecord) abilityCount = 0;
+    // Our own file holding nothing but comments is a list the user emptied, not a
+    // missing one; old rank lines under the header still rank the built-ins.
+    if (ownFile && !sawRecord && !sawOther) abilityCount = 0;
 }
 
 static void ResetAbilityUi(void)
@@ -411,7 +415,7 @@ static bool DrawAbilityColumn(int x, int top, int height, bool ult, ScrollArea* 
         bool overDel = UiHover(del);
         DrawRectangleRounded(del, 0.3f, 4, overDel ? Color{60, 20, 20, 255} : C_PANEL2);
         DrawXMark(del, 1.4f, C_RED);
-        if (overDel && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) {
+        if (overDel && UiMousePressed()) {
             char msg[NOTIF_CAP];
             snprintf(msg, sizeof msg, "Removed '%.*s'.", ABILITY_NAME_CAP - 1, a->name);
             AbilityRemove(i, sel);

@@ -1,10 +1,8 @@
 // Register: the six registered skills and the rank ladder, their file, the page
 // and the edit modal.
 #include <ctype.h>
-#include <errno.h>
 #include <limits.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include "raylib.h"
 #include "common.h"
@@ -24,9 +22,8 @@ static char register_player_name[REGISTER_NAME_CAP];
 static int register_indices[REGISTER_SLOTS];
 static char register_rank_names[REGISTER_RANKS][REGISTER_RANK_NAME_CAP];
 static int register_rank_levels[REGISTER_RANKS];
-static bool register_modal_open = false;
-static bool registerModalFresh = false;              // opened this frame: the click is spent
-static bool registerFileBlocked = false;             // exists but unreadable: never overwrite
+static Modal register_modal;                         // open: the edit modal is showing
+static bool registerFileLocked = false;              // exists but unreadable: never overwrite
 
 static TextBox register_name_edit;
 static int register_skill_edit[REGISTER_SLOTS];
@@ -43,13 +40,11 @@ static void SetRegisterDefaults(void)
     }
 }
 
-static int ParseIntSaturated(const char* s)
+// The decimal number in s, saturated to int; a line with no number keeps *value.
+static void ReadNumber(const char* s, int* value)
 {
-    errno = 0;
-    long long v = strtoll(s, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return (int)v;
+    long long v;
+    if (ParseIntClamped(s, INT_MIN, INT_MAX, &v)) *value = (int)v;
 }
 
 // "<prefix><digits><suffix>value": the digits as *index (0..count-1), the value text.
@@ -59,16 +54,13 @@ static const char* MatchIndexed(const char* line, const char* prefix, const char
     size_t pl = strlen(prefix);
     if (strncmp(line, prefix, pl) != 0) return nullptr;
     const char* p = line + pl;
-    if (!isdigit((unsigned char)*p)) return nullptr;
-    int n = 0;
-    while (isdigit((unsigned char)*p)) {
-        if (n < count) n = n * 10 + (*p - '0');  // stops growing once out of range
-        p++;
-    }
+    if (!isdigit((unsigned char)*p)) return nullptr;  // no sign or blank before the index
+    long long n = 0;
+    p = ParseIntClamped(p, 0, count, &n);
     if (n >= count) return nullptr;
     size_t sl = strlen(suffix);
     if (strncmp(p, suffix, sl) != 0) return nullptr;
-    *index = n;
+    *index = (int)n;
     return p + sl;
 }
 
@@ -79,11 +71,11 @@ static void ParseRegisterLine(const char* line)
     if (strncmp(line, "name=", 5) == 0) {
         safe_strncpy(register_player_name, line + 5, sizeof register_player_name);
     } else if ((v = MatchIndexed(line, "skill", "=", REGISTER_SLOTS, &i))) {
-        register_indices[i] = ParseIntSaturated(v);
+        ReadNumber(v, &register_indices[i]);
     } else if ((v = MatchIndexed(line, "rank", "_name=", REGISTER_RANKS, &i))) {
         safe_strncpy(register_rank_names[i], v, REGISTER_RANK_NAME_CAP);
     } else if ((v = MatchIndexed(line, "rank", "_level=", REGISTER_RANKS, &i))) {
-        register_rank_levels[i] = ParseIntSaturated(v);
+        ReadNumber(v, &register_rank_levels[i]);
     }
 }
 
@@ -115,7 +107,7 @@ static void RepairRegister(void)
 static bool WriteRegisterFile(void)
 {
     FileWriter w;
-    bool ok = !registerFileBlocked && FileWriterOpen(&w, REGISTER_PATH);
+    bool ok = !registerFileLocked && FileWriterOpen(&w, REGISTER_PATH);
     if (ok) {
         FileWriterPrintf(&w, "# Morvanth Register Configuration\n");
         FileWriterPrintf(&w, "# Six unique skills and ordered rank thresholds (0-1000).\n\n");
@@ -136,19 +128,11 @@ void RegisterSave(void) { WriteRegisterFile(); }
 
 void RegisterLoad(void)
 {
-    register_modal_open = false;
-    registerModalFresh = false;
-    registerFileBlocked = false;
+    ModalClose(&register_modal);
     SetRegisterDefaults();
-    FileStatus status = GetFileStatus(REGISTER_PATH);
-    if (status == FILE_MISSING) {
-        WriteRegisterFile();
-        return;
-    }
-    FILE* f = status == FILE_READABLE ? fopen(REGISTER_PATH, "rb") : nullptr;
+    FILE* f = OpenForLoad(REGISTER_PATH, "REGISTER", &registerFileLocked);
     if (!f) {
-        registerFileBlocked = true;
-        TraceLog(LOG_WARNING, "REGISTER: Could not read %s.", REGISTER_PATH);
+        if (!registerFileLocked) WriteRegisterFile();
         return;
     }
     char line[REGISTER_LINE_CAP];
@@ -158,7 +142,7 @@ void RegisterLoad(void)
     }
     if (ferror(f)) {
         // Only part of it was read: keep the file as it is and work on the defaults.
-        registerFileBlocked = true;
+        registerFileLocked = true;
         SetRegisterDefaults();
         TraceLog(LOG_WARNING, "REGISTER: Could not read %s.", REGISTER_PATH);
     }
@@ -197,7 +181,7 @@ int RegisterRankFor(int level)
     return -1;
 }
 
-bool RegisterModalOpen(void) { return register_modal_open; }
+bool RegisterModalOpen(void) { return register_modal.open; }
 
 static void DeactivateRegisterBoxes(void)
 {
@@ -210,7 +194,7 @@ static void DeactivateRegisterBoxes(void)
 
 void RegisterHandleEscape(void)
 {
-    register_modal_open = false;
+    ModalClose(&register_modal);
     DeactivateRegisterBoxes();
 }
 
@@ -223,8 +207,7 @@ void RegisterBeginEdit(void)
         snprintf(register_rank_level_edit[r].text, TEXTBOX_CAP, "%d", register_rank_levels[r]);
     }
     DeactivateRegisterBoxes();
-    register_modal_open = true;
-    registerModalFresh = true;
+    ModalOpen(&register_modal);
 }
 
 int RegisterEditSkill(int slot)
@@ -274,9 +257,7 @@ void DrawTabRegister(int x, int y, const int* skills)
         DrawText(text, x + 16, y + 116, 12, C_MUTED);
     }
 
-    if (Btn(Rectangle{(float)(x + 484), (float)(y + 72), 140.0f, 36.0f}, "Edit Register", C_GOLD_D,
-            C_GOLD_L) &&
-        !register_modal_open)
+    if (Btn(Rectangle{(float)(x + 484), (float)(y + 72), 140.0f, 36.0f}, "Edit Register", C_GOLD_D, C_GOLD_L))
         RegisterBeginEdit();
 
     HDivider(x, y + 156, 640);
@@ -311,7 +292,7 @@ static const char* CheckRegisterEdit(void)
         if (register_rank_name_edit[r].text[0] == '\0') return "Every rank needs a name.";
         const char* lv = register_rank_level_edit[r].text;
         if (lv[0] == '\0') return "Every rank needs a level.";
-        int level = atoi(lv);  // at most four digits
+        int level = ParseIntOr(lv, 0, INT_MAX, 0);  // at most four digits
         if (level > REGISTER_LEVEL_MAX) return "Rank levels must be between 0 and 1000.";
         if (r > 0 && level <= prev) return "Rank levels must increase from top to bottom.";
         prev = level;
@@ -330,28 +311,27 @@ static void SaveRegisterEdit(void)
     memcpy(register_indices, register_skill_edit, sizeof register_indices);
     for (int r = 0; r < REGISTER_RANKS; r++) {
         safe_strncpy(register_rank_names[r], register_rank_name_edit[r].text, REGISTER_RANK_NAME_CAP);
-        register_rank_levels[r] = atoi(register_rank_level_edit[r].text);
+        register_rank_levels[r] = ParseIntOr(register_rank_level_edit[r].text, 0, INT_MAX, 0);
     }
     bool saved = WriteRegisterFile();
     RegisterHandleEscape();
     ShowNotif(saved ? "Register configuration saved." : "ERROR: Could not save register!");
 }
 
+// Q_OVERLAY veil, the panel in C_PANEL outlined in C_GOLD_D, the title 22 and 17 in.
+static const ModalStyle REGISTER_MODAL = {
+    Q_OVERLAY, 0.06f, 8, C_PANEL, C_GOLD_D, 1.5f, 0.0f, C_PANEL, 22, 17, 22, C_GOLD_L, 0, 0,
+    Rectangle{0, 0, 0, 0}, nullptr, 0.0f};
+
 void DrawRegisterModal(void)
 {
-    if (!register_modal_open) return;
-    // The click that opened the modal must not also land inside it.
-    bool input = !registerModalFresh;
-    registerModalFresh = false;
-
-    DrawRectangle(0, 0, 900, 600, Q_OVERLAY);
-    Panel(Rectangle{90, 48, 720, 504}, C_PANEL, C_GOLD_D);
-    DrawText("EDIT REGISTER", 112, 65, 22, C_GOLD_L);
+    if (!ModalBegin(&register_modal, &REGISTER_MODAL, Rectangle{90, 48, 720, 504}, "EDIT REGISTER", GetFrameTime()))
+        return;
     DrawText("Choose six unique skills and define the rank ladder.", 112, 91, 13, C_MUTED);
     DrawText("REGISTER NAME", 116, 118, 12, C_MUTED);
 
     Rectangle nameRect = {116, 136, 668, 36};
-    if (input) TBoxTick(&register_name_edit, nameRect);
+    TBoxTick(&register_name_edit, nameRect);
     register_name_edit.text[REGISTER_NAME_CAP - 1] = '\0';
     TBoxDraw(&register_name_edit, nameRect, "Name");
 
@@ -365,8 +345,8 @@ void DrawRegisterModal(void)
         Panel(Rectangle{116, ry, 324, 34}, C_PANEL2, C_BORDER);
         bool back = SmallBtn(Rectangle{124, ry + 4, 30, 26}, "<", C_PANEL3, C_GOLD_L);
         bool fwd = SmallBtn(Rectangle{402, ry + 4, 30, 26}, ">", C_PANEL3, C_GOLD_L);
-        if (input && back) RegisterCycleSkill(s, -1);
-        if (input && fwd) RegisterCycleSkill(s, +1);
+        if (back) RegisterCycleSkill(s, -1);
+        if (fwd) RegisterCycleSkill(s, +1);
         const char* name = skill_names[register_skill_edit[s]];
         DrawText(name, 278 - MeasureText(name, 15) / 2, (int)ry + 9, 15, C_TEXT);
     }
@@ -374,10 +354,8 @@ void DrawRegisterModal(void)
     for (int r = 0; r < REGISTER_RANKS; r++) {
         float ry = (float)(222 + 36 * r);
         Rectangle nameBox = {484, ry, 184, 28}, levelBox = {684, ry, 86, 28};
-        if (input) {
-            TBoxTick(&register_rank_name_edit[r], nameBox);
-            TBoxTick(&register_rank_level_edit[r], levelBox);
-        }
+        TBoxTick(&register_rank_name_edit[r], nameBox);
+        TBoxTick(&register_rank_level_edit[r], levelBox);
         register_rank_name_edit[r].text[REGISTER_RANK_NAME_CAP - 1] = '\0';
         KeepDigits(register_rank_level_edit[r].text, REGISTER_LEVEL_DIGITS);
         TBoxDraw(&register_rank_name_edit[r], nameBox, "Rank name");
@@ -386,7 +364,7 @@ void DrawRegisterModal(void)
 
     bool cancel = Btn(Rectangle{116, 500, 324, 36}, "Cancel", C_PANEL2, C_MUTED);
     bool save = Btn(Rectangle{460, 500, 324, 36}, "Save Register", C_GOLD_D, C_GOLD_L);
-    if (!input) return;
+    ModalEnd();
     if (cancel) RegisterHandleEscape();
     else if (save) SaveRegisterEdit();
 }

@@ -7,7 +7,6 @@
 #include "common.h"
 #include "world.h"
 
-constexpr int LIST_LINE_CAP = 128;          // list files: lines of at most 127 characters
 // The regions reader must take back every line the writer emits: the longest is
 // a full location pool (key, 24 names of 47 characters and 23 commas).
 constexpr int REGION_LINE_CAP = 16 + WORLD_POOL_MAX * WORLD_NAME_CAP + 16;
@@ -20,8 +19,7 @@ constexpr int CONTEXT_EVENT_PERCENT = 30;
 static const char* const FACTIONS_PATH = "quests/factions.txt";
 static const char* const TITLES_PATH = "quests/npc_titles.txt";
 static const char* const REGIONS_PATH = "quests/regions.txt";
-static const char* const LIST_HEADER_NOTE =
-    "# One entry per line. Lines starting with # are ignored.\n#\n";
+static const char* const REGIONS_KEEP_TOAST = "Not saved: quests/regions.txt holds more than a rewrite can keep.";
 
 static const char* const poolKeyName[WORLD_POOL_COUNT] = {
     "mobs", "items", "bosses", "locations", "npcs", "events", "factions"};
@@ -94,6 +92,10 @@ static Region regions[WORLD_REGION_MAX];
 static int regionCount;
 // The regions file exists but could not be read: it must not be replaced.
 static bool regionsLocked;
+// The regions file holds what the writer would drop (regions beyond 32, pool
+// entries beyond 24, cut names, comments, unknown lines): it is not rewritten.
+static bool regionsLossy;
+static bool factionsLocked;
 
 static char factions[WORLD_FACTION_MAX][WORLD_NAME_CAP];
 static int factionCount;
@@ -119,32 +121,12 @@ static char factionScratch[WORLD_FACTION_MAX][WORLD_NAME_CAP];
 // ---- Text helpers ----------------------------------------------------------------
 
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-static char FoldAZ(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
 
-bool WorldEqualsCI(const char* a, const char* b)
-{
-    if (!a) a = "";
-    if (!b) b = "";
-    while (*a && FoldAZ(*a) == FoldAZ(*b)) {
-        a++;
-        b++;
-    }
-    return *a == '\0' && *b == '\0';
-}
+bool WorldEqualsCI(const char* a, const char* b) { return TextEqualsCI(a ? a : "", b ? b : ""); }
 
 bool ContainsCI(const char* haystack, const char* needle)
 {
-    if (!haystack || !needle || !*needle) return false;
-    for (const char* h = haystack; *h; h++) {
-        const char* p = h;
-        const char* n = needle;
-        while (*p && *n && FoldAZ(*p) == FoldAZ(*n)) {
-            p++;
-            n++;
-        }
-        if (!*n) return true;
-    }
-    return false;
+    return haystack && needle && *needle && TextContainsCI(haystack, needle);
 }
 
 // A name typed by the user: leading blanks skipped, cut to 47 characters,
@@ -166,56 +148,31 @@ static void CleanName(char out[WORLD_NAME_CAP], const char* in)
     }
 }
 
-static void NoteUnreadable(const char* path)
-{
-    if (GetFileStatus(path) == FILE_UNREADABLE)
-        TraceLog(LOG_WARNING, "WORLD: Could not read %s; it is left as it is.", path);
-}
-
 // ---- List files ------------------------------------------------------------------
 
-// Returns the number of entries read, or -1 when the file cannot be opened.
-static int ReadListFile(const char* path, char (*dest)[WORLD_NAME_CAP], int capacity)
+// The number of entries read; -1 when the file is missing or locked.
+static int WorldReadList(const char* path, char (*dest)[WORLD_NAME_CAP], int capacity, bool* locked)
 {
-    FILE* f = fopen(path, "r");
-    if (!f) return -1;
-    char line[LIST_LINE_CAP];
-    int count = 0;
-    while (count < capacity && ReadLineCapped(f, line, sizeof line)) {
-        size_t n = strlen(line);
-        while (n > 0 && (IsBlank(line[n - 1]) || line[n - 1] == '\r' || line[n - 1] == '\n')) line[--n] = '\0';
-        const char* p = line;
-        while (IsBlank(*p)) p++;
-        if (*p == '\0' || *p == '#') continue;
-        safe_strncpy(dest[count++], p, WORLD_NAME_CAP);
-    }
-    fclose(f);
-    return count;
+    return ReadListEntries(path, "WORLD", dest[0], WORLD_NAME_CAP, capacity, locked);
 }
 
-static int WorldReadList(const char* path, char (*dest)[WORLD_NAME_CAP], int capacity)
+// Normalised, read and, when it holds no entries, seeded (defaults given).
+static int WorldLoadList(const char* path, const char* title, const char* const* defaults, int n, bool sortSeeded,
+                         char (*dest)[WORLD_NAME_CAP], int capacity, bool* locked)
 {
-    int count = ReadListFile(path, dest, capacity);
-    return count < 0 ? 0 : count;
-}
-
-// Seeds a list file with its header and defaults, only where none exists.
-static void SeedList(const char* path, const char* title, const char* const* defaults, int n)
-{
-    if (GetFileStatus(path) != FILE_MISSING) return;
-    FileWriter w;
-    if (!FileWriterOpen(&w, path)) return;
-    FileWriterPrintf(&w, "# Morvanth %s\n%s", title, LIST_HEADER_NOTE);
-    for (int i = 0; i < n; i++) FileWriterPrintf(&w, "%s\n", defaults[i]);
-    FileWriterCommit(&w);
+    ListFileSpec spec = {path, "WORLD", title, defaults, n, sortSeeded};
+    return LoadListFile(&spec, dest[0], WORLD_NAME_CAP, capacity, locked);
 }
 
 // ---- Regions file ----------------------------------------------------------------
 
-static void ParsePoolList(Region* r, int pool, const char* p)
+// Fills a pool from its comma list; false when something is dropped (entries
+// beyond 24, or cut to 47 characters).
+static bool ParsePoolList(Region* r, int pool, const char* p)
 {
     r->counts[pool] = 0;
-    while (*p && r->counts[pool] < WORLD_POOL_MAX) {
+    bool kept = true;
+    while (*p) {
         while (*p == ' ' || *p == '\t' || *p == ',') p++;
         if (!*p) break;
         const char* start = p;
@@ -223,28 +180,59 @@ static void ParsePoolList(Region* r, int pool, const char* p)
         size_t len = (size_t)(p - start);
         while (len > 0 && IsBlank(start[len - 1])) len--;
         if (len == 0) continue;
-        if (len > WORLD_NAME_CAP - 1) len = WORLD_NAME_CAP - 1;
+        if (r->counts[pool] >= WORLD_POOL_MAX) return false;
+        if (len > WORLD_NAME_CAP - 1) {
+            len = WORLD_NAME_CAP - 1;
+            kept = false;
+        }
         char* dst = r->pools[pool][r->counts[pool]++];
         memcpy(dst, start, len);
         dst[len] = '\0';
     }
+    return kept;
 }
 
+// True when a comment line is the next line of the header the writer emits.
+static bool NextHeaderLine(const char** hdr, const char* line)
+{
+    if (!*hdr || !**hdr) return false;
+    const char* nl = strchr(*hdr, '\n');
+    size_t len = nl ? (size_t)(nl - *hdr) : strlen(*hdr);
+    if (strlen(line) != len || strncmp(line, *hdr, len) != 0) return false;
+    *hdr += len + (nl ? 1 : 0);
+    return true;
+}
+
+// Reads the blocks; sets regionsLossy when the writer could not give back
+// everything the file holds.
 static void ParseRegions(FILE* f)
 {
     static char line[REGION_LINE_CAP];
     Region* cur = nullptr;
-    while (ReadLineCapped(f, line, sizeof line)) {
-        size_t n = strlen(line);
-        while (n > 0 && (line[n - 1] == '\r' || line[n - 1] == '\n')) line[--n] = '\0';
+    unsigned seenKeys = 0;            // desc and the pools given in the current block
+    const char* hdr = regionsHeader;  // the header lines not yet matched
+    bool content = false;             // a line past the header
+    bool cut = false;
+    while (ReadLineCapped(f, line, sizeof line, &cut)) {
+        if (cut) regionsLossy = true;
         const char* p = line;
         while (IsBlank(*p)) p++;
-        if (*p == '\0' || *p == '#') continue;
+        if (*p == '\0') continue;
+        if (*p == '#') {
+            if (content || !NextHeaderLine(&hdr, line)) regionsLossy = true;
+            continue;
+        }
+        content = true;
         if (strncmp(p, "REGION=", 7) == 0) {
             cur = nullptr;  // a 33rd block is dropped with everything in it
-            if (regionCount >= WORLD_REGION_MAX) continue;
+            seenKeys = 0;
+            if (regionCount >= WORLD_REGION_MAX) {
+                regionsLossy = true;
+                continue;
+            }
             cur = &regions[regionCount++];
             memset(cur, 0, sizeof *cur);
+            if (strlen(p + 7) >= sizeof cur->name) regionsLossy = true;
             safe_strncpy(cur->name, p + 7, sizeof cur->name);
             continue;
         }
@@ -252,17 +240,24 @@ static void ParseRegions(FILE* f)
             cur = nullptr;
             continue;
         }
-        if (!cur) continue;
-        if (strncmp(p, "desc=", 5) == 0) {
-            safe_strncpy(cur->desc, p + 5, sizeof cur->desc);
+        if (!cur) {
+            regionsLossy = true;  // outside a block, or inside a dropped one
             continue;
         }
-        for (int k = 0; k < WORLD_POOL_COUNT; k++) {
+        int key = -1;  // 0 desc, 1 + k pool key k
+        if (strncmp(p, "desc=", 5) == 0) key = 0;
+        for (int k = 0; k < WORLD_POOL_COUNT && key < 0; k++) {
             size_t klen = strlen(poolKeyName[k]);
-            if (strncmp(p, poolKeyName[k], klen) == 0 && p[klen] == '=') {
-                ParsePoolList(cur, poolKeyKind[k], p + klen + 1);
-                break;
-            }
+            if (strncmp(p, poolKeyName[k], klen) == 0 && p[klen] == '=') key = 1 + k;
+        }
+        if (key < 0 || (seenKeys & (1u << key))) regionsLossy = true;  // unknown, or replaces a line
+        if (key < 0) continue;
+        seenKeys |= 1u << key;
+        if (key == 0) {
+            if (strlen(p + 5) >= sizeof cur->desc) regionsLossy = true;
+            safe_strncpy(cur->desc, p + 5, sizeof cur->desc);
+        } else if (!ParsePoolList(cur, poolKeyKind[key - 1], p + strlen(poolKeyName[key - 1]) + 1)) {
+            regionsLossy = true;
         }
     }
 }
@@ -270,26 +265,37 @@ static void ParseRegions(FILE* f)
 static void WorldLoadRegions(void)
 {
     regionCount = 0;
-    regionsLocked = false;
-    FileStatus status = GetFileStatus(REGIONS_PATH);
-    if (status == FILE_UNREADABLE) {
-        regionsLocked = true;
-        NoteUnreadable(REGIONS_PATH);
-        return;
-    }
-    if (status == FILE_MISSING) WriteWholeFile(REGIONS_PATH, defaultRegionsText, strlen(defaultRegionsText));
-    FILE* f = fopen(REGIONS_PATH, "r");
+    regionsLossy = false;
+    FILE* f = OpenForLoad(REGIONS_PATH, "WORLD", &regionsLocked);
+    if (!f && !regionsLocked && WriteWholeFile(REGIONS_PATH, defaultRegionsText, strlen(defaultRegionsText)))
+        f = OpenForLoad(REGIONS_PATH, "WORLD", &regionsLocked);
     if (!f) return;
     ParseRegions(f);
+    if (ferror(f)) {
+        // Only part of it was read: keep what was read, never write over the rest.
+        regionsLocked = true;
+        TraceLog(LOG_WARNING, "WORLD: Could not read %s. It is left as it is.", REGIONS_PATH);
+    }
     fclose(f);
 }
 
-static bool WorldSaveRegions(void)
+// Whether an addition may rewrite the regions file; says why not.
+static bool RegionsWritable(void)
 {
     if (regionsLocked) {
         TraceLog(LOG_WARNING, "WORLD: %s could not be read at start; not replaced.", REGIONS_PATH);
         return false;
     }
+    if (regionsLossy) {
+        TraceLog(LOG_WARNING, "WORLD: %s holds lines a rewrite would lose; not replaced.", REGIONS_PATH);
+        ShowNotif(REGIONS_KEEP_TOAST);
+        return false;
+    }
+    return true;
+}
+
+static bool WorldSaveRegions(void)
+{
     FileWriter w;
     if (FileWriterOpen(&w, REGIONS_PATH)) {
         FileWriterPrintf(&w, "%s", regionsHeader);
@@ -317,29 +323,19 @@ static bool WorldSaveRegions(void)
 
 void WorldInit(void)
 {
-    DedupeSortTextFile(FACTIONS_PATH);
-    factionCount = WorldReadList(FACTIONS_PATH, factions, WORLD_FACTION_MAX);
-    if (factionCount == 0) {
-        // Kept in the default order: the seeded file is normalised next start.
-        SeedList(FACTIONS_PATH, "Factions", def, CountOf(def));
-        factionCount = WorldReadList(FACTIONS_PATH, factions, WORLD_FACTION_MAX);
-        NoteUnreadable(FACTIONS_PATH);
-    }
+    // Factions are kept in the default order when seeded: normalised next start.
+    factionCount = WorldLoadList(FACTIONS_PATH, "Factions", def, CountOf(def), false, factions, WORLD_FACTION_MAX,
+                                 &factionsLocked);
 
-    DedupeSortTextFile(TITLES_PATH);
-    npcTitleCount = WorldReadList(TITLES_PATH, npcTitles, WORLD_TITLE_MAX);
-    NoteUnreadable(TITLES_PATH);
+    bool titlesLocked;  // never seeded, never written
+    npcTitleCount = WorldLoadList(TITLES_PATH, nullptr, nullptr, 0, false, npcTitles, WORLD_TITLE_MAX, &titlesLocked);
 
     for (TitlePool& pool : npcTitlePools) {
-        DedupeSortTextFile(pool.path);
-        pool.count = WorldReadList(pool.path, pool.entries, WORLD_TITLE_MAX);
-        if (pool.count > 0) continue;
         char title[WORLD_NAME_CAP + 16];
         snprintf(title, sizeof title, "NPC Titles - %s", pool.label);
-        SeedList(pool.path, title, pool.defaults, pool.defaultCount);
-        DedupeSortTextFile(pool.path);
-        pool.count = WorldReadList(pool.path, pool.entries, WORLD_TITLE_MAX);
-        NoteUnreadable(pool.path);
+        bool locked;
+        pool.count = WorldLoadList(pool.path, title, pool.defaults, pool.defaultCount, true, pool.entries,
+                                   WORLD_TITLE_MAX, &locked);
     }
 
     WorldLoadRegions();
@@ -354,11 +350,14 @@ int WorldRegionCount(void) { return regionCount; }
 const char* WorldRegionName(int i) { return ValidRegion(i) ? regions[i].name : "?"; }
 const char* WorldRegionDesc(int i) { return ValidRegion(i) ? regions[i].desc : ""; }
 
+// Names are looked up, added and stored alike: trimmed and cut (CleanName).
 int WorldFindRegion(const char* name)
 {
-    if (!name || !*name) return -1;
+    char clean[WORLD_NAME_CAP];
+    CleanName(clean, name);
+    if (!clean[0]) return -1;
     for (int i = 0; i < regionCount; i++)
-        if (WorldEqualsCI(regions[i].name, name)) return i;
+        if (WorldEqualsCI(regions[i].name, clean)) return i;
     return -1;
 }
 
@@ -369,7 +368,7 @@ int WorldAddRegion(const char* name)
     if (!clean[0]) return -1;
     int found = WorldFindRegion(clean);
     if (found >= 0) return found;
-    if (regionCount >= WORLD_REGION_MAX || regionsLocked) return -1;
+    if (!RegionsWritable() || regionCount >= WORLD_REGION_MAX) return -1;
     Region* r = &regions[regionCount++];
     memset(r, 0, sizeof *r);
     safe_strncpy(r->name, clean, sizeof r->name);
@@ -380,8 +379,9 @@ int WorldAddRegion(const char* name)
     return regionCount - 1;
 }
 
-bool WorldAddLocation(int region, const char* name)
+bool WorldAddLocation(int region, const char* name, const char** stored)
 {
+    if (stored) *stored = nullptr;
     if (!ValidRegion(region)) return false;
     char clean[WORLD_NAME_CAP];
     CleanName(clean, name);
@@ -390,14 +390,20 @@ bool WorldAddLocation(int region, const char* name)
     if (strchr(clean, ',')) return false;
     Region* r = &regions[region];
     int* count = &r->counts[POOL_LOCATIONS];
-    for (int i = 0; i < *count; i++)
-        if (WorldEqualsCI(r->pools[POOL_LOCATIONS][i], clean)) return true;
-    if (*count >= WORLD_POOL_MAX || regionsLocked) return false;
-    safe_strncpy(r->pools[POOL_LOCATIONS][(*count)++], clean, WORLD_NAME_CAP);
+    for (int i = 0; i < *count; i++) {
+        if (WorldEqualsCI(r->pools[POOL_LOCATIONS][i], clean)) {
+            if (stored) *stored = r->pools[POOL_LOCATIONS][i];
+            return true;
+        }
+    }
+    if (!RegionsWritable() || *count >= WORLD_POOL_MAX) return false;
+    char* slot = r->pools[POOL_LOCATIONS][(*count)++];
+    safe_strncpy(slot, clean, WORLD_NAME_CAP);
     if (!WorldSaveRegions()) {
         (*count)--;
         return false;
     }
+    if (stored) *stored = slot;
     return true;
 }
 
@@ -436,6 +442,7 @@ static int FindFaction(const char* name)
 
 int WorldAddFaction(const char* name)
 {
+    if (factionsLocked) return -1;
     char clean[WORLD_NAME_CAP];
     CleanName(clean, name);
     if (!clean[0] || clean[0] == '#') return -1;
@@ -445,7 +452,8 @@ int WorldAddFaction(const char* name)
 
     if (!AppendListEntry(FACTIONS_PATH, clean)) return -1;
     DedupeSortTextFile(FACTIONS_PATH);
-    int n = ReadListFile(FACTIONS_PATH, factionScratch, WORLD_FACTION_MAX);
+    bool locked;
+    int n = WorldReadList(FACTIONS_PATH, factionScratch, WORLD_FACTION_MAX, &locked);
     if (n < 0) {
         // Written but not readable back: keep the list and hold the name in memory.
         safe_strncpy(factions[factionCount++], clean, WORLD_NAME_CAP);

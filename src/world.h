@@ -39,9 +39,11 @@ void WorldInit(void);                       // loads (and seeds missing) quests/
 int WorldRegionCount(void);
 const char* WorldRegionName(int i);          // "?" out of range
 const char* WorldRegionDesc(int i);          // "" out of range
+// Names are trimmed and cut to 47 characters alike in the three.
 int WorldFindRegion(const char* name);       // case-insensitive; -1 when unknown
 int WorldAddRegion(const char* name);        // new or existing index; -1 refused
-bool WorldAddLocation(int region, const char* name);   // true: the name is in the pool
+// True: the name is in the pool; *stored (when given) is the pool's own text.
+bool WorldAddLocation(int region, const char* name, const char** stored = nullptr);
 
 // Region pools (pool: WorldPoolKind)
 int WorldPoolCount(int region, int pool);

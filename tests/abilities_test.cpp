@@ -99,6 +99,10 @@ TEST_F(AbilityFileTest, LoaderCases)
         {"max below 1, negative rank", "ABILITY\nname=Blink\nlvl=-4\nmax=0\n---\n", 1, 0, "Blink", 0, 1, false},
         {"defaults of a new record", "ABILITY\nname=Blink\n---\n", 1, 0, "Blink", 0, 10, false},
         {"any non-zero ult", "ABILITY\nname=Blink\nult=7\n---\n", 1, 0, "Blink", 0, 10, true},
+        // No number after "=": the record keeps what it had, here a new record's defaults.
+        {"keys without a number", "ABILITY\nname=Blink\nlvl=\nmax=\nult=x\n---\n", 1, 0, "Blink", 0, 10, false},
+        {"a key without a number after one with",
+         "ABILITY\nname=Blink\nlvl=4\nmax=6\nult=1\nlvl=\nmax= \nult=\n---\n", 1, 0, "Blink", 4, 6, true},
         {"old rank line alone", "Telekinesis=40\n", ABILITY_BUILTIN_COUNT, 5, "Telekinesis", 40, 50, false},
         {"old rank line above max", "Glide=400\n", ABILITY_BUILTIN_COUNT, 2, "Glide", 10, 10, false},
         {"old rank line below 0", "Glide=-3\n", ABILITY_BUILTIN_COUNT, 2, "Glide", 0, 10, false},
@@ -159,6 +163,19 @@ TEST_F(AbilityFileTest, UnreadableFileIsNeverReplaced)
     struct stat st;
     ASSERT_EQ(stat(ABIL_FILE, &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// A FIFO is not opened for reading (that would block), is reported once and is
+// never written over.
+TEST_F(AbilityFileTest, FifoIsLockedAndNeverWritten)
+{
+    ASSERT_EQ(mkfifo(ABIL_FILE, 0644), 0);
+    HeadlessClearLog();
+    AbilityLoad();
+    EXPECT_EQ(AbilityCount(), ABILITY_BUILTIN_COUNT);
+    EXPECT_EQ(LogCount("ABILITIES: Could not read saves/abilities.txt."), 1);
+    EXPECT_FALSE(AbilitySave());
+    EXPECT_TRUE(IsFifo(ABIL_FILE));
 }
 
 TEST_F(AbilityFileTest, FailedSaveKeepsTheOldFileAndSaysSo)
@@ -228,6 +245,65 @@ TEST_F(AbilityFileTest, RemoveMovesASelectionPastTheEnd)
     EXPECT_EQ(ReadFile(ABIL_FILE), "# Morvanth Abilities\n");
     AbilityLoad();
     EXPECT_EQ(AbilityCount(), 0);
+}
+
+// Our header over old-style rank lines is an old file, not an emptied list.
+TEST_F(AbilityFileTest, HeaderOverOldRankLinesKeepsTheRanks)
+{
+    WriteFile(ABIL_FILE, "# Morvanth Abilities\n# kept by hand\n\nTelekinesis=40\nGlide=9\n");
+    AbilityLoad();
+    ASSERT_EQ(AbilityCount(), ABILITY_BUILTIN_COUNT);
+    EXPECT_EQ(AbilityGet(FindAbility("Telekinesis"))->lvl, 40);
+    EXPECT_EQ(AbilityGet(FindAbility("Glide"))->lvl, 9);
+
+    // The first change writes the ranked built-ins, not an empty list.
+    AbilityAdjust(FindAbility("Glide"), 1);
+    std::string text = ReadFile(ABIL_FILE);
+    EXPECT_EQ(CountBlocks(text), ABILITY_BUILTIN_COUNT);
+    EXPECT_NE(text.find("name=Telekinesis\n"), std::string::npos);
+    EXPECT_NE(text.find("\nlvl=40\nmax=50\n"), std::string::npos);
+    EXPECT_NE(text.find("\nlvl=10\nmax=10\n"), std::string::npos);
+
+    // Any line that is no comment counts, even one that ranks nothing.
+    WriteFile(ABIL_FILE, "# Morvanth Abilities\nNoSuchAbility=3\n");
+    AbilityLoad();
+    EXPECT_EQ(AbilityCount(), ABILITY_BUILTIN_COUNT);
+}
+
+TEST_F(AbilityFileTest, HeaderWithOnlyCommentsAndBlanksStaysEmpty)
+{
+    const char* const emptied[] = {
+        "# Morvanth Abilities\n",
+        "# Morvanth Abilities\n# a note\n\n   \n\t\n  # indented note\n",
+        "# Morvanth Abilities\r\n\r\n",
+    };
+    for (const char* text : emptied) {
+        WriteFile(ABIL_FILE, text);
+        AbilityLoad();
+        EXPECT_EQ(AbilityCount(), 0) << text;
+        EXPECT_EQ(ReadFile(ABIL_FILE), text);
+    }
+}
+
+TEST_F(AbilityFileTest, WrittenFileLoadsAndSavesByteIdentical)
+{
+    AbilityLoad();  // seeds the built-ins
+    const std::string seeded = ReadFile(ABIL_FILE);
+    AbilityLoad();
+    ASSERT_TRUE(AbilitySave());
+    EXPECT_EQ(ReadFile(ABIL_FILE), seeded);
+
+    const std::string own = "# Morvanth Abilities\n"
+                            "ABILITY\nname=Blink\ndesc=\nlvl=0\nmax=1\nult=0\n---\n"
+                            "ABILITY\nname=Star Fall\ndesc=From the sky, = and all\nlvl=99\nmax=99\nult=1\n---\n";
+    WriteFile(ABIL_FILE, own);
+    AbilityLoad();
+    ASSERT_EQ(AbilityCount(), 2);
+    ASSERT_TRUE(AbilitySave());
+    EXPECT_EQ(ReadFile(ABIL_FILE), own);
+    AbilityLoad();
+    ASSERT_TRUE(AbilitySave());
+    EXPECT_EQ(ReadFile(ABIL_FILE), own);
 }
 
 TEST_F(AbilityFileTest, DamagedFilesKeepEveryRecordInRange)

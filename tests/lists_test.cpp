@@ -1,6 +1,7 @@
 // Bounded copy, the A-Z-only comparison and list-file normalisation.
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include "common.h"
 #include "test_support.h"
@@ -140,4 +141,157 @@ TEST_F(ListFileTest, FailedRewriteKeepsTheOldFile)
     // The writer's temporary file cannot be made where a folder has its name.
     ASSERT_EQ(mkdir("quests/list.txt.tmp", 0755), 0);
     EXPECT_EQ(Normalise("b\na\nA\n"), "b\na\nA\n");
+}
+
+// More than the table holds before de-duplication, fewer after it.
+TEST_F(ListFileTest, DuplicatesBeyondTheTableAreDroppedNotRefused)
+{
+    std::string in = "# pool\nWolf\n", sorted = "# pool\n";
+    for (int i = 0; i < 2047; i++) in += "e" + std::to_string(10000 + i) + "\n";
+    for (int i = 0; i < 2047; i++) in += "E" + std::to_string(10000 + i) + "\n";  // later spellings
+    in += "wolf\nWOLF\n";
+    for (int i = 0; i < 2047; i++) sorted += "e" + std::to_string(10000 + i) + "\n";
+    sorted += "Wolf\n";
+    HeadlessClearLog();
+    EXPECT_EQ(Normalise(in), sorted);
+    EXPECT_EQ(HeadlessLogCount(), 0);
+
+    // Ten thousand lines of three entries.
+    std::string many;
+    for (int i = 0; i < 10000; i++) many += (i % 3 == 0 ? "c\n" : i % 3 == 1 ? "B\n" : "a\n");
+    EXPECT_EQ(Normalise(many), "a\nB\nc\n");
+}
+
+TEST_F(ListFileTest, MoreThanTheTableAfterDedupingLeavesFileUntouched)
+{
+    std::string in = "# pool\n";
+    for (int i = 0; i < 3000; i++) in += "e" + std::to_string(10000 + i % 2049) + "\n";
+    HeadlessClearLog();
+    EXPECT_EQ(Normalise(in), in);
+    ASSERT_EQ(HeadlessLogCount(), 1);
+    EXPECT_NE(strstr(HeadlessLogLine(0), "left unchanged"), nullptr);
+}
+
+TEST_F(ListFileTest, NormalisedFileIsNotRewritten)
+{
+    struct stat before, after;
+    const char* const normal[] = {"# h\n\na\nb\n", "", "# only comments", "a\n"};
+    for (const char* text : normal) {
+        WriteFile("quests/list.txt", text);
+        ASSERT_EQ(stat("quests/list.txt", &before), 0);
+        DedupeSortTextFile("quests/list.txt");
+        ASSERT_EQ(stat("quests/list.txt", &after), 0);
+        EXPECT_EQ(before.st_ino, after.st_ino) << "rewritten: " << text;
+        EXPECT_EQ(ReadFile("quests/list.txt"), text);
+    }
+    // A change of one byte is a change.
+    const char* const changed[] = {"a\nb", "b\na\n", "a \n", "a\nA\n"};
+    for (const char* text : changed) {
+        WriteFile("quests/list.txt", text);
+        ASSERT_EQ(stat("quests/list.txt", &before), 0);
+        DedupeSortTextFile("quests/list.txt");
+        ASSERT_EQ(stat("quests/list.txt", &after), 0);
+        EXPECT_NE(before.st_ino, after.st_ino) << "not rewritten: " << text;
+    }
+}
+
+// ---- Reading and seeding list files ----
+
+TEST_F(ListFileTest, FifoIsNeitherNormalisedNorAppendedTo)
+{
+    ASSERT_EQ(mkfifo("quests/pipe.txt", 0644), 0);
+    DedupeSortTextFile("quests/pipe.txt");  // opening it for reading would block
+    EXPECT_FALSE(AppendListEntry("quests/pipe.txt", "Wolf"));
+    EXPECT_TRUE(IsFifo("quests/pipe.txt"));
+}
+
+TEST_F(ListFileTest, ReadListEntriesSkipsCommentsTrimsCutsAndStops)
+{
+    char rows[4][8];
+    bool locked = true;
+    EXPECT_EQ(ReadListEntries("quests/none.txt", "T", rows[0], sizeof rows[0], 4, &locked), -1);
+    EXPECT_FALSE(locked);
+    ASSERT_EQ(mkdir("quests/dir.txt", 0755), 0);
+    HeadlessClearLog();
+    EXPECT_EQ(ReadListEntries("quests/dir.txt", "T", rows[0], sizeof rows[0], 4, &locked), -1);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(LogCount("T: Could not read quests/dir.txt. It is left as it is."), 1);
+
+    WriteFile("quests/l.txt", "# head\n\n  ant \t\r\n  # aside\nbutterfly\ncat\ndog\neel\n");
+    ASSERT_EQ(ReadListEntries("quests/l.txt", "T", rows[0], sizeof rows[0], 4, &locked), 4);
+    EXPECT_FALSE(locked);
+    EXPECT_STREQ(rows[0], "ant");
+    EXPECT_STREQ(rows[1], "butterf");  // cut to the row
+    EXPECT_STREQ(rows[2], "cat");
+    EXPECT_STREQ(rows[3], "dog");      // capacity reached: eel is not read
+}
+
+TEST_F(ListFileTest, SeedListFileKeepsWhatIsThere)
+{
+    const char* const defaults[] = {"Zebra", "Ant"};
+    const std::string head = "# Morvanth Beasts\n# One entry per line. Lines starting with # are ignored.\n#\n";
+    struct Case {
+        const char* what;
+        const char* before;  // null: no file
+        std::string after;
+    } cases[] = {
+        {"no file", nullptr, head + "Zebra\nAnt\n"},
+        {"an empty file", "", head + "Zebra\nAnt\n"},
+        {"comments of the user's own", "# my beasts\n\n", head + "# my beasts\n\nZebra\nAnt\n"},
+        {"our header, last line open", "# Morvanth Beasts\n# kept", "# Morvanth Beasts\n# kept\nZebra\nAnt\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink("quests/b.txt");
+        if (c.before) WriteFile("quests/b.txt", c.before);
+        EXPECT_TRUE(SeedListFile("quests/b.txt", "T", "Beasts", defaults, 2));
+        EXPECT_EQ(ReadFile("quests/b.txt"), c.after);
+    }
+    ASSERT_EQ(mkfifo("quests/pipe.txt", 0644), 0);
+    EXPECT_FALSE(SeedListFile("quests/pipe.txt", "T", "Beasts", defaults, 2));
+    EXPECT_FALSE(SeedListFile("nowhere/b.txt", "T", "Beasts", defaults, 2));
+    EXPECT_FALSE(Exists("nowhere"));
+}
+
+TEST_F(ListFileTest, LoadListFileNormalisesSeedsAndLeavesLockedFilesAlone)
+{
+    const char* const defaults[] = {"Zebra", "Ant"};
+    char rows[8][16];
+    bool locked;
+
+    WriteFile("quests/a.txt", "# h\nwolf\nBear\nWOLF\n");
+    ListFileSpec plain = {"quests/a.txt", "T", "Beasts", defaults, 2, false};
+    ASSERT_EQ(LoadListFile(&plain, rows[0], sizeof rows[0], 8, &locked), 2);
+    EXPECT_STREQ(rows[0], "Bear");
+    EXPECT_STREQ(rows[1], "wolf");
+    EXPECT_EQ(ReadFile("quests/a.txt"), "# h\nBear\nwolf\n");
+
+    struct Case {
+        bool sortSeeded;
+        const char* first;
+        const char* file;
+    } cases[] = {
+        {false, "Zebra", "# Morvanth Beasts\nZebra\nAnt\n"},
+        {true, "Ant", "# Morvanth Beasts\nAnt\nZebra\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFile("quests/a.txt", "# Morvanth Beasts\n");
+        ListFileSpec spec = {"quests/a.txt", "T", "Beasts", defaults, 2, c.sortSeeded};
+        ASSERT_EQ(LoadListFile(&spec, rows[0], sizeof rows[0], 8, &locked), 2);
+        EXPECT_STREQ(rows[0], c.first);
+        EXPECT_EQ(ReadFile("quests/a.txt"), c.file);
+    }
+
+    WriteFile("quests/a.txt", "# h\n");
+    ListFileSpec noDefaults = {"quests/a.txt", "T", nullptr, nullptr, 0, false};
+    EXPECT_EQ(LoadListFile(&noDefaults, rows[0], sizeof rows[0], 8, &locked), 0);
+    EXPECT_EQ(ReadFile("quests/a.txt"), "# h\n");
+
+    ASSERT_EQ(mkfifo("quests/pipe.txt", 0644), 0);
+    ListFileSpec pipe = {"quests/pipe.txt", "T", "Beasts", defaults, 2, true};
+    HeadlessClearLog();
+    EXPECT_EQ(LoadListFile(&pipe, rows[0], sizeof rows[0], 8, &locked), 0);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(LogCount("quests/pipe.txt"), 1);
+    EXPECT_TRUE(IsFifo("quests/pipe.txt"));
 }

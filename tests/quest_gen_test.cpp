@@ -91,9 +91,7 @@ TEST_F(QuestGenTest, FirstStartSeedsTheListsAndTheSecondSortsThem)
     QuestGenInit();
     for (const GenFileCase& c : kGenFiles) {
         SCOPED_TRACE(c.path);
-        std::vector<std::string> sorted = c.defaults;
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const std::string& a, const std::string& b) { return DedupeSortStrCmpCI(a.c_str(), b.c_str()) < 0; });
+        std::vector<std::string> sorted = SortedCI(c.defaults);
         EXPECT_EQ(ReadFile(c.path), Text(std::string("# Morvanth ") + c.label + "\n" + kListNote, sorted));
         EXPECT_EQ(ListOf(c.pool), sorted);
     }
@@ -124,7 +122,9 @@ TEST_F(QuestGenTest, EnsureGenListCutsLongLinesAndStopsAtCapacity)
     EXPECT_STREQ(list.entries[GEN_LIST_MAX - 1], "E2045");
 }
 
-TEST_F(QuestGenTest, EnsureGenListUsesDefaultsWithoutOverwriting)
+// A list without entries shows its defaults; they are on disk too, after the
+// user's comments, unless the file cannot be read or written.
+TEST_F(QuestGenTest, EnsureGenListSeedsWhatItShowsOrLeavesTheFileAlone)
 {
     static GenList list;
     const char* const defaults[] = {"One", "Two"};
@@ -132,7 +132,7 @@ TEST_F(QuestGenTest, EnsureGenListUsesDefaultsWithoutOverwriting)
     WriteFile("quests/empty.txt", "# only a comment\n");
     EnsureGenList("quests/empty.txt", "Empty", &list, defaults, 2);
     EXPECT_EQ(Entries(&list), (std::vector<std::string>{"One", "Two"}));
-    EXPECT_EQ(ReadFile("quests/empty.txt"), "# only a comment\n");
+    EXPECT_EQ(ReadFile("quests/empty.txt"), std::string("# Morvanth Empty\n") + kListNote + "# only a comment\nOne\nTwo\n");
 
     ASSERT_EQ(mkdir("quests/dir.txt", 0755), 0);  // exists, cannot be read
     HeadlessClearLog();
@@ -213,7 +213,10 @@ TEST_F(QuestGenTest, PoolAppendStartsANewLineAfterAnOpenLastLine)
         std::vector<std::string> list;
         const char* after;
     } cases[] = {
-        {"a comment-only file", "# my mobs", nullptr, {"Rat"}, "# my mobs\nRat\n"},
+        // Seeded at start under our header; the comment keeps a line of its own.
+        {"a comment-only file", "# my mobs", nullptr, {"Dragon", "Goblin", "Rat", "Skeleton", "Wolf", "Zombie"},
+         "# Morvanth Quest Generator - Mobs\n# One entry per line. Lines starting with # are ignored.\n#\n"
+         "# my mobs\nDragon\nGoblin\nRat\nSkeleton\nWolf\nZombie\n"},
         {"an entry edited in while running", "# h\nBoar\n", "# h\nBoar\nWolf", {"Boar", "Rat", "Wolf"},
          "# h\nBoar\nRat\nWolf\n"},
     };
@@ -246,6 +249,86 @@ TEST_F(QuestGenTest, FailedAppendKeepsTheList)
     ASSERT_EQ(system("rm quests/fishing_items.txt && mkdir quests/fishing_items.txt"), 0);
     EXPECT_FALSE(PoolAppend(GEN_FISHING, "Perch"));
     EXPECT_EQ(ListOf(GEN_FISHING), before);
+}
+
+// Every generator list left with comments only is seeded at start, so an
+// addition keeps the defaults the user saw.
+TEST_F(QuestGenTest, ListsWithoutEntriesAreSeededAndAdditionsKeepThem)
+{
+    for (const GenFileCase& c : kGenFiles) WriteFile(c.path, "# my notes\n");
+    QuestGenInit();
+    for (const GenFileCase& c : kGenFiles) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ReadFile(c.path), Text(std::string("# Morvanth ") + c.label + "\n" + kListNote + "# my notes\n",
+                                         c.defaults));
+        EXPECT_EQ(ListOf(c.pool), c.defaults);
+        if (c.pool < 0) continue;
+        ASSERT_TRUE(PoolAppend(c.pool, "Zz Newcomer"));
+        std::vector<std::string> expected = c.defaults;
+        expected.push_back("Zz Newcomer");
+        expected = SortedCI(expected);
+        EXPECT_EQ(ListOf(c.pool), expected);
+        EXPECT_EQ(ReadFile(c.path), Text(std::string("# Morvanth ") + c.label + "\n" + kListNote + "# my notes\n",
+                                         expected));
+    }
+}
+
+// Defaults held only in memory (the file could not be made at start) reach the
+// file before the first appended entry, so none of them is lost.
+TEST_F(QuestGenTest, DefaultsHeldInMemoryAreWrittenBeforeAnAppend)
+{
+    ASSERT_EQ(system("rm -rf quests"), 0);
+    QuestGenInit();
+    ASSERT_EQ(mkdir("quests", 0755), 0);
+    ASSERT_TRUE(PoolAppend(GEN_MOBS, "Bear"));
+    std::vector<std::string> expected{"Bear", "Dragon", "Goblin", "Skeleton", "Wolf", "Zombie"};
+    EXPECT_EQ(ListOf(GEN_MOBS), expected);
+    EXPECT_EQ(ReadFile("quests/mobs.txt"), Text(std::string("# Morvanth Quest Generator - Mobs\n") + kListNote, expected));
+}
+
+// A FIFO in place of a list or the level file is not opened for reading (that
+// would block), is reported once and is never written.
+TEST_F(QuestGenTest, NonRegularFilesAreLockedAndLeftAlone)
+{
+    ASSERT_EQ(mkfifo("quests/mobs.txt", 0644), 0);
+    ASSERT_EQ(mkfifo("quests/titles.txt", 0644), 0);
+    ASSERT_EQ(system("rm -f levels/levels.txt"), 0);
+    ASSERT_EQ(mkfifo("levels/levels.txt", 0644), 0);
+    HeadlessClearLog();
+    QuestGenInit();
+    EXPECT_EQ(LogCount("QUESTS: Could not read quests/mobs.txt. It is left as it is."), 1);
+    EXPECT_EQ(LogCount("QUESTS: Could not read quests/titles.txt. It is left as it is."), 1);
+    HeadlessClearLog();
+    EXPECT_FALSE(LoadQuestLevelXP());  // tried once a run: asked again here
+    EXPECT_EQ(LogCount("QUESTS: Could not read levels/levels.txt. It is left as it is."), 1);
+    EXPECT_TRUE(LogHas("QUESTS: Could not open levels/levels.txt; generated rewards will be 0."));
+    EXPECT_EQ(ListOf(GEN_MOBS), kGenFiles[0].defaults);  // the defaults serve for the run
+    EXPECT_EQ(ListOf(-1), kGenFiles[8].defaults);
+    EXPECT_FALSE(PoolAppend(GEN_MOBS, "Bear"));
+    EXPECT_EQ(ListOf(GEN_MOBS), kGenFiles[0].defaults);
+    for (const char* path : {"quests/mobs.txt", "quests/titles.txt", "levels/levels.txt"})
+        EXPECT_TRUE(IsFifo(path)) << path;
+    EXPECT_TRUE(PoolAppend(GEN_ITEMS, "Rope"));  // the other lists work as ever
+}
+
+// The caller learns the text the list holds: trimmed and cut, or the older
+// spelling an entry folded into.
+TEST_F(QuestGenTest, PoolAppendHandsBackTheStoredText)
+{
+    QuestGenInit();
+    const char* stored = "unset";
+    ASSERT_TRUE(PoolAppend(GEN_MOBS, "  Cave Bear \t", &stored));
+    EXPECT_STREQ(stored, "Cave Bear");
+    EXPECT_TRUE(Contains(ListOf(GEN_MOBS), stored));
+    ASSERT_TRUE(PoolAppend(GEN_MOBS, "WOLF", &stored));
+    EXPECT_STREQ(stored, "Wolf");
+    ASSERT_TRUE(PoolAppend(GEN_MOBS, std::string(60, 'q').c_str(), &stored));
+    EXPECT_EQ(std::string(stored), std::string(47, 'q'));
+    ASSERT_TRUE(PoolAppend(GEN_DEFEND_COMBINED, "Sir Alan ", &stored));
+    EXPECT_STREQ(stored, "Sir Alan");
+    EXPECT_TRUE(Contains(ListOf(GEN_NPC_NAMES), stored));
+    EXPECT_FALSE(PoolAppend(GEN_MOBS, "# note", &stored));
+    EXPECT_EQ(stored, nullptr);
 }
 
 TEST_F(QuestGenTest, PoolPickCtxPrefersTheContextRegion)
@@ -486,6 +569,34 @@ TEST_F(QuestGenTest, LevelFileWarnings)
 
     WriteFile("levels/levels.txt", "abc\n");
     EXPECT_FALSE(LoadQuestLevelXP());
+}
+
+// Level values are whole tokens through the clamping reader: a token that is
+// not a number ends the table, even one that begins with digits.
+TEST_F(QuestGenTest, LevelTokensAreWholeNumbers)
+{
+    struct Case {
+        const char* text;
+        int count;
+    } cases[] = {
+        {"99999999999999999999 -2147483649 +7000", 3},
+        {"1000 12abc 3000", 1},
+        {" +7 \t\r\n 8\r\n", 2},
+        {"1000 -", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteFile("levels/levels.txt", c.text);
+        LoadQuestLevelXP();
+        EXPECT_EQ(QuestLevelXPCount(), c.count);
+    }
+    WriteFile("levels/levels.txt", "99999999999999999999 -2147483649 +7000");
+    ASSERT_TRUE(LoadQuestLevelXP());
+    EXPECT_EQ(Draw(4, 0).xpMax, 1500000000);  // huge: clamped, then capped by the row
+    EXPECT_EQ(Draw(4, 1).xpMax, 0);           // negative: 0
+    Range r = Draw(0, 2);                      // 1..5 % of 7000
+    EXPECT_EQ(r.xpMin, 70);
+    EXPECT_EQ(r.xpMax, 350);
 }
 
 TEST_F(QuestGenTest, RewardRulesAndWeights)

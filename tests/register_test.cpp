@@ -60,8 +60,15 @@ TEST_F(RegisterFileTest, LoadRepairs)
          {0, 100, 250, 500, 750, 900, 1000}, "V", "Gold"},
         {"duplicate slot gets the lowest free index", "skill2=1\n", {0, 1, 2, 15, 20, 21},
          {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Gold"},
-        {"out-of-range slots", "skill0=22\nskill1=-1\nskill5=abc\n", {0, 1, 10, 15, 20, 2},
+        {"out-of-range slots", "skill0=22\nskill1=-1\nskill5=99\n", {0, 1, 10, 15, 20, 2},
          {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Gold"},
+        // A line without a number leaves the slot as it was, like every other loader.
+        {"no number keeps the slot", "skill3=\nskill4=  \nskill5=abc\nrank3_level=\nrank4_level=x9\n",
+         {0, 1, 10, 15, 20, 21}, {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Gold"},
+        {"no number keeps an earlier line's value", "skill3=7\nskill3=\nrank3_level=600\nrank3_level=\n",
+         {0, 1, 10, 7, 20, 21}, {0, 100, 250, 600, 750, 900, 1000}, "K_Rune", "Gold"},
+        {"leading number with a tail", "skill3=7abc\nrank3_level= +600\n", {0, 1, 10, 7, 20, 21},
+         {0, 100, 250, 600, 750, 900, 1000}, "K_Rune", "Gold"},
         {"repeats cascade", "skill0=5\nskill1=5\nskill2=5\nskill3=0\n", {5, 0, 1, 2, 20, 21},
          {0, 100, 250, 500, 750, 900, 1000}, "K_Rune", "Gold"},
         {"decreasing rung raised to the previous", "rank3_level=200\n", {0, 1, 10, 15, 20, 21},
@@ -90,6 +97,33 @@ TEST_F(RegisterFileTest, LoadRepairs)
         EXPECT_STREQ(RegisterRankName(3), c.rank3);
         EXPECT_EQ(ReadFile(REG_FILE), content) << "repairs are not written back";
     }
+}
+
+TEST_F(RegisterFileTest, WrittenFileLoadsAndSavesByteIdentical)
+{
+    const std::string own =
+        "# Morvanth Register Configuration\n"
+        "# Six unique skills and ordered rank thresholds (0-1000).\n"
+        "\n"
+        "name=Vel Ashgrove = Rune\n"
+        "skill0=21\nskill1=3\nskill2=0\nskill3=9\nskill4=14\nskill5=7\n"
+        "\n"
+        "rank0_name=Ash\nrank0_level=0\n"
+        "rank1_name=Ember\nrank1_level=1\n"
+        "rank2_name=Flame\nrank2_level=2\n"
+        "rank3_name=Blaze of the Morrow\nrank3_level=10\n"
+        "rank4_name=Pyre\nrank4_level=999\n"
+        "rank5_name=Sun\nrank5_level=1000\n"
+        "rank6_name=Nova\nrank6_level=1000\n";
+    WriteFile(REG_FILE, own);
+    RegisterLoad();
+    EXPECT_EQ(RegisterSkillIndex(0), 21);
+    EXPECT_STREQ(RegisterRankName(3), "Blaze of the Morrow");
+    RegisterSave();
+    EXPECT_EQ(ReadFile(REG_FILE), own);
+    RegisterLoad();
+    RegisterSave();
+    EXPECT_EQ(ReadFile(REG_FILE), own);
 }
 
 TEST_F(RegisterFileTest, LevelAndRank)
@@ -196,6 +230,17 @@ TEST_F(RegisterFileTest, UnreadableFileIsNeverReplaced)
     struct stat st;
     ASSERT_EQ(stat(REG_FILE, &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST_F(RegisterFileTest, FifoIsLockedAndNeverWritten)
+{
+    ASSERT_EQ(mkfifo(REG_FILE, 0644), 0);  // opening it for reading would block
+    HeadlessClearLog();
+    RegisterLoad();
+    EXPECT_STREQ(RegisterPlayerName(), "K_Rune");
+    EXPECT_EQ(LogCount("REGISTER: Could not read saves/register.txt."), 1);
+    RegisterSave();
+    EXPECT_TRUE(IsFifo(REG_FILE));
 }
 
 // ---- Page and modal through the shell ----

@@ -5,9 +5,11 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "common.h"
 #include "main.h"
 
 bool LogHas(const char* text)
@@ -15,6 +17,27 @@ bool LogHas(const char* text)
     for (int i = 0; i < HeadlessLogCount(); i++)
         if (strstr(HeadlessLogLine(i), text)) return true;
     return false;
+}
+
+int LogCount(const char* text)
+{
+    int n = 0;
+    for (int i = 0; i < HeadlessLogCount(); i++)
+        if (strstr(HeadlessLogLine(i), text)) n++;
+    return n;
+}
+
+bool IsFifo(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+std::vector<std::string> SortedCI(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end(),
+              [](const std::string& a, const std::string& b) { return DedupeSortStrCmpCI(a.c_str(), b.c_str()) < 0; });
+    return v;
 }
 
 void TempDirTest::SetUp()

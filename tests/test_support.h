@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include "raylib.h"
 #include "headless.h"
 
 // True when a line logged since the last HeadlessClearLog contains text.
 bool LogHas(const char* text);
+// How many lines logged since the last HeadlessClearLog contain text.
+int LogCount(const char* text);
+// True when path is a FIFO (left in place of a file it must never write).
+bool IsFifo(const char* path);
+// Sorted as the list files are: ASCII letters folded.
+std::vector<std::string> SortedCI(std::vector<std::string> v);
 
 // Each test runs in a new temporary folder holding saves/, levels/, quests/ and
 // data/ (unless the test removes them); the previous folder is restored after.

@@ -108,6 +108,12 @@ std::string Join(const std::vector<std::string>& v, const char* sep)
     return s;
 }
 
+ino_t Inode(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 ? st.st_ino : 0;
+}
+
 bool Contains(const std::vector<std::string>& v, const std::string& s)
 {
     return std::find(v.begin(), v.end(), s) != v.end();
@@ -140,9 +146,7 @@ TEST_F(WorldTest, FirstStartSeedsEveryFileExactly)
         const TitlePoolCase& c = kTitlePools[p];
         SCOPED_TRACE(c.label);
         // A seeded pool is normalised at once, so it is held sorted.
-        std::vector<std::string> sorted = c.defaults;
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const std::string& a, const std::string& b) { return DedupeSortStrCmpCI(a.c_str(), b.c_str()) < 0; });
+        std::vector<std::string> sorted = SortedCI(c.defaults);
         EXPECT_EQ(ReadFile(c.file), std::string("# Morvanth NPC Titles - ") + c.label + "\n" + kListNote +
                                         Join(sorted, "\n") + "\n");
         EXPECT_STREQ(WorldTitlePoolName(p + 1), c.label);
@@ -370,15 +374,15 @@ TEST_F(WorldTest, DamagedFilesStayWithinTheirSlots)
 TEST_F(WorldTest, AddRegionFindsOrAppends)
 {
     WorldInit();
-    // A marker shows whether the file was rewritten.
-    std::string text = ReadFile("quests/regions.txt") + "# marker\n";
-    WriteFile("quests/regions.txt", text);
-    WorldInit();
+    // The writer replaces the file by renaming, so a new inode shows a rewrite.
+    std::string text = ReadFile("quests/regions.txt");
+    ino_t inode = Inode("quests/regions.txt");
     EXPECT_EQ(WorldAddRegion("emberfall plains"), 0);
     EXPECT_EQ(WorldAddRegion("  STORMCOAST "), 2);
-    EXPECT_EQ(ReadFile("quests/regions.txt"), text);
+    EXPECT_EQ(Inode("quests/regions.txt"), inode);
 
     for (const char* bad : {(const char*)nullptr, "", "   ", "Bad\nName"}) EXPECT_EQ(WorldAddRegion(bad), -1);
+    EXPECT_EQ(Inode("quests/regions.txt"), inode);
     EXPECT_EQ(ReadFile("quests/regions.txt"), text);
 
     EXPECT_EQ(WorldAddRegion("  Mistral Reach  "), 9);
@@ -386,8 +390,7 @@ TEST_F(WorldTest, AddRegionFindsOrAppends)
     EXPECT_STREQ(WorldRegionDesc(9), "");
     for (int p = 0; p < WORLD_POOL_COUNT; p++) EXPECT_EQ(WorldPoolCount(9, p), 0);
     std::string saved = ReadFile("quests/regions.txt");
-    EXPECT_EQ(saved.substr(saved.size() - strlen("REGION=Mistral Reach\n---\n")), "REGION=Mistral Reach\n---\n");
-    EXPECT_EQ(saved.find("# marker"), std::string::npos);
+    EXPECT_EQ(saved, text + "REGION=Mistral Reach\n---\n");
 
     WorldInit();
     EXPECT_EQ(WorldFindRegion("MISTRAL reach"), 9);
@@ -513,7 +516,10 @@ TEST_F(WorldTest, AddFactionStartsANewLineAfterAnOpenLastLine)
         int index;
         const char* after;
     } cases[] = {
-        {"a comment-only file", "# my factions", nullptr, 0, "# my factions\nRangers\n"},
+        // Seeded under our header, the user's comment kept on a line of its own.
+        {"a comment-only file", "# my factions", nullptr, 6,
+         "# Morvanth Factions\n# One entry per line. Lines starting with # are ignored.\n#\n# my factions\n"
+         "Assassins\nHunters\nKingdom\nMages\nMerchants\nPirates\nRangers\nScholars\n"},
         {"an entry edited in while running", "# h\nKingdom\n", "# h\nKingdom\nScholars", 1,
          "# h\nKingdom\nRangers\nScholars\n"},
     };
@@ -639,10 +645,10 @@ TEST_F(WorldTitleTest, KeywordsPickThePool)
 
 TEST_F(WorldTitleTest, EmptyPickedPoolFallsBackToAllTitles)
 {
-    WriteFile("quests/npc_trader.txt", "# emptied by hand\n");
+    // A pool file that cannot be read is neither seeded nor read: the pool stays empty.
+    ASSERT_EQ(system("rm -f quests/npc_trader.txt && mkdir quests/npc_trader.txt"), 0);
     WorldInit();
     EXPECT_EQ(WorldTitlePoolEntryCount(TITLES_TRADER), 0);
-    EXPECT_EQ(ReadFile("quests/npc_trader.txt"), "# emptied by hand\n");
     ExpectFrom("Silver Merchants Guild", nullptr, TITLES_ALL);
 }
 
@@ -728,17 +734,184 @@ TEST_F(WorldTitleTest, RefreshGiver)
 
     // No title anywhere: the giver is the npc alone.
     WriteFile("quests/npc_titles.txt", "");
-    WriteFile("quests/npc_trader.txt", "#\n");
+    ASSERT_EQ(system("rm -f quests/npc_trader.txt && mkdir quests/npc_trader.txt"), 0);
     WorldInit();
     WorldRefreshGiver(&ctx, nullptr);
     EXPECT_STREQ(ctx.giver, "Aldric");
 
     // A long title and npc are cut to the field.
+    ASSERT_EQ(system("rmdir quests/npc_trader.txt"), 0);
     WriteFile("quests/npc_trader.txt", std::string(47, 'T') + "\n");
     WorldInit();
     memset(ctx.npc, 'N', sizeof ctx.npc - 1);
     WorldRefreshGiver(&ctx, nullptr);
     EXPECT_EQ(strlen(ctx.giver), 95u);
+}
+
+// ---- Lists without entries, files that are no files, names as stored ----
+
+// A list file holding only comments is seeded where a default exists, and what
+// is held is then what is on disk; the user's comments stay.
+TEST_F(WorldTest, ListWithoutEntriesIsSeededKeepingTheComments)
+{
+    WriteFile("quests/factions.txt", "# my factions\n\n");
+    for (const TitlePoolCase& c : kTitlePools)
+        WriteFile(c.file, std::string("# Morvanth NPC Titles - ") + c.label + "\n# emptied by hand\n");
+    WriteFile("quests/npc_titles.txt", "# all titles, none yet\n");
+    WorldInit();
+
+    EXPECT_EQ(ReadFile("quests/factions.txt"),
+              std::string("# Morvanth Factions\n") + kListNote + "# my factions\n\n" +
+                  "Kingdom\nHunters\nMerchants\nPirates\nScholars\nMages\nAssassins\n");
+    EXPECT_EQ(Join(Factions(), ","), "Kingdom,Hunters,Merchants,Pirates,Scholars,Mages,Assassins");
+    for (int p = 0; p < 9; p++) {
+        const TitlePoolCase& c = kTitlePools[p];
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> sorted = SortedCI(c.defaults);
+        // Our own header is not written twice.
+        EXPECT_EQ(ReadFile(c.file), std::string("# Morvanth NPC Titles - ") + c.label + "\n# emptied by hand\n" +
+                                        Join(sorted, "\n") + "\n");
+        EXPECT_EQ(TitlePool(p + 1), sorted);
+    }
+    // "All Titles" has no defaults: left as written, and empty.
+    EXPECT_EQ(ReadFile("quests/npc_titles.txt"), "# all titles, none yet\n");
+    EXPECT_EQ(WorldTitleCount(), 0);
+
+    // The first addition keeps what was on screen.
+    EXPECT_EQ(WorldAddFaction("Rangers"), 6);
+    EXPECT_EQ(Join(Factions(), ","), "Assassins,Hunters,Kingdom,Mages,Merchants,Pirates,Rangers,Scholars");
+    std::string once = ReadFile("quests/factions.txt");
+    WorldInit();
+    EXPECT_EQ(ReadFile("quests/factions.txt"), once);
+    EXPECT_EQ(WorldFactionCount(), 8);
+}
+
+// A FIFO (or any file that is not a regular one) in place of a world file is
+// never opened for reading, reported once and never written.
+TEST_F(WorldTest, NonRegularFilesAreLockedAndLeftAlone)
+{
+    const char* const paths[] = {"quests/regions.txt", "quests/factions.txt", "quests/npc_trader.txt",
+                                 "quests/npc_titles.txt"};
+    for (const char* path : paths) ASSERT_EQ(mkfifo(path, 0644), 0) << path;
+    HeadlessClearLog();
+    WorldInit();  // opening one for reading would block here
+    for (const char* path : paths)
+        EXPECT_EQ(LogCount((std::string("WORLD: Could not read ") + path + ". It is left as it is.").c_str()), 1)
+            << path;
+    EXPECT_EQ(WorldRegionCount(), 0);
+    EXPECT_EQ(WorldFactionCount(), 0);
+    EXPECT_EQ(WorldTitlePoolEntryCount(TITLES_TRADER), 0);
+    EXPECT_EQ(WorldTitleCount(), 0);
+    EXPECT_EQ(WorldTitlePoolEntryCount(TITLES_MAGIC), 20);
+
+    EXPECT_EQ(WorldAddRegion("New Land"), -1);
+    EXPECT_EQ(WorldAddFaction("Rangers"), -1);
+    for (const char* path : paths) EXPECT_TRUE(IsFifo(path)) << path;
+    EXPECT_FALSE(Exists("quests/factions.txt.tmp"));
+}
+
+// Lookups trim and cut a name the way additions store it; additions hand back
+// the text the pool holds.
+TEST_F(WorldTest, NamesAreLookedUpAsTheyAreStored)
+{
+    WorldInit();
+    EXPECT_EQ(WorldFindRegion(" Emberfall Plains"), 0);
+    EXPECT_EQ(WorldFindRegion("\tstormcoast  "), 2);
+    ino_t inode = Inode("quests/regions.txt");
+    EXPECT_EQ(WorldAddRegion(" Emberfall Plains"), 0);  // found, not added twice
+    EXPECT_EQ(Inode("quests/regions.txt"), inode);
+
+    std::string longName(60, 'n');
+    int added = WorldAddRegion(longName.c_str());
+    ASSERT_EQ(added, 9);
+    EXPECT_EQ(std::string(WorldRegionName(9)), std::string(47, 'n'));
+    EXPECT_EQ(WorldFindRegion(longName.c_str()), 9);
+    EXPECT_EQ(WorldAddRegion(longName.c_str()), 9);
+
+    const char* stored = "unset";
+    EXPECT_TRUE(WorldAddLocation(0, "  Copper Kettle \t", &stored));
+    EXPECT_STREQ(stored, "Copper Kettle");
+    EXPECT_EQ(stored, WorldPoolItem(0, POOL_LOCATIONS, 20));
+    EXPECT_TRUE(WorldAddLocation(0, "OLD MILL", &stored));  // already there: the pool's spelling
+    EXPECT_STREQ(stored, "Old Mill");
+    EXPECT_FALSE(WorldAddLocation(0, "Harbor, East", &stored));
+    EXPECT_EQ(stored, nullptr);
+}
+
+// A rewrite would lose what the user wrote: the addition is refused with a
+// toast, the file stays byte for byte, and lookups still work.
+TEST_F(WorldTest, RegionsFileARewriteWouldLoseIsKept)
+{
+    std::string forty, thirty;
+    for (int i = 1; i <= 40; i++)
+        forty += "REGION=R" + std::to_string(i) + "\nlocations=Town" + std::to_string(i) + "\n---\n";
+    for (int i = 1; i <= 30; i++) thirty += (i > 1 ? "," : "") + std::string("L") + std::to_string(i);
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"forty regions", kRegionsHeader + forty},
+        {"comments between regions", kRegionsHeader + std::string("REGION=A\nlocations=Mill\n---\n# the coast\nREGION=B\n---\n")},
+        {"a comment inside a block", kRegionsHeader + std::string("REGION=A\n  # towns\nlocations=Mill\n---\n")},
+        {"a header of the user's own", "# my world\nREGION=A\nlocations=Mill\n---\n"},
+        {"a pool beyond 24 entries", kRegionsHeader + ("REGION=A\nlocations=" + thirty + "\n---\n")},
+        {"an entry beyond 47 characters", kRegionsHeader + ("REGION=A\nmobs=" + std::string(60, 'm') + "\n---\n")},
+        {"a region name beyond 47", kRegionsHeader + ("REGION=" + std::string(60, 'r') + "\n---\n")},
+        {"a description beyond 127", kRegionsHeader + ("REGION=A\ndesc=" + std::string(200, 'd') + "\n---\n")},
+        {"an unknown key", kRegionsHeader + std::string("REGION=A\ncolour=blue\n---\n")},
+        {"a repeated key", kRegionsHeader + std::string("REGION=A\nmobs=Old\nmobs=New\n---\n")},
+        {"a line outside any block", kRegionsHeader + std::string("REGION=A\n---\nmobs=Stray\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("quests/regions.txt", c.text);
+        WorldInit();
+        ASSERT_GE(WorldRegionCount(), 1);
+        ResetNotif();
+        HeadlessClearLog();
+        EXPECT_EQ(WorldAddRegion("Newland"), -1);
+        EXPECT_STREQ(NotifMessage(), "Not saved: quests/regions.txt holds more than a rewrite can keep.");
+        ResetNotif();
+        EXPECT_FALSE(WorldAddLocation(0, "New Town"));
+        EXPECT_STREQ(NotifMessage(), "Not saved: quests/regions.txt holds more than a rewrite can keep.");
+        EXPECT_TRUE(LogHas("WORLD: quests/regions.txt holds lines a rewrite would lose; not replaced."));
+        EXPECT_EQ(ReadFile("quests/regions.txt"), c.text);
+        EXPECT_EQ(WorldFindRegion("Newland"), -1);
+        EXPECT_EQ(WorldAddRegion(WorldRegionName(0)), 0);  // what is there is still found
+    }
+}
+
+// Layout alone (line ends, blank lines, blanks in lists, a missing header or
+// "---") loses nothing: such a file is rewritten in the written layout, and a
+// file in that layout comes back byte for byte.
+TEST_F(WorldTest, LayoutAloneDoesNotBlockARewrite)
+{
+    const std::string written = std::string(kRegionsHeader) +
+                                "REGION=Coast\ndesc=Salt and wind\nmobs=Crab,Gull\nlocations=Harbor\n---\n"
+                                "REGION=Hills\nbosses=Old Ram\n---\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"the written layout", written},
+        {"CR line ends and blank lines",
+         std::string(kRegionsHeader) + "\r\nREGION=Coast\r\ndesc=Salt and wind\r\n\r\nmobs=Crab,Gull\r\n"
+                                       "locations=Harbor\r\n---\r\n\nREGION=Hills\r\nbosses=Old Ram\r\n---\r\n"},
+        {"blanks in the lists, no header, no last ---",
+         "REGION=Coast\n  desc=Salt and wind\nmobs= Crab , Gull,\nlocations=Harbor\nREGION=Hills\nbosses=Old Ram\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("quests/regions.txt", c.text);
+        WorldInit();
+        ASSERT_TRUE(WorldAddLocation(0, "Lighthouse"));
+        std::string expected = written;
+        expected.insert(expected.find("locations=Harbor") + strlen("locations=Harbor"), ",Lighthouse");
+        EXPECT_EQ(ReadFile("quests/regions.txt"), expected);
+        WorldInit();
+        ASSERT_EQ(WorldAddRegion("Vale"), 2);
+        EXPECT_EQ(ReadFile("quests/regions.txt"), expected + "REGION=Vale\n---\n");
+    }
 }
 
 // ---- Through the real start-up ----

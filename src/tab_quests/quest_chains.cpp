@@ -7,6 +7,7 @@
 #include "common.h"
 #include "quest_gen.h"
 #include "quest_chains.h"
+#include "quest_step_groups.h"
 
 Chain chains[CHAIN_MAX];
 int chainCount = 0;
@@ -169,41 +170,20 @@ void ChainLoad(void)
     }
 }
 
-bool ChainSave(void)
+static const StepGroupsFile chainFile = {CHAIN_PATH, CHAIN_HEADER, "CHAIN", "ENDCHAIN", "CHAINS",
+                                         "ERROR: Could not save chain quests!"};
+
+bool ChainSave(void) { return StepGroupsSave(chainFile, chainFileLocked, chains, chainCount); }
+
+void StepGroupsSaveFailed(const StepGroupsFile& file)
 {
-    FileWriter w;
-    bool ok = !chainFileLocked && FileWriterOpen(&w, CHAIN_PATH);
-    if (ok) {
-        FileWriterPrintf(&w, "%s\n", CHAIN_HEADER);
-        for (int c = 0; c < chainCount; c++) {
-            FileWriterPrintf(&w, "CHAIN\nname=%s\n", chains[c].name);
-            for (int i = 0; i < chains[c].nodeCount; i++) StepWrite(&w, &chains[c].nodes[i]);
-            FileWriterPrintf(&w, "ENDCHAIN\n");
-        }
-        ok = FileWriterCommit(&w);
-    }
-    if (!ok) {
-        TraceLog(LOG_WARNING, "CHAINS: Could not save %s.", CHAIN_PATH);
-        ShowNotif("ERROR: Could not save chain quests!");
-    }
-    return ok;
+    TraceLog(LOG_WARNING, "%s: Could not save %s.", file.tag, file.path);
+    ShowNotif(file.failed);
 }
 
 bool ChainFileLocked(void) { return chainFileLocked; }
 
-void ChainRebuildChildren(Chain* chain)
-{
-    for (int i = 0; i < chain->nodeCount; i++) chain->nodes[i].childCount = 0;
-    for (int i = 0; i < chain->nodeCount; i++) {
-        const ChainNode* n = &chain->nodes[i];
-        for (int j = 0; j < n->parentCount; j++) {
-            int p = n->parents[j];
-            if (p < 0 || p >= chain->nodeCount) continue;
-            ChainNode* parent = &chain->nodes[p];
-            if (parent->childCount < CHAIN_CHILDREN) parent->children[parent->childCount++] = i;
-        }
-    }
-}
+void ChainRebuildChildren(Chain* chain) { StepRebuildChildren(chain->nodes, chain->nodeCount); }
 
 // ---- Rules ----
 

@@ -38,14 +38,11 @@ static const StorySeed storySeeds[] = {
      "down there with the first oath, and it is waking."},
 };
 
-// An unreadable journal was never loaded: seeding would replace it.
-static bool JournalLocked(void) { return GetFileStatus(QUEST_FILE) == FILE_UNREADABLE; }
-
 bool QuestSeedStoryDefaults(void)
 {
     for (int i = 0; i < questCount; i++)
         if (quests[i].type == 1) return false;
-    if (JournalLocked()) return false;
+    if (QuestFileLocked()) return false;  // never loaded: seeding would replace it
     int added = 0;
     for (const StorySeed& s : storySeeds) {
         if (questCount >= QUEST_MAX) break;

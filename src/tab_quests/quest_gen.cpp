@@ -1,17 +1,14 @@
 // Generator lists, objective types, objective text and the reward rule.
-#include <ctype.h>
-#include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include "raylib.h"
 #include "common.h"
+#include "main_files.h"
 #include "world.h"
 #include "quest_gen.h"
 
-constexpr int GEN_LINE_CAP = 128;               // list files: lines of at most 127 characters
-constexpr int REWARD_OUT_MAX = INT_MAX;
 // Level values beyond this are absurd; the cut keeps the reward arithmetic exact.
 constexpr long long LEVEL_XP_LIMIT = 1000000000000000LL;
 constexpr int XP_SHARE_SCALE = 10000;
@@ -104,52 +101,52 @@ const int& genQuestTypeDefCount = genTypeDefCount;
 
 int g_ctxRegion = -1;
 
-static long long questLevelXP[QUEST_LEVEL_XP_MAX];
+static long long questLevelXP[LEVEL_TABLE_SIZE];
 static int questLevelXPCount;
 static bool questLevelXPLoadAttempted;
 
-static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // ---- List files ------------------------------------------------------------------
 
-// Returns false when the file cannot be opened (the list is then empty).
-static bool ReadGenList(const char* path, GenList* list)
+// Where a list stands with its file: a locked file is never written; a list
+// not from its file holds the defaults only in memory (the file could not be
+// seeded), and its file gets them before anything is appended.
+struct GenListState {
+    bool locked;
+    bool onDisk;
+};
+static GenListState genState[GEN_NPC_NAMES + 1];
+static GenListState titlesState;
+
+// Returns false when the file is missing or locked (the list is then empty).
+static bool ReadGenList(const char* path, GenList* list, bool* locked)
 {
-    list->count = 0;
-    FILE* f = fopen(path, "r");
-    if (!f) return false;
-    char line[GEN_LINE_CAP];
-    while (list->count < GEN_LIST_MAX && ReadLineCapped(f, line, sizeof line)) {
-        size_t n = strlen(line);
-        while (n > 0 && (IsBlank(line[n - 1]) || line[n - 1] == '\r' || line[n - 1] == '\n')) line[--n] = '\0';
-        const char* p = line;
-        while (IsBlank(*p)) p++;
-        if (*p == '\0' || *p == '#') continue;
-        safe_strncpy(list->entries[list->count++], p, GEN_NAME_CAP);
-    }
-    fclose(f);
-    return true;
+    int n = ReadListEntries(path, "QUESTS", list->entries[0], GEN_NAME_CAP, GEN_LIST_MAX, locked);
+    list->count = n < 0 ? 0 : n;
+    return n >= 0;
+}
+
+static void FillDefaults(GenList* list, const char* const* defaults, int defaultCount)
+{
+    int n = defaultCount < GEN_LIST_MAX ? defaultCount : GEN_LIST_MAX;
+    for (int i = 0; i < n; i++) safe_strncpy(list->entries[i], defaults[i], GEN_NAME_CAP);
+    list->count = n;
+}
+
+static void LoadGenList(const char* path, const char* label, GenList* list, const char* const* defaults,
+                        int defaultCount, GenListState* state)
+{
+    ListFileSpec spec = {path, "QUESTS", label, defaults, defaultCount, false};
+    list->count = LoadListFile(&spec, list->entries[0], GEN_NAME_CAP, GEN_LIST_MAX, &state->locked);
+    state->onDisk = list->count > 0;
+    // Neither read nor seeded: the defaults serve for this run.
+    if (!state->onDisk) FillDefaults(list, defaults, defaultCount);
 }
 
 void EnsureGenList(const char* path, const char* label, GenList* list,
                    const char* const* defaults, int defaultCount)
 {
-    ReadGenList(path, list);
-    if (list->count > 0) return;
-    FileStatus status = GetFileStatus(path);
-    if (status == FILE_MISSING) {
-        FileWriter w;
-        if (FileWriterOpen(&w, path)) {
-            FileWriterPrintf(&w, "# Morvanth %s\n# One entry per line. Lines starting with # are ignored.\n#\n", label);
-            for (int i = 0; i < defaultCount; i++) FileWriterPrintf(&w, "%s\n", defaults[i]);
-            FileWriterCommit(&w);
-        }
-    } else if (status == FILE_UNREADABLE) {
-        TraceLog(LOG_WARNING, "QUESTS: Could not read %s; it is left as it is.", path);
-    }
-    int n = defaultCount < GEN_LIST_MAX ? defaultCount : GEN_LIST_MAX;
-    for (int i = 0; i < n; i++) safe_strncpy(list->entries[i], defaults[i], GEN_NAME_CAP);
-    list->count = n;
+    GenListState state;
+    LoadGenList(path, label, list, defaults, defaultCount, &state);
 }
 
 void QuestGenInit(void)
@@ -157,11 +154,9 @@ void QuestGenInit(void)
     WorldInit();
     if (!questLevelXPLoadAttempted) LoadQuestLevelXP();
 
-    for (const GenFile& file : genFiles) DedupeSortTextFile(file.path);
-    DedupeSortTextFile(TITLES_PATH);
     for (int p = 0; p <= GEN_NPC_NAMES; p++) {
         const GenFile& file = genFiles[p];
-        EnsureGenList(file.path, file.label, &genPools[p], file.defaults, file.defaultCount);
+        LoadGenList(file.path, file.label, &genPools[p], file.defaults, file.defaultCount, &genState[p]);
     }
 
     genTypeDefCount = 0;
@@ -172,7 +167,7 @@ void QuestGenInit(void)
         t->pool = d.pool;
     }
 
-    EnsureGenList(TITLES_PATH, "Quest Generator - Titles", &genTitleList, defTitles, CountOf(defTitles));
+    LoadGenList(TITLES_PATH, "Quest Generator - Titles", &genTitleList, defTitles, CountOf(defTitles), &titlesState);
 }
 
 // ---- Pools -----------------------------------------------------------------------
@@ -191,34 +186,44 @@ const GenList* PoolList(int pool)
     return &genPools[pool];
 }
 
-bool PoolAppend(int pool, const char* text)
+bool PoolAppend(int pool, const char* text, const char** stored)
 {
+    if (stored) *stored = nullptr;
     if (pool == GEN_DEFEND_COMBINED) pool = GEN_NPC_NAMES;  // people to defend are NPC names
     if (pool < 0 || pool > GEN_NPC_NAMES || !text) return false;
     GenList* list = &genPools[pool];
-    const char* path = genFiles[pool].path;
+    const GenFile& file = genFiles[pool];
+    GenListState* state = &genState[pool];
 
     // Stored as the reader will give it back: trimmed and cut to the field.
-    while (IsBlank(*text)) text++;
-    char entry[GEN_NAME_CAP];
-    safe_strncpy(entry, text, sizeof entry);
-    size_t n = strlen(entry);
-    while (n > 0 && (IsBlank(entry[n - 1]) || entry[n - 1] == '\r' || entry[n - 1] == '\n')) entry[--n] = '\0';
     // Empty or '#' text would never be read back; control characters break lines.
-    if (n == 0 || entry[0] == '#') return false;
-    for (size_t i = 0; i < n; i++)
-        if ((unsigned char)entry[i] < 0x20) return false;
-    if (list->count >= GEN_LIST_MAX) return false;
+    char entry[GEN_NAME_CAP];
+    if (!ListEntryFromLine(text, entry, sizeof entry)) return false;
+    for (const char* c = entry; *c; c++)
+        if ((unsigned char)*c < 0x20) return false;
+    if (list->count >= GEN_LIST_MAX || state->locked) return false;
+    // The defaults on screen reach the file before the new entry does.
+    if (!state->onDisk && !SeedListFile(file.path, "QUESTS", file.label, file.defaults, file.defaultCount))
+        return false;
+    state->onDisk = true;
 
-    if (!AppendListEntry(path, entry)) return false;
+    if (!AppendListEntry(file.path, entry)) return false;
 
-    DedupeSortTextFile(path);
-    if (ReadGenList(path, &genScratch)) {
+    DedupeSortTextFile(file.path);
+    bool locked;
+    if (ReadGenList(file.path, &genScratch, &locked)) {
         memcpy(list->entries, genScratch.entries, sizeof list->entries[0] * (size_t)genScratch.count);
         list->count = genScratch.count;
     } else {
         // In the file but not readable back: keep the list and hold the entry in memory.
         safe_strncpy(list->entries[list->count++], entry, GEN_NAME_CAP);
+    }
+    // The list's own spelling: an entry equal to an older one folds into it.
+    for (int i = 0; stored && i < list->count; i++) {
+        if (TextEqualsCI(list->entries[i], entry)) {
+            *stored = list->entries[i];
+            break;
+        }
     }
     return true;
 }
@@ -270,45 +275,24 @@ void ObjectiveTextFrom(const char* type, int amount, const char* target, const c
 
 // ---- Reward table ----------------------------------------------------------------
 
-// One whitespace-separated decimal integer, saturated at the level limit;
-// false at the end of the file or at something that is not a number.
-static bool ReadLevelValue(FILE* f, long long* out)
-{
-    int c = getc(f);
-    while (c != EOF && isspace(c)) c = getc(f);
-    bool negative = false;
-    if (c == '+' || c == '-') {
-        negative = c == '-';
-        c = getc(f);
-    }
-    if (c == EOF || !isdigit(c)) return false;
-    long long v = 0;
-    while (c != EOF && isdigit(c)) {
-        if (v < LEVEL_XP_LIMIT) v = v * 10 + (c - '0');
-        c = getc(f);
-    }
-    if (c != EOF) ungetc(c, f);
-    if (v > LEVEL_XP_LIMIT) v = LEVEL_XP_LIMIT;
-    *out = negative ? 0 : v;  // a negative level value counts as 0
-    return true;
-}
-
 bool LoadQuestLevelXP(void)
 {
     questLevelXPLoadAttempted = true;
     questLevelXPCount = 0;
-    FILE* f = fopen(LEVELS_PATH, "r");
+    bool locked;  // only ever read here
+    FILE* f = OpenForLoad(LEVELS_PATH, "QUESTS", &locked);
     if (!f) {
         TraceLog(LOG_WARNING, "QUESTS: Could not open %s; generated rewards will be 0.", LEVELS_PATH);
         return false;
     }
+    // The shell's reader of this file: whole tokens, clamped, never wrapped.
     long long v;
-    while (questLevelXPCount < QUEST_LEVEL_XP_MAX && ReadLevelValue(f, &v))
-        questLevelXP[questLevelXPCount++] = v;
+    while (questLevelXPCount < LEVEL_TABLE_SIZE && ReadNumberToken(f, &v))
+        questLevelXP[questLevelXPCount++] = ClampI64(v, 0, LEVEL_XP_LIMIT);  // a negative value counts as 0
     fclose(f);
-    if (questLevelXPCount < QUEST_LEVEL_XP_MAX)
+    if (questLevelXPCount < LEVEL_TABLE_SIZE)
         TraceLog(LOG_WARNING, "QUESTS: %s contains %d/%d level values.", LEVELS_PATH,
-                 questLevelXPCount, QUEST_LEVEL_XP_MAX);
+                 questLevelXPCount, LEVEL_TABLE_SIZE);
     return questLevelXPCount > 0;
 }
 
@@ -322,8 +306,6 @@ static unsigned long long Random60(void)
     return r;
 }
 
-static int LimitOut(long long v) { return v > REWARD_OUT_MAX ? REWARD_OUT_MAX : (int)v; }
-
 void CalculateGeneratedRewards(int difficulty, int level, int* cp, int* xp)
 {
     int cpOut = 0, xpOut = 0;
@@ -333,7 +315,7 @@ void CalculateGeneratedRewards(int difficulty, int level, int* cp, int* xp)
     if (!questLevelXPLoadAttempted) LoadQuestLevelXP();
     if (questLevelXPCount <= 0) return;
 
-    int idx = level < 0 ? 0 : (level >= questLevelXPCount ? questLevelXPCount - 1 : level);
+    int idx = ClampInt(level, 0, questLevelXPCount - 1);
     long long e = questLevelXP[idx];
     if (e <= 0) return;
 
@@ -343,13 +325,13 @@ void CalculateGeneratedRewards(int difficulty, int level, int* cp, int* xp)
     // e * share / 10000 without the product overflowing
     long long x = (e / XP_SHARE_SCALE) * share + (e % XP_SHARE_SCALE) * share / XP_SHARE_SCALE;
     if (rule.xpCap > 0 && x > rule.xpCap) x = rule.xpCap;
-    xpOut = LimitOut(x);
+    xpOut = ClampToInt(x);
 
-    int p = level < 0 ? 0 : (level > 100 ? 100 : level);
+    int p = ClampInt(level, 0, LEVEL_TABLE_SIZE - 1);
     double baseD = (double)e * pow(0.01, p / 100.0) * 0.5;
     long long base = (long long)(baseD + 0.5);
     long long range = base * rule.cpFactor;
-    if (range > 99) cpOut = LimitOut((long long)(Random60() % (unsigned long long)(range / 100 + 1)));
+    if (range > 99) cpOut = ClampToInt((long long)(Random60() % (unsigned long long)(range / 100 + 1)));
 
     if (cp) *cp = cpOut;
     if (xp) *xp = xpOut;

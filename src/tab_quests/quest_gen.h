@@ -9,7 +9,6 @@ constexpr int GEN_POOL_COUNT = 9;                // pools 0-8 have a list
 constexpr int GEN_POOL_NONE = 9;                 // the "Custom" type draws from no list
 constexpr int QUEST_TYPE_DEF_MAX = 2048;
 constexpr int QUEST_DIFF_COUNT = 5;              // "Easy" .. "Legendary"; the journal names them
-constexpr int QUEST_LEVEL_XP_MAX = 101;          // levels 0-100
 constexpr int OBJECTIVE_TEXT_CAP = 96;           // ObjectiveText output, 95 characters
 
 // Generator pool indices.
@@ -62,7 +61,9 @@ void EnsureGenList(const char* path, const char* label, GenList* list,
                    const char* const* defaults, int defaultCount);
 
 const GenList* PoolList(int pool);               // nullptr outside 0-8; 8 is rebuilt each call
-bool PoolAppend(int pool, const char* text);     // true: written to the file and re-read
+// True: written to the file and re-read; *stored (when given) is the list's
+// own text of the entry, valid until the list changes.
+bool PoolAppend(int pool, const char* text, const char** stored = nullptr);
 const char* PoolPickCtx(int pool);               // never null ("Something")
 
 const QuestTypeDef* FindQuestTypeDef(const char* label);   // first exact match, or nullptr

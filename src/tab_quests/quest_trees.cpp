@@ -6,6 +6,7 @@
 #include "common.h"
 #include "quest_gen.h"
 #include "quest_trees.h"
+#include "quest_step_groups.h"
 
 Tree trees[TREE_MAX];
 int treeCount = 0;
@@ -62,41 +63,14 @@ void TreeLoad(void)
     TreeSeedDefaults();
 }
 
-bool TreeSave(void)
-{
-    FileWriter w;
-    bool ok = !treeFileLocked && FileWriterOpen(&w, TREE_PATH);
-    if (ok) {
-        FileWriterPrintf(&w, "%s\n", TREE_HEADER);
-        for (int t = 0; t < treeCount; t++) {
-            FileWriterPrintf(&w, "TREE\nname=%s\n", trees[t].name);
-            for (int i = 0; i < trees[t].nodeCount; i++) StepWrite(&w, &trees[t].nodes[i]);
-            FileWriterPrintf(&w, "ENDTREE\n");
-        }
-        ok = FileWriterCommit(&w);
-    }
-    if (!ok) {
-        TraceLog(LOG_WARNING, "TREES: Could not save %s.", TREE_PATH);
-        ShowNotif("ERROR: Could not save tree quests!");
-    }
-    return ok;
-}
+static const StepGroupsFile treeFile = {TREE_PATH, TREE_HEADER, "TREE", "ENDTREE", "TREES",
+                                        "ERROR: Could not save tree quests!"};
+
+bool TreeSave(void) { return StepGroupsSave(treeFile, treeFileLocked, trees, treeCount); }
 
 bool TreeFileLocked(void) { return treeFileLocked; }
 
-void TreeRebuildChildren(Tree* tree)
-{
-    for (int i = 0; i < tree->nodeCount; i++) tree->nodes[i].childCount = 0;
-    for (int i = 0; i < tree->nodeCount; i++) {
-        const TreeNode* n = &tree->nodes[i];
-        for (int j = 0; j < n->parentCount; j++) {
-            int p = n->parents[j];
-            if (p < 0 || p >= tree->nodeCount) continue;
-            TreeNode* parent = &tree->nodes[p];
-            if (parent->childCount < TREE_CHILDREN) parent->children[parent->childCount++] = i;
-        }
-    }
-}
+void TreeRebuildChildren(Tree* tree) { StepRebuildChildren(tree->nodes, tree->nodeCount); }
 
 int TreeAdd(Tree* tree, const char* name, const char* desc, int level, int parentA, int parentB,
             const char* itemName)

@@ -1,0 +1,66 @@
+// List files read entry by entry, and seeded with their defaults.
+#include <stdio.h>
+#include <string.h>
+#include "common.h"
+
+static const char* const LIST_NOTE = "# One entry per line. Lines starting with # are ignored.\n#\n";
+
+int ReadListEntries(const char* path, const char* tag, char* rows, size_t width, int capacity, bool* locked)
+{
+    FILE* f = OpenForLoad(path, tag, locked);
+    if (!f) return -1;
+    char line[LIST_LINE_MAX];
+    int count = 0;
+    while (count < capacity && ReadLineCapped(f, line, sizeof line))
+        if (ListEntryFromLine(line, rows + (size_t)count * width, width)) count++;
+    fclose(f);
+    return count;
+}
+
+bool SeedListFile(const char* path, const char* tag, const char* title, const char* const* defaults, int count)
+{
+    bool locked;
+    FILE* old = OpenForLoad(path, tag, &locked);
+    if (locked) return false;
+    FileWriter w;
+    if (!FileWriterOpen(&w, path)) {
+        if (old) fclose(old);
+        return false;
+    }
+    static const char OWN[] = "# Morvanth";
+    char buf[1024];
+    size_t n = old ? fread(buf, 1, sizeof buf, old) : 0;
+    if (n < sizeof OWN - 1 || memcmp(buf, OWN, sizeof OWN - 1) != 0)
+        FileWriterPrintf(&w, "%s %s\n%s", OWN, title, LIST_NOTE);
+    // The file holds only comments and blank lines: copied as they are.
+    char last = '\n';
+    while (n > 0) {
+        FileWriterWrite(&w, buf, n);
+        last = buf[n - 1];
+        n = fread(buf, 1, sizeof buf, old);
+    }
+    bool readOk = !old || !ferror(old);
+    if (old) fclose(old);
+    if (!readOk) {
+        FileWriterAbort(&w);
+        return false;
+    }
+    if (last != '\n') FileWriterWrite(&w, "\n", 1);
+    for (int i = 0; i < count; i++) FileWriterPrintf(&w, "%s\n", defaults[i]);
+    return FileWriterCommit(&w);
+}
+
+int LoadListFile(const ListFileSpec* spec, char* rows, size_t width, int capacity, bool* locked)
+{
+    // Looked at first, so a locked file is neither normalised nor seeded.
+    FILE* f = OpenForLoad(spec->path, spec->tag, locked);
+    if (f) fclose(f);
+    if (*locked) return 0;
+    DedupeSortTextFile(spec->path);
+    int count = ReadListEntries(spec->path, spec->tag, rows, width, capacity, locked);
+    if (count > 0 || *locked || spec->defaultCount <= 0) return count < 0 ? 0 : count;
+    if (!SeedListFile(spec->path, spec->tag, spec->title, spec->defaults, spec->defaultCount)) return 0;
+    if (spec->sortSeeded) DedupeSortTextFile(spec->path);
+    count = ReadListEntries(spec->path, spec->tag, rows, width, capacity, locked);
+    return count < 0 ? 0 : count;
+}
