@@ -8,6 +8,7 @@
 #include "tab_quests.h"
 #include "quest_gen.h"
 #include "world.h"
+#include "tab_gear.h"
 
 namespace {
 
@@ -62,11 +63,11 @@ protected:
         HeadlessSetWheel(move);
         Frame();
     }
-    // Typed a few characters a frame, as a user would.
+    // Typed sixteen characters a frame, as many as a frame queues.
     void TypeSlowly(const char* text)
     {
-        char chunk[9];
-        for (size_t at = 0; at < strlen(text); at += 8) {
+        char chunk[17];
+        for (size_t at = 0; at < strlen(text); at += 16) {
             safe_strncpy(chunk, text + at, sizeof chunk);
             Type(chunk);
             Frame();
@@ -86,8 +87,26 @@ protected:
             Click(514, 327);  // ">"
         ASSERT_STREQ(QBCurrentType()->label, label);
     }
-    // The cell of a grid entry drawn in the last frame (nullptr when not drawn).
-    const DrawRecord* Cell(const char* name) { return FindText(name); }
+    // The last drawing of a text in the last frame: a grid cell is drawn after
+    // the form and the context panel.
+    const DrawRecord* Last(const char* text) const
+    {
+        const DrawRecord* found = nullptr;
+        for (int n = 0; const DrawRecord* r = FindText(text, n); n++) found = r;
+        return found;
+    }
+    bool ClickLast(const char* text)
+    {
+        const DrawRecord* r = Last(text);
+        if (!r) return false;
+        Click(r->rect.x + r->rect.width / 2, r->rect.y + r->rect.height / 2);
+        return true;
+    }
+    void ClearField(Rectangle field)
+    {
+        ClickRect(field);
+        for (int i = 0; i < 70; i++) Press(KEY_BACKSPACE);
+    }
     void Shot(const char* name)
     {
         const char* out = getenv("MORVANTH_PICTURES");
@@ -109,6 +128,83 @@ protected:
     }
 };
 
+
+// Places on the canvas (the form unscrolled).
+constexpr Rectangle NAME_FIELD = {98, 78, 430, 32};
+constexpr Rectangle CP_FIELD = {98, 256, 209, 30};
+constexpr Rectangle XP_FIELD = {319, 256, 209, 30};
+constexpr Rectangle AMOUNT_FIELD = {319, 374, 209, 28};
+constexpr Rectangle CUSTOM_FIELD = {98, 374, 430, 30};
+constexpr Rectangle LEVEL_DOWN = {98, 140, 32, 28};
+constexpr Rectangle LEVEL_UP = {136, 140, 32, 28};
+constexpr Rectangle ADD_OBJECTIVE = {98, 416, 430, 30};
+constexpr Rectangle CHOOSE = {217, 374, 90, 28};
+constexpr Rectangle CREATE = {98, 552, 346, 38};
+constexpr Rectangle CANCEL = {456, 552, 346, 38};
+constexpr Rectangle CLOSE_CROSS = {780, 10, 30, 30};
+constexpr Rectangle TITLE_PICK = {726, 115, 64, 24};
+constexpr Rectangle GIVER_PICK = {726, 143, 64, 24};
+constexpr Rectangle LOC_PICK = {726, 190, 64, 24};
+constexpr Rectangle TITLE_NEXT = {584, 115, 24, 24};
+constexpr Rectangle TITLE_PREV = {556, 115, 24, 24};
+Rectangle Difficulty(int i) { return Rectangle{(float)(98 + 87 * i), 196, 79, 28}; }
+Rectangle StagedRemove(int i) { return Rectangle{468, (float)(472 + 28 * i + 2), 54, 22}; }
+
+// Target picker
+constexpr Rectangle T_SEARCH = {126, 124, 648, 30};
+constexpr Rectangle T_NEW = {126, 166, 564, 30};
+constexpr Rectangle T_ADD = {698, 166, 76, 30};
+constexpr Rectangle T_CLOSE = {752, 76, 30, 30};
+// Title picker
+constexpr Rectangle TI_PREV = {206, 129, 26, 28};
+constexpr Rectangle TI_NEXT = {450, 129, 26, 28};
+constexpr Rectangle TI_NONE = {678, 129, 96, 28};
+constexpr Rectangle TI_SEARCH = {126, 169, 648, 30};
+constexpr Rectangle TI_CLOSE = {752, 81, 30, 30};
+// Faction picker
+constexpr Rectangle F_NONE = {126, 129, 112, 28};
+constexpr Rectangle F_SEARCH = {126, 169, 648, 30};
+constexpr Rectangle F_NEW = {126, 211, 564, 30};
+constexpr Rectangle F_ADD = {698, 211, 76, 30};
+constexpr Rectangle F_CLOSE = {752, 81, 30, 30};
+// Giver picker
+constexpr Rectangle G_SEARCH = {126, 119, 648, 30};
+constexpr Rectangle G_NEW = {126, 159, 564, 30};
+constexpr Rectangle G_ADD = {698, 159, 76, 30};
+constexpr Rectangle GL_CLOSE = {752, 71, 30, 30};
+// Location picker
+constexpr Rectangle L_PREV = {186, 119, 26, 28};
+constexpr Rectangle L_NEXT = {392, 119, 26, 28};
+constexpr Rectangle L_NEW_REGION = {654, 119, 120, 28};
+constexpr Rectangle L_SEARCH = {126, 157, 648, 30};
+constexpr Rectangle L_NEW = {126, 197, 564, 30};
+constexpr Rectangle L_ADD = {698, 197, 76, 30};
+// Region dialog
+constexpr Rectangle R_NAME = {156, 112, 588, 30};
+constexpr Rectangle R_LOC = {156, 172, 504, 30};
+constexpr Rectangle R_ADD = {668, 172, 76, 30};
+constexpr Rectangle R_CREATE = {156, 512, 288, 34};
+constexpr Rectangle R_CANCEL = {456, 512, 288, 34};
+constexpr Rectangle R_CLOSE = {722, 46, 30, 30};
+
+bool SameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+int CountCI(const std::string& text, const char* line)
+{
+    // Lines equal to line ignoring case.
+    int n = 0;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string l = text.substr(at, end - at);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (TextEqualsCI(l.c_str(), line)) n++;
+        at = end + 1;
+    }
+    return n;
+}
+
 }  // namespace
 
 TEST_F(BuilderModalTest, Pictures)
@@ -118,4 +214,312 @@ TEST_F(BuilderModalTest, Pictures)
     Shot("builder_top");
     Wheel(300, 300, -10);
     Shot("builder_bottom");
+    Wheel(300, 300, 10);
+    Click(262, 388);  // "Choose..."
+    Frame();
+    Shot("target_picker");
+    Click(767, 91);  // its close cross
+    Click(758, 127);
+    Frame();
+    Shot("title_picker");
+    Click(767, 96);
+    Click(758, 155);
+    Frame();
+    Shot("giver_picker");
+    Click(767, 86);
+    Click(758, 202);
+    Frame();
+    Shot("location_picker");
+    Click(714, 133);  // "+ New Region"
+    Frame();
+    Shot("region_dialog");
+    Click(737, 61);
+    Click(767, 86);
+    Click(758, 285);
+    Frame();
+    Shot("faction_picker");
+}
+
+// ---- Opening and closing ----------------------------------------------------------------
+
+TEST_F(BuilderModalTest, TheOpeningClickPressesNothingAndEveryCloseDiscards)
+{
+    StartShell();
+    const int before = questCount;
+    const std::string journal = ReadFile("saves/quest_save.txt");
+    enum How { BY_CANCEL, BY_CROSS, BY_ESCAPE };
+    for (How how : {BY_CANCEL, BY_CROSS, BY_ESCAPE}) {
+        SCOPED_TRACE(how);
+        ResetNotif();
+        // On a spot where "+ New Quest" and "Create Quest" overlap.
+        Click(300, 560);
+        ASSERT_TRUE(quest_create);
+        EXPECT_STREQ(NotifMessage(), "") << "the opening click created or refused a quest";
+        ASSERT_NE(FindText("New Quest - Build From Parameters"), nullptr);
+        EXPECT_NE(FindText("CONTEXT"), nullptr);
+        ClickRect(ADD_OBJECTIVE);
+        ASSERT_EQ(qb_stagedCount, 1);
+        if (how == BY_CANCEL) ClickRect(CANCEL);
+        else if (how == BY_CROSS) ClickRect(CLOSE_CROSS);
+        else Press(KEY_ESCAPE);
+        EXPECT_FALSE(quest_create);
+        EXPECT_EQ(questCount, before);
+        EXPECT_EQ(ReadFile("saves/quest_save.txt"), journal);
+        EXPECT_EQ(FindText("New Quest - Build From Parameters"), nullptr);
+        EXPECT_NE(FindText("+ New Quest"), nullptr);
+    }
+}
+
+TEST_F(BuilderModalTest, EscapeClosesTheWholeBuilderFromEveryOverlayAndReopeningStartsClean)
+{
+    OpenBuilder();
+    struct Case { const char* name; Rectangle opener; bool* flag; };
+    const Case cases[] = {
+        {"target", CHOOSE, &qb_targetPickerOpen},
+        {"title", TITLE_PICK, &qb_titlePickerOpen},
+        {"giver", GIVER_PICK, &qb_giverPickerOpen},
+        {"location", LOC_PICK, &qb_locPickerOpen},
+        {"region", LOC_PICK, &qb_regionCreateOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickRect(c.opener);
+        if (c.flag == &qb_regionCreateOpen) ClickRect(L_NEW_REGION);
+        ASSERT_TRUE(*c.flag);
+        Type("abc");
+        Frame(2);
+        Press(KEY_ESCAPE);
+        EXPECT_FALSE(quest_create);
+        OpenFromTab();
+        EXPECT_FALSE(QBAnyOverlayOpen());
+        EXPECT_STREQ(qb_targetSearch, "");
+        EXPECT_STREQ(qb_pickSearch, "");
+        EXPECT_STREQ(qb_newRegionName, "");
+        EXPECT_FALSE(qb_newRegionNameFocus || qb_pickSearchFocus || qb_targetSearchFocus);
+    }
+}
+
+// ---- Fields -------------------------------------------------------------------------------
+
+TEST_F(BuilderModalTest, ClickingAFieldFocusesOnlyItAndTypingFillsItToItsWidth)
+{
+    OpenBuilder();
+    Frame();
+    ClickRect(NAME_FIELD);
+    EXPECT_TRUE(qb_nameFocus);
+    TypeSlowly("Wolf Hunt~");
+    EXPECT_STREQ(qb_name, "Wolf Hunt") << "'~' is refused";
+    EXPECT_NE(FindText("Wolf Hunt"), nullptr);
+
+    ClickRect(CP_FIELD);
+    EXPECT_FALSE(qb_nameFocus);
+    EXPECT_TRUE(qb_cpFocus);
+    for (int i = 0; i < 20; i++) Press(KEY_BACKSPACE);
+    TypeSlowly("7a8");
+    EXPECT_STREQ(qb_cp, "78") << "digits only";
+    TypeSlowly("123456789012345678");
+    EXPECT_EQ(strlen(qb_cp), 15u);
+
+    ClickRect(XP_FIELD);
+    EXPECT_FALSE(qb_cpFocus);
+    ClickRect(AMOUNT_FIELD);
+    EXPECT_TRUE(qb_amountFocus);
+    EXPECT_FALSE(qb_xpFocus);
+    TypeSlowly("x9");
+    EXPECT_EQ(qb_amount[strlen(qb_amount) - 1], '9');
+
+    // The widths: name 63, description 299, custom text 127, picker texts 47.
+    std::string longText(310, 'n');
+    ClickRect(NAME_FIELD);
+    TypeSlowly(longText.c_str());
+    EXPECT_EQ(strlen(qb_name), 63u);
+    ClickRect(Rectangle{98, 496, 430, 36});  // the description with nothing staged
+    EXPECT_TRUE(qb_descFocus);
+    TypeSlowly(longText.c_str());
+    EXPECT_EQ(strlen(qb_desc), 299u);
+    SelectType("Custom");
+    ClickRect(CUSTOM_FIELD);
+    EXPECT_TRUE(qb_customTextFocus);
+    TypeSlowly(longText.c_str());
+    EXPECT_EQ(strlen(qb_customText), 127u);
+    ClickRect(CHOOSE);  // no "Choose..." on a custom objective: nothing opens
+    EXPECT_FALSE(qb_targetPickerOpen);
+    SelectType("Kill");
+    ClickRect(CHOOSE);
+    ClickRect(T_NEW);
+    EXPECT_TRUE(qb_newTargetFocus);
+    TypeSlowly(longText.c_str());
+    EXPECT_EQ(strlen(qb_newTargetName), 47u);
+}
+
+TEST_F(BuilderModalTest, LevelStepsAndDifficultyButtons)
+{
+    OpenBuilder(22);
+    ASSERT_EQ(qb_level, 22);
+    ClickRect(Difficulty(3));
+    ASSERT_EQ(qb_diff, 3);
+    Frame();
+    EXPECT_TRUE(SameColor(FindText("Elite")->color, DifficultyColor(3)));
+    EXPECT_TRUE(SameColor(FindText("Legendary")->color, Q_TDARK)) << "locked at 22";
+    EXPECT_TRUE(SameColor(FindText("Easy")->color, C_MUTED));
+
+    ClickRect(Difficulty(4));
+    EXPECT_EQ(Toast(), "Legendary unlocks at level 35.");
+    EXPECT_EQ(qb_diff, 3);
+
+    // A level step suggests new rewards over typed ones.
+    ClickRect(CP_FIELD);
+    TypeSlowly("999999999");
+    HeadlessSetKey(KEY_LEFT_SHIFT, true);
+    ClickRect(LEVEL_DOWN);
+    HeadlessSetKey(KEY_LEFT_SHIFT, false);
+    EXPECT_EQ(qb_level, 12);
+    EXPECT_EQ(qb_diff, 2) << "Elite no longer unlocked: Hard";
+    EXPECT_EQ(strstr(qb_cp, "999999999"), nullptr);
+    EXPECT_GT(ParseIntOr(qb_cp, 0, 1 << 30, 0), 0);
+    Frame();
+    EXPECT_NE(FindText("Lv 12"), nullptr);
+
+    ClickRect(LEVEL_UP);
+    EXPECT_EQ(qb_level, 13);
+    HeadlessSetKey(KEY_RIGHT_SHIFT, true);
+    for (int i = 0; i < 10; i++) ClickRect(LEVEL_UP);
+    HeadlessSetKey(KEY_RIGHT_SHIFT, false);
+    EXPECT_EQ(qb_level, 100);
+    for (int i = 0; i < 97; i++) ClickRect(LEVEL_DOWN);
+    EXPECT_EQ(qb_level, 3);
+    EXPECT_EQ(qb_diff, 0);
+    HeadlessSetKey(KEY_LEFT_SHIFT, true);
+    ClickRect(LEVEL_DOWN);
+    HeadlessSetKey(KEY_LEFT_SHIFT, false);
+    EXPECT_EQ(qb_level, 0);
+    EXPECT_EQ(qb_diff, 0);
+    ClickRect(Difficulty(1));
+    EXPECT_EQ(Toast(), "Normal unlocks at level 5.");
+}
+
+// ---- Objectives ---------------------------------------------------------------------------
+
+TEST_F(BuilderModalTest, StagingRemovingAndTheRefusals)
+{
+    OpenBuilder();
+    SelectType("Kill");
+    ClickRect(AMOUNT_FIELD);
+    for (int i = 0; i < 4; i++) Press(KEY_BACKSPACE);
+    TypeSlowly("6");
+    const std::string first = qb_target;
+    ClickRect(ADD_OBJECTIVE);
+    ASSERT_EQ(qb_stagedCount, 1);
+    EXPECT_STREQ(qb_staged[0].type, "Kill");
+    EXPECT_EQ(qb_staged[0].target, first);
+    EXPECT_EQ(qb_staged[0].amount, 6);
+    EXPECT_NE(std::string(qb_target), first) << "the next mob is proposed";
+    Frame();
+    const DrawRecord* count = FindText("Objectives: 1 / 4");
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(SameColor(count->color, C_GREEN_L));
+    EXPECT_NE(FindText(("Kill 6 " + first).c_str()), nullptr);
+
+    // While an overlay is open the form does nothing.
+    ClickRect(TITLE_PICK);
+    ASSERT_TRUE(qb_titlePickerOpen);
+    ClickRect(ADD_OBJECTIVE);
+    EXPECT_EQ(qb_stagedCount, 1);
+    ClickRect(TI_CLOSE);
+    EXPECT_FALSE(qb_titlePickerOpen);
+    ClickRect(ADD_OBJECTIVE);
+    EXPECT_EQ(qb_stagedCount, 2);
+
+    SelectType("Boss");
+    Frame();
+    EXPECT_EQ(FindText("Amount"), nullptr) << "no amount for a boss";
+    ClickRect(ADD_OBJECTIVE);
+    EXPECT_STREQ(qb_staged[2].type, "Boss");
+    EXPECT_EQ(qb_staged[2].amount, 1);
+
+    SelectType("Custom");
+    ClickRect(ADD_OBJECTIVE);
+    EXPECT_EQ(Toast(), "Write the objective text first.");
+    EXPECT_EQ(qb_stagedCount, 3);
+    ClickRect(CUSTOM_FIELD);
+    TypeSlowly("Light the three beacons");
+    ClickRect(ADD_OBJECTIVE);
+    ASSERT_EQ(qb_stagedCount, 4);
+    EXPECT_STREQ(qb_staged[3].custom, "Light the three beacons");
+    EXPECT_STREQ(qb_customText, "");
+    TypeSlowly("more");
+    ClickRect(ADD_OBJECTIVE);
+    EXPECT_EQ(Toast(), "Max 4 objectives.");
+    EXPECT_EQ(qb_stagedCount, 4);
+
+    // Removing the second moves the later ones up.
+    const std::string third = qb_staged[2].target;
+    ClickRect(StagedRemove(1));
+    ASSERT_EQ(qb_stagedCount, 3);
+    EXPECT_EQ(std::string(qb_staged[1].target), third);
+    EXPECT_STREQ(qb_staged[2].custom, "Light the three beacons");
+}
+
+TEST_F(BuilderModalTest, TheFormScrollsWithinItsLimitOnlyUnderTheMouse)
+{
+    OpenBuilder();
+    Wheel(650, 300, -20);  // over the context panel
+    EXPECT_EQ(qb_formScroll, 0.0f);
+    int outside = CountText("<");
+    Wheel(300, 300, -20);
+    EXPECT_EQ(qb_formScroll, 100.0f);
+    EXPECT_EQ(qb_formMaxScroll, 100.0f);
+    EXPECT_EQ(CountText("<"), outside + 3) << "the item slots' steppers show under the mouse only";
+    Wheel(300, 300, 1);
+    EXPECT_EQ(qb_formScroll, 64.0f) << "36 pixels a notch";
+    Wheel(300, 300, 20);
+    EXPECT_EQ(qb_formScroll, 0.0f);
+    for (int i = 0; i < 4; i++) ClickRect(ADD_OBJECTIVE);
+    ASSERT_EQ(qb_stagedCount, 4);
+    Wheel(300, 300, -20);
+    EXPECT_EQ(qb_formScroll, 212.0f);
+    // The thumb at the bottom of its track.
+    float t = 484.0f * 484.0f / (212.0f + 484.0f);
+    EXPECT_TRUE(DrawnAt(Rectangle{535, 56 + 484 - t, 4, t}, DRAW_ROUNDED));
+    // Removing rows lowers the limit and the offset with it.
+    float y = 472 + 28 * 3 + 2 - 212;
+    Click(495, y + 11);
+    EXPECT_EQ(qb_stagedCount, 3);
+    Frame();
+    EXPECT_EQ(qb_formScroll, 184.0f);
+    // An open overlay keeps the wheel from the form.
+    Wheel(300, 300, 20);
+    ClickRect(TITLE_PICK);
+    Wheel(300, 300, -20);
+    EXPECT_EQ(qb_formScroll, 0.0f);
+}
+
+TEST_F(BuilderModalTest, ItemRewardSlotsStepAndReachTheQuest)
+{
+    OpenBuilder();
+    Wheel(300, 300, -20);
+    ASSERT_EQ(qb_formScroll, 100.0f);
+    const int g = GearDatabaseCount();
+    const std::string firstChoice = g > 0 ? GearDatabaseName(0) : genItems.entries[0];
+    const std::string lastChoice = genItems.count > 0 ? genItems.entries[genItems.count - 1] : GearDatabaseName(g - 1);
+    const float y = 472 + 68 + 16 - 100;             // the slot boxes' top, scrolled
+    Click(120 + 95 + 10, y + 13);                    // slot 0 ">"
+    EXPECT_EQ(std::string(qb_ritems[0]), firstChoice);
+    Click(120 + 143 - 12, y + 13);                   // slot 1 "<"
+    EXPECT_EQ(std::string(qb_ritems[1]), lastChoice);
+    Click(120 + 143 - 12, y + 13);
+    Click(120 + 143 + 105, y + 13);
+    EXPECT_EQ(std::string(qb_ritems[1]), lastChoice);
+    EXPECT_STREQ(qb_ritems[2], "");
+    Frame();
+    EXPECT_GE(CountText("(none)"), 1);
+
+    Wheel(300, 300, 20);
+    ClickRect(ADD_OBJECTIVE);
+    ClickRect(CREATE);
+    ASSERT_FALSE(quest_create);
+    const Quest& q = quests[questCount - 1];
+    ASSERT_EQ(q.rewards.rewardCount, 2);
+    EXPECT_EQ(std::string(q.rewards.rewardName[0]), firstChoice);
+    EXPECT_EQ(std::string(q.rewards.rewardName[1]), lastChoice);
 }
