@@ -102,10 +102,11 @@ protected:
         Click(r->rect.x + r->rect.width / 2, r->rect.y + r->rect.height / 2);
         return true;
     }
-    void ClearField(Rectangle field)
+    void ClearField(Rectangle field, const char* text)
     {
         ClickRect(field);
-        for (int i = 0; i < 70; i++) Press(KEY_BACKSPACE);
+        for (size_t i = strlen(text); i > 0; i--) Press(KEY_BACKSPACE);
+        ASSERT_STREQ(text, "");
     }
     void Shot(const char* name)
     {
@@ -522,4 +523,572 @@ TEST_F(BuilderModalTest, ItemRewardSlotsStepAndReachTheQuest)
     ASSERT_EQ(q.rewards.rewardCount, 2);
     EXPECT_EQ(std::string(q.rewards.rewardName[0]), firstChoice);
     EXPECT_EQ(std::string(q.rewards.rewardName[1]), lastChoice);
+}
+
+// ---- Target picker ---------------------------------------------------------------------------
+
+TEST_F(BuilderModalTest, TargetPickerSearchesSelectsAndAddsToTheTypesList)
+{
+    OpenBuilder();
+    SelectType("Kill");
+    ClickRect(CHOOSE);
+    ASSERT_TRUE(qb_targetPickerOpen);
+    EXPECT_NE(FindText("Choose Target"), nullptr);
+    EXPECT_FALSE(qb_amountFocus || qb_nameFocus);
+
+    TypeInto(T_SEARCH, "OBL");
+    EXPECT_NE(Last("Goblin"), nullptr) << "found in any case";
+    EXPECT_EQ(Last("Wolf"), nullptr);
+    TypeSlowly("zzz");
+    EXPECT_NE(FindText("No matches."), nullptr);
+    for (int i = 0; i < 6; i++) Press(KEY_BACKSPACE);
+    ASSERT_STREQ(qb_targetSearch, "");
+
+    // Clicking an entry selects it and closes.
+    ASSERT_TRUE(ClickLast("Wolf"));
+    EXPECT_FALSE(qb_targetPickerOpen);
+    EXPECT_STREQ(qb_target, "Wolf");
+    EXPECT_STREQ(genMobs.entries[qb_targetIdx], "Wolf");
+
+    // "Choose..." opens afresh: empty search, top of the list, the choice marked.
+    ClickRect(CHOOSE);
+    EXPECT_STREQ(qb_targetSearch, "");
+    Frame();
+    EXPECT_TRUE(SameColor(Last("Wolf")->color, C_GOLD_L));
+
+    struct Case { const char* typed; const char* toast; };
+    const Case refusals[] = {
+        {"", "Enter a name first."},
+        {"   ", "Enter a name first."},
+        {"#Hidden", "Could not add that entry."},
+    };
+    const std::string mobs = ReadFile("quests/mobs.txt");
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.typed);
+        ClickRect(T_NEW);
+        TypeSlowly(c.typed);
+        ClickRect(T_ADD);
+        EXPECT_EQ(Toast(), c.toast);
+        EXPECT_EQ(ReadFile("quests/mobs.txt"), mobs);
+        EXPECT_TRUE(qb_targetPickerOpen);
+        ClearField(T_NEW, qb_newTargetName);
+    }
+
+    // A name the list has in another case: the existing entry is selected.
+    ClickRect(T_NEW);
+    TypeSlowly("goblin");
+    ClickRect(T_ADD);
+    EXPECT_EQ(Toast(), "Added to the list.");
+    EXPECT_STREQ(qb_target, "Goblin");
+    EXPECT_EQ(CountCI(ReadFile("quests/mobs.txt"), "goblin"), 1);
+    EXPECT_STREQ(qb_newTargetName, "");
+    EXPECT_FALSE(qb_newTargetFocus);
+    EXPECT_TRUE(qb_targetPickerOpen) << "an addition leaves the picker open";
+
+    // A new one lands in the file at once and is selected.
+    ClickRect(T_NEW);
+    TypeSlowly("  Cave Troll ");
+    ClickRect(T_ADD);
+    EXPECT_EQ(Toast(), "Added to the list.");
+    EXPECT_STREQ(qb_target, "Cave Troll");
+    EXPECT_STREQ(genMobs.entries[qb_targetIdx], "Cave Troll");
+    EXPECT_EQ(CountCI(ReadFile("quests/mobs.txt"), "Cave Troll"), 1);
+    Frame();
+    EXPECT_TRUE(SameColor(Last("Cave Troll")->color, C_GOLD_L));
+    ClickRect(T_CLOSE);
+    EXPECT_FALSE(qb_targetPickerOpen);
+    EXPECT_STREQ(qb_target, "Cave Troll");
+}
+
+TEST_F(BuilderModalTest, DefendAddsAnNpcAndSelectsItInTheCombinedList)
+{
+    OpenBuilder();
+    SelectType("Defend");
+    Frame();
+    EXPECT_NE(FindText("Hours"), nullptr);
+    ClickRect(CHOOSE);
+    ASSERT_TRUE(qb_targetPickerOpen);
+    const int locations = genLocations.count;
+    ClickRect(T_NEW);
+    TypeSlowly("Sir Osric");
+    ClickRect(T_ADD);
+    EXPECT_EQ(Toast(), "Added to the list.");
+    EXPECT_TRUE(Has(ReadFile("quests/npc_names.txt"), "Sir Osric\n"));
+    EXPECT_FALSE(Has(ReadFile("quests/locations.txt"), "Sir Osric"));
+    EXPECT_STREQ(qb_target, "Sir Osric");
+    // The index is into locations-then-names, not into the names alone.
+    const GenList* combined = PoolList(GEN_DEFEND_COMBINED);
+    ASSERT_LT(qb_targetIdx, combined->count);
+    EXPECT_STREQ(combined->entries[qb_targetIdx], "Sir Osric");
+    EXPECT_GE(qb_targetIdx, locations);
+    Frame();
+    EXPECT_TRUE(SameColor(Last("Sir Osric")->color, C_GOLD_L));
+    ClickRect(T_CLOSE);
+    ClickRect(ADD_OBJECTIVE);
+    ASSERT_EQ(qb_stagedCount, 1);
+    EXPECT_STREQ(qb_staged[0].type, "Defend");
+    EXPECT_STREQ(qb_staged[0].target, "Sir Osric");
+}
+
+TEST_F(BuilderModalTest, TargetPickerOverAFullListScrollsToItsEndAndRefusesMore)
+{
+    std::string mobs = "# Morvanth Quest Generator - Mobs\n";
+    char name[32];
+    for (int i = 0; i < GEN_LIST_MAX; i++) {
+        snprintf(name, sizeof name, "Mob %04d\n", i);
+        mobs += name;
+    }
+    WriteFile("quests/mobs.txt", mobs);
+    OpenBuilder();
+    SelectType("Kill");
+    ASSERT_EQ(genMobs.count, GEN_LIST_MAX);
+    ClickRect(CHOOSE);
+    Wheel(450, 400, -1000);
+    const float rows = (GEN_LIST_MAX + 2) / 3;
+    EXPECT_EQ(qb_targetPickerScroll, rows * 28 - 292);
+    EXPECT_NE(Last("Mob 2047"), nullptr);
+    EXPECT_EQ(Last("Mob 0000"), nullptr);
+    // No cell is drawn outside the visibility band.
+    const DrawRecord* r = HeadlessDrawRecords();
+    for (int i = 0; i < HeadlessDrawCount(); i++)
+        if (r[i].kind == DRAW_TEXT && strncmp(r[i].text, "Mob ", 4) == 0)
+            EXPECT_TRUE(r[i].rect.y - 6 >= 198 && r[i].rect.y - 6 <= 518) << r[i].text << " at " << r[i].rect.y;
+
+    ClickRect(T_NEW);
+    TypeSlowly("Extra Mob");
+    ClickRect(T_ADD);
+    EXPECT_EQ(Toast(), "Could not add that entry.");
+    EXPECT_FALSE(Has(ReadFile("quests/mobs.txt"), "Extra Mob"));
+    Wheel(450, 400, 1000);
+    EXPECT_EQ(qb_targetPickerScroll, 0.0f);
+}
+
+// ---- Title picker ------------------------------------------------------------------------------
+
+TEST_F(BuilderModalTest, TitlePickerPoolsSearchAndAThemedTitleOutsideAllTitles)
+{
+    WriteFile("quests/npc_titles.txt", "# Morvanth NPC Titles\nCaptain\nGuard\n");
+    OpenBuilder();
+    ClickRect(TITLE_PICK);
+    ASSERT_TRUE(qb_titlePickerOpen);
+    Frame();
+    EXPECT_TRUE(SameColor(Last("All Titles")->color, C_MUTED));
+    EXPECT_NE(Last("Captain"), nullptr);
+
+    for (int i = 0; i < WORLD_TITLE_POOLS && strcmp(WorldTitlePoolName(qb_titleFilter), "Magic") != 0; i++)
+        ClickRect(TI_NEXT);
+    ASSERT_STREQ(WorldTitlePoolName(qb_titleFilter), "Magic");
+    EXPECT_TRUE(SameColor(Last("Magic")->color, C_GOLD_L));
+    TypeInto(TI_SEARCH, "sage");
+    EXPECT_NE(Last("Moon Sage"), nullptr);
+    EXPECT_EQ(Last("Captain"), nullptr);
+    ASSERT_TRUE(ClickLast("Moon Sage"));
+    EXPECT_FALSE(qb_titlePickerOpen);
+    EXPECT_STREQ(qb_titleName, "Moon Sage");
+    EXPECT_EQ(qb_titleIdx, -1) << "not in All Titles";
+    EXPECT_NE(FindText("Moon Sage"), nullptr) << "shown in the context panel";
+
+    // The title steps then start from "no title".
+    ClickRect(TITLE_NEXT);
+    EXPECT_STREQ(qb_titleName, "Captain");
+    EXPECT_EQ(qb_titleIdx, 0);
+    ClickRect(TITLE_PICK);
+    ASSERT_TRUE(ClickLast("Moon Sage")) << "the pool and search stay while the builder is open";
+    ClickRect(TITLE_PREV);
+    EXPECT_STREQ(qb_titleName, "Guard") << "from no title back to the last";
+
+    // The pool steps wrap both ways.
+    ClickRect(TITLE_PICK);
+    ClearField(TI_SEARCH, qb_titleSearch);
+    const int at = qb_titleFilter;
+    for (int i = 0; i < WORLD_TITLE_POOLS; i++) ClickRect(TI_PREV);
+    EXPECT_EQ(qb_titleFilter, at);
+
+    ClickRect(TI_NONE);
+    EXPECT_FALSE(qb_titlePickerOpen);
+    EXPECT_STREQ(qb_titleName, "");
+    EXPECT_EQ(qb_titleIdx, -1);
+    Frame();
+    EXPECT_NE(FindText("(no title)"), nullptr);
+}
+
+TEST_F(BuilderModalTest, TitlePickerOverAnEmptyPool)
+{
+    WriteFile("quests/npc_titles.txt", "# Morvanth NPC Titles\n");
+    OpenBuilder();
+    ClickRect(TITLE_PICK);
+    Frame();
+    EXPECT_NE(FindText("This title pool is empty."), nullptr);
+    ClickRect(Rectangle{126, 227, 208, 22});  // where a first cell would be
+    EXPECT_TRUE(qb_titlePickerOpen);
+    EXPECT_STREQ(qb_titleName, "");
+}
+
+// ---- Faction picker ----------------------------------------------------------------------------
+
+TEST_F(BuilderModalTest, FactionPickerChoosesAddsAndRefuses)
+{
+    OpenBuilder();
+    Frame();
+    const DrawRecord* faction = FindText("FACTION");
+    ASSERT_NE(faction, nullptr);
+    const float arrows = faction->rect.y + 15;
+    Click(758, arrows + 12);  // its "Pick..."
+    ASSERT_TRUE(qb_factionPickerOpen);
+    EXPECT_NE(FindText("Choose Faction"), nullptr);
+
+    TypeInto(F_SEARCH, "MAG");
+    EXPECT_NE(Last("Mages"), nullptr);
+    EXPECT_EQ(Last("Kingdom"), nullptr);
+    ASSERT_TRUE(ClickLast("Mages"));
+    EXPECT_FALSE(qb_factionPickerOpen);
+    EXPECT_STREQ(WorldFactionName(qb_factionIdx), "Mages");
+    Frame();
+    EXPECT_TRUE(SameColor(Last("Mages")->color, Q_GPALE)) << "in the context panel";
+
+    Click(758, arrows + 12);
+    const std::string factions = ReadFile("quests/factions.txt");
+    struct Case { const char* typed; const char* toast; };
+    const Case refusals[] = {
+        {"", "Enter a faction name first."},
+        {"  ", "Enter a faction name first."},
+        {"#Hidden", "Could not add that faction."},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.typed);
+        ClickRect(F_NEW);
+        TypeSlowly(c.typed);
+        ClickRect(F_ADD);
+        EXPECT_EQ(Toast(), c.toast);
+        EXPECT_EQ(ReadFile("quests/factions.txt"), factions);
+        ClearField(F_NEW, qb_newFactionName);
+    }
+
+    ClickRect(F_NEW);
+    TypeSlowly("kingdom");
+    ClickRect(F_ADD);
+    EXPECT_EQ(Toast(), "Existing faction selected.");
+    EXPECT_STREQ(WorldFactionName(qb_factionIdx), "Kingdom");
+    EXPECT_EQ(ReadFile("quests/factions.txt"), factions);
+
+    TypeInto(F_SEARCH, "zz");
+    qb_factionPickerScroll = 5;
+    ClickRect(F_NEW);
+    TypeSlowly("River Wardens");
+    ClickRect(F_ADD);
+    EXPECT_EQ(Toast(), "Faction added and selected.");
+    EXPECT_STREQ(WorldFactionName(qb_factionIdx), "River Wardens");
+    EXPECT_TRUE(Has(ReadFile("quests/factions.txt"), "River Wardens\n"));
+    EXPECT_STREQ(qb_newFactionName, "");
+    EXPECT_STREQ(qb_factionSearch, "");
+    EXPECT_EQ(qb_factionPickerScroll, 0.0f);
+    EXPECT_TRUE(qb_factionPickerOpen);
+    Frame();
+    EXPECT_TRUE(SameColor(Last("River Wardens")->color, C_GOLD_L));
+    EXPECT_TRUE(SameColor(Last("None")->color, C_MUTED));
+
+    ClickRect(F_NONE);
+    EXPECT_FALSE(qb_factionPickerOpen);
+    EXPECT_EQ(qb_factionIdx, -1);
+}
+
+// ---- Giver picker ---------------------------------------------------------------------------------
+
+TEST_F(BuilderModalTest, GiverPickerChoosesAndAddsNpcNames)
+{
+    OpenBuilder();
+    ClickRect(GIVER_PICK);
+    ASSERT_TRUE(qb_giverPickerOpen);
+    EXPECT_NE(FindText("Choose Quest Giver (NPC)"), nullptr);
+    TypeInto(G_SEARCH, "DAR");
+    EXPECT_NE(Last("Daria"), nullptr);
+    EXPECT_EQ(Last("Brynn"), nullptr);
+    ASSERT_TRUE(ClickLast("Daria"));
+    EXPECT_FALSE(qb_giverPickerOpen);
+    EXPECT_STREQ(qb_giverName, "Daria");
+
+    ClickRect(GIVER_PICK);
+    const std::string names = ReadFile("quests/npc_names.txt");
+    ClickRect(G_ADD);
+    EXPECT_EQ(Toast(), "Enter a name first.");
+    ClickRect(G_NEW);
+    TypeSlowly("#Nobody");
+    ClickRect(G_ADD);
+    EXPECT_EQ(Toast(), "Could not add that NPC.");
+    EXPECT_EQ(ReadFile("quests/npc_names.txt"), names);
+    ClearField(G_NEW, qb_pickNew);
+
+    TypeSlowly("Sir Osric");
+    ClickRect(G_ADD);
+    EXPECT_EQ(Toast(), "NPC added.");
+    EXPECT_STREQ(qb_giverName, "Sir Osric");
+    EXPECT_STREQ(qb_pickNew, "");
+    EXPECT_TRUE(Has(ReadFile("quests/npc_names.txt"), "Sir Osric\n"));
+    EXPECT_TRUE(qb_giverPickerOpen);
+    ClearField(G_SEARCH, qb_pickSearch);
+    Frame();
+    EXPECT_TRUE(SameColor(Last("Sir Osric")->color, C_GOLD_L));
+    ClickRect(GL_CLOSE);
+    EXPECT_FALSE(qb_giverPickerOpen);
+    EXPECT_STREQ(qb_giverName, "Sir Osric");
+}
+
+// ---- Location picker and region dialog -------------------------------------------------------
+
+namespace {
+
+const char* const testRegions =
+    "# Morvanth World Regions\n"
+    "REGION=Emberfall Plains\n"
+    "locations=Emberfall Village,Old Mill,Old CASTLE Keep\n"
+    "---\n"
+    "REGION=Castlemoor\n"
+    "locations=Bog,Fen\n"
+    "---\n";
+
+}  // namespace
+
+TEST_F(BuilderModalTest, LocationPickerOpensFromTheCornerOfPickWithoutPressingAdd)
+{
+    OpenBuilder();
+    ResetNotif();
+    Click(770, 212);  // on "Pick..." where the picker's "Add" will lie
+    EXPECT_TRUE(qb_locPickerOpen);
+    EXPECT_STREQ(NotifMessage(), "");
+    Frame();
+    EXPECT_STREQ(NotifMessage(), "");
+}
+
+TEST_F(BuilderModalTest, LocationPickerSearchFindsNamesAndRegionNamesInAnyCase)
+{
+    WriteFile("quests/regions.txt", testRegions);
+    WriteFile("quests/locations.txt", "# Morvanth Quest Generator - Locations\nCastle\nForest\n");
+    OpenBuilder();
+    ClickRect(LOC_PICK);
+    ASSERT_EQ(qb_locFilter, -1);
+    Frame();
+    EXPECT_NE(FindText("All Regions"), nullptr);
+    TypeInto(L_SEARCH, "castle");
+    for (const char* shown : {"Castle", "Old CASTLE Keep", "Bog", "Fen"}) EXPECT_NE(Last(shown), nullptr) << shown;
+    for (const char* hidden : {"Forest", "Old Mill", "Emberfall Village"}) EXPECT_EQ(Last(hidden), nullptr) << hidden;
+    ClearField(L_SEARCH, qb_pickSearch);
+    TypeSlowly("GLOBAL");
+    EXPECT_NE(Last("Forest"), nullptr) << "global ones match \"Global\"";
+    EXPECT_EQ(Last("Bog"), nullptr);
+
+    // A cell sets the name and its region.
+    ClearField(L_SEARCH, qb_pickSearch);
+    ASSERT_TRUE(ClickLast("Fen"));
+    EXPECT_FALSE(qb_locPickerOpen);
+    EXPECT_STREQ(qb_locName, "Fen");
+    EXPECT_EQ(qb_locRegion, WorldFindRegion("Castlemoor"));
+    Frame();
+    EXPECT_NE(FindText("Region: Castlemoor"), nullptr);
+}
+
+TEST_F(BuilderModalTest, LocationFilterStepsAndAdditionsPerFilter)
+{
+    WriteFile("quests/regions.txt", testRegions);
+    OpenBuilder();
+    ClickRect(LOC_PICK);
+    ClickRect(L_NEXT);
+    EXPECT_EQ(qb_locFilter, 0);
+    EXPECT_TRUE(SameColor(Last("Emberfall Plains")->color, C_GOLD_L));
+    EXPECT_NE(FindText("New location for this region..."), nullptr);
+    ClickRect(L_PREV);
+    ClickRect(L_PREV);
+    EXPECT_EQ(qb_locFilter, -2);
+    EXPECT_NE(FindText("Global only"), nullptr);
+    EXPECT_NE(FindText("New global location..."), nullptr);
+    EXPECT_EQ(Last("Old Mill"), nullptr) << "region locations are not global";
+    ClickRect(L_PREV);
+    EXPECT_EQ(qb_locFilter, WorldRegionCount() - 1) << "around to the last region";
+    ClickRect(L_NEXT);
+    ClickRect(L_NEXT);
+    ClickRect(L_NEXT);
+    ASSERT_EQ(qb_locFilter, 0);
+
+    // 'Old Mill' is already in Emberfall Plains: selected, not doubled.
+    const std::string regions = ReadFile("quests/regions.txt");
+    ClickRect(L_NEW);
+    TypeSlowly("old mill");
+    ClickRect(L_ADD);
+    EXPECT_EQ(Toast(), "Location added to the region.");
+    EXPECT_STREQ(qb_locName, "Old Mill");
+    EXPECT_EQ(qb_locRegion, 0);
+    EXPECT_EQ(WorldPoolCount(0, POOL_LOCATIONS), 3);
+    EXPECT_TRUE(SameColor(Last("Old Mill")->color, C_GOLD_L));
+
+    // Names that would not read back.
+    struct Case { const char* typed; const char* toast; };
+    const Case refusals[] = {
+        {"", "Enter a name first."},
+        {"   ", "Enter a name first."},
+        {"Mill, North", "Could not add that location."},
+        {"#Secret", "Could not add that location."},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.typed);
+        ClickRect(L_NEW);
+        TypeSlowly(c.typed);
+        ClickRect(L_ADD);
+        EXPECT_EQ(Toast(), c.toast);
+        ClearField(L_NEW, qb_pickNew);
+    }
+    EXPECT_EQ(ReadFile("quests/regions.txt"), regions);
+
+    ClickRect(L_NEW);
+    TypeSlowly("Willow Ford");
+    ClickRect(L_ADD);
+    EXPECT_EQ(Toast(), "Location added to the region.");
+    EXPECT_STREQ(qb_locName, "Willow Ford");
+    EXPECT_EQ(qb_locRegion, 0);
+    EXPECT_TRUE(Has(ReadFile("quests/regions.txt"), "Willow Ford"));
+
+    // A full region refuses the twenty-fifth.
+    char name[16];
+    for (int i = WorldPoolCount(0, POOL_LOCATIONS); i < WORLD_POOL_MAX; i++) {
+        snprintf(name, sizeof name, "Farm %d", i);
+        ASSERT_TRUE(WorldAddLocation(0, name));
+    }
+    ClickRect(L_NEW);
+    TypeSlowly("One Too Many");
+    ClickRect(L_ADD);
+    EXPECT_EQ(Toast(), "Could not add that location.");
+    EXPECT_FALSE(Has(ReadFile("quests/regions.txt"), "One Too Many"));
+    ClearField(L_NEW, qb_pickNew);
+
+    // A global one goes to the generator list.
+    ClickRect(L_PREV);
+    ClickRect(L_PREV);
+    ASSERT_EQ(qb_locFilter, -2);
+    ClickRect(L_NEW);
+    TypeSlowly("Hidden Glade");
+    ClickRect(L_ADD);
+    EXPECT_EQ(Toast(), "Location added.");
+    EXPECT_STREQ(qb_locName, "Hidden Glade");
+    EXPECT_EQ(qb_locRegion, -1);
+    EXPECT_TRUE(Has(ReadFile("quests/locations.txt"), "Hidden Glade\n"));
+    EXPECT_TRUE(qb_locPickerOpen);
+    ClickRect(GL_CLOSE);
+    Frame();
+    EXPECT_NE(FindText("Region: Global"), nullptr);
+}
+
+TEST_F(BuilderModalTest, RegionDialogBuildsARegionAndReturnsToTheLocationPicker)
+{
+    WriteFile("quests/regions.txt", testRegions);
+    OpenBuilder();
+    ClickRect(LOC_PICK);
+    TypeInto(L_SEARCH, "fen");
+    ClickRect(L_NEW_REGION);
+    ASSERT_TRUE(qb_regionCreateOpen);
+    EXPECT_FALSE(qb_locPickerOpen);
+    EXPECT_TRUE(qb_newRegionNameFocus) << "the name field takes the keys";
+    Frame();
+    EXPECT_NE(FindText("Add several locations for this region."), nullptr);
+    EXPECT_NE(FindText("LOCATIONS  0 / 24"), nullptr);
+
+    // Cancel goes back to a fresh location picker.
+    ClickRect(R_CANCEL);
+    EXPECT_TRUE(qb_locPickerOpen);
+    EXPECT_STREQ(qb_pickSearch, "");
+    ClickRect(L_NEW_REGION);
+
+    ClickRect(R_CREATE);
+    EXPECT_EQ(Toast(), "Enter a region name.");
+    TypeSlowly("castlemoor");
+    ClickRect(R_CREATE);
+    EXPECT_EQ(Toast(), "Add at least one location.");
+    ClickRect(R_ADD);
+    EXPECT_EQ(Toast(), "Enter a location first.");
+
+    char name[16];
+    ClickRect(R_LOC);
+    for (int i = 1; i <= QB_REGION_LOCATIONS; i++) {
+        snprintf(name, sizeof name, "Spot %d", i);
+        TypeSlowly(name);
+        ClickRect(R_ADD);
+        ASSERT_EQ(qb_newRegionLocationCount, i);
+        ASSERT_TRUE(qb_newRegionLocFocus) << "the field stays focused";
+        ASSERT_STREQ(qb_newRegionLoc, "");
+        if (i == 3) {
+            TypeSlowly("SPOT 2");
+            ClickRect(R_ADD);
+            EXPECT_EQ(Toast(), "That location is already in the new region.");
+            EXPECT_EQ(qb_newRegionLocationCount, 3);
+            ClearField(R_LOC, qb_newRegionLoc);
+            TypeSlowly("North, South");
+            ClickRect(R_ADD);
+            EXPECT_EQ(Toast(), "Could not add that location.");
+            EXPECT_EQ(qb_newRegionLocationCount, 3);
+            ClearField(R_LOC, qb_newRegionLoc);
+        }
+    }
+    TypeSlowly("Spot 25");
+    ClickRect(R_ADD);
+    EXPECT_EQ(Toast(), "This region has reached its location limit.");
+    EXPECT_EQ(qb_newRegionLocationCount, QB_REGION_LOCATIONS);
+    ClearField(R_LOC, qb_newRegionLoc);
+    Frame();
+    EXPECT_NE(FindText("LOCATIONS  24 / 24"), nullptr);
+
+    // The list scrolls to its end; "Remove" takes a row out.
+    Wheel(450, 300, -100);
+    EXPECT_EQ(qb_newRegionScroll, 24.0f * 34 - 252);
+    Wheel(450, 300, 100);
+    Click(701, 220 + 34 + 2 + 11);  // the second row's "Remove"
+    ASSERT_EQ(qb_newRegionLocationCount, 23);
+    EXPECT_STREQ(qb_newRegionLocations[1], "Spot 3");
+
+    const std::string regions = ReadFile("quests/regions.txt");
+    ClickRect(R_CREATE);
+    EXPECT_EQ(Toast(), "A region with that name already exists.");
+    EXPECT_EQ(ReadFile("quests/regions.txt"), regions);
+    ClearField(R_NAME, qb_newRegionName);
+    TypeSlowly("Mist, Vale");
+    ClickRect(R_CREATE);
+    EXPECT_EQ(Toast(), "Could not create the region.");
+    EXPECT_EQ(ReadFile("quests/regions.txt"), regions);
+    ClearField(R_NAME, qb_newRegionName);
+
+    TypeSlowly("Mistvale");
+    const int before = WorldRegionCount();
+    ClickRect(R_CREATE);
+    EXPECT_EQ(Toast(), "Region created with 23 locations.");
+    ASSERT_EQ(WorldRegionCount(), before + 1);
+    const int region = WorldFindRegion("Mistvale");
+    ASSERT_GE(region, 0);
+    EXPECT_EQ(WorldPoolCount(region, POOL_LOCATIONS), 23);
+    EXPECT_FALSE(qb_regionCreateOpen);
+    EXPECT_TRUE(qb_locPickerOpen);
+    EXPECT_EQ(qb_locFilter, region);
+    EXPECT_EQ(qb_locRegion, region);
+    EXPECT_STREQ(qb_locName, "Spot 1");
+    Frame();
+    EXPECT_TRUE(SameColor(Last("Spot 1")->color, C_GOLD_L));
+    EXPECT_NE(FindText("Mistvale"), nullptr);
+    ClickRect(GL_CLOSE);
+    Frame();
+    EXPECT_NE(FindText("Region: Mistvale"), nullptr);
+
+    // On disk at once, and read back after a restart.
+    Stop();
+    Start();
+    const int again = WorldFindRegion("Mistvale");
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(WorldPoolCount(again, POOL_LOCATIONS), 23);
+    EXPECT_STREQ(WorldPoolItem(again, POOL_LOCATIONS, 0), "Spot 1");
+}
+
+TEST_F(BuilderModalTest, RegionDialogCloseCrossReturnsToThePicker)
+{
+    OpenBuilder();
+    ClickRect(LOC_PICK);
+    ClickRect(L_NEW_REGION);
+    TypeSlowly("Nowhere");
+    ClickRect(R_CLOSE);
+    EXPECT_FALSE(qb_regionCreateOpen);
+    EXPECT_TRUE(qb_locPickerOpen);
+    EXPECT_LT(WorldFindRegion("Nowhere"), 0);
 }
