@@ -1092,3 +1092,151 @@ TEST_F(BuilderModalTest, RegionDialogCloseCrossReturnsToThePicker)
     EXPECT_TRUE(qb_locPickerOpen);
     EXPECT_LT(WorldFindRegion("Nowhere"), 0);
 }
+
+// ---- The whole way --------------------------------------------------------------------------------
+
+TEST_F(BuilderModalTest, AQuestBuiltFromEveryPickerReachesTheListAndTheJournalFile)
+{
+    WriteFile("quests/regions.txt", testRegions);
+    OpenBuilder();
+
+    // Target: the picker's "Wolf".
+    SelectType("Kill");
+    ClickRect(CHOOSE);
+    ASSERT_TRUE(ClickLast("Wolf"));
+    ASSERT_STREQ(qb_target, "Wolf");
+    ClickRect(AMOUNT_FIELD);
+    ClearField(AMOUNT_FIELD, qb_amount);
+    TypeSlowly("6");
+    ClickRect(ADD_OBJECTIVE);
+    SelectType("Collect");
+    ClickRect(CHOOSE);
+    ASSERT_TRUE(ClickLast("Herb"));
+    ClickRect(AMOUNT_FIELD);
+    ClearField(AMOUNT_FIELD, qb_amount);
+    TypeSlowly("4");
+    ClickRect(ADD_OBJECTIVE);
+    ASSERT_EQ(qb_stagedCount, 2);
+
+    // Title from the military pool.
+    ClickRect(TITLE_PICK);
+    ClickRect(TI_NEXT);
+    ASSERT_EQ(qb_titleFilter, TITLES_MILITARY);
+    const std::string title = WorldTitlePoolEntry(TITLES_MILITARY, 0);
+    ASSERT_FALSE(title.empty());
+    ASSERT_TRUE(ClickLast(title.c_str()));
+    ASSERT_EQ(std::string(qb_titleName), title);
+
+    // A faction added on the way.
+    Frame();
+    const float factionPick = FindText("FACTION")->rect.y + 15 + 12;
+    Click(758, factionPick);
+    ClickRect(F_NEW);
+    TypeSlowly("River Wardens");
+    ClickRect(F_ADD);
+    ASSERT_EQ(Toast(), "Faction added and selected.");
+    ClickRect(F_CLOSE);
+
+    // Giver and a location added to a region.
+    ClickRect(GIVER_PICK);
+    ASSERT_TRUE(ClickLast("Brynn"));
+    ClickRect(LOC_PICK);
+    ClickRect(L_NEXT);
+    ASSERT_EQ(qb_locFilter, 0);
+    ClickRect(L_NEW);
+    TypeSlowly("Willow Ford");
+    ClickRect(L_ADD);
+    ASSERT_EQ(Toast(), "Location added to the region.");
+    ASSERT_TRUE(ClickLast("Willow Ford"));
+    ASSERT_FALSE(qb_locPickerOpen);
+
+    ClickRect(NAME_FIELD);
+    TypeSlowly("Wolves at the Ford");
+    const int before = questCount;
+    ClickRect(CREATE);
+    EXPECT_FALSE(quest_create);
+    ASSERT_EQ(questCount, before + 1);
+    EXPECT_EQ(Toast(), "Quest created: Wolves at the Ford");
+    const Quest& q = quests[questCount - 1];
+    EXPECT_STREQ(q.name, "Wolves at the Ford");
+    EXPECT_EQ(std::string(q.giver), title + " Brynn");
+    EXPECT_STREQ(q.loc, "Willow Ford");
+    EXPECT_STREQ(q.region, "Emberfall Plains");
+    EXPECT_STREQ(q.faction, "River Wardens");
+    ASSERT_EQ(q.objs, 2);
+    EXPECT_STREQ(q.objectives[0].type, "Kill");
+    EXPECT_STREQ(q.objectives[0].target, "Wolf");
+    EXPECT_EQ(q.objectives[0].amount, 6);
+    EXPECT_STREQ(q.objectives[1].target, "Herb");
+    EXPECT_EQ(q.objectives[1].amount, 4);
+    EXPECT_TRUE(Has(q.desc, "Kill 6 Wolf  +  Collect 4 Herb")) << q.desc;
+    Frame();
+    EXPECT_NE(FindText("Wolves at the Ford"), nullptr) << "in the quest list";
+
+    const std::string journal = ReadFile("saves/quest_save.txt");
+    for (const std::string& line : {std::string("name=Wolves at the Ford\n"), "giver=" + title + " Brynn\n",
+                                    std::string("loc=Willow Ford\n"), std::string("region=Emberfall Plains\n"),
+                                    std::string("faction=River Wardens\n"), std::string("o0g=Wolf\n"),
+                                    std::string("o1g=Herb\n")})
+        EXPECT_TRUE(Has(journal, line)) << line;
+
+    // What was added on the way is still there after a restart.
+    Stop();
+    Start();
+    bool found = false;
+    for (int i = 0; i < WorldFactionCount(); i++) found |= strcmp(WorldFactionName(i), "River Wardens") == 0;
+    EXPECT_TRUE(found);
+    const int plains = WorldFindRegion("Emberfall Plains");
+    found = false;
+    for (int i = 0; i < WorldPoolCount(plains, POOL_LOCATIONS); i++)
+        found |= strcmp(WorldPoolItem(plains, POOL_LOCATIONS, i), "Willow Ford") == 0;
+    EXPECT_TRUE(found);
+    found = false;
+    for (int i = 0; i < questCount; i++) found |= strcmp(quests[i].name, "Wolves at the Ford") == 0;
+    EXPECT_TRUE(found);
+}
+
+TEST_F(BuilderModalTest, CreateRefusesWithoutObjectivesAndOnAFullJournal)
+{
+    OpenBuilder();
+    ClickRect(CREATE);
+    EXPECT_EQ(Toast(), "Add at least one objective.");
+    EXPECT_TRUE(quest_create);
+    ClickRect(ADD_OBJECTIVE);
+    const std::string journal = ReadFile("saves/quest_save.txt");
+    while (questCount < QUEST_MAX) {
+        Quest* q = &quests[questCount++];
+        memset(q, 0, sizeof *q);
+        strcpy(q->name, "Filler");
+    }
+    ClickRect(CREATE);
+    EXPECT_EQ(Toast(), "Quest log is full.");
+    EXPECT_TRUE(quest_create) << "the builder stays open with its contents";
+    EXPECT_EQ(qb_stagedCount, 1);
+    EXPECT_EQ(ReadFile("saves/quest_save.txt"), journal);
+}
+
+TEST_F(BuilderModalTest, OverLongNamesAreCutToTheFieldAndStoredAsShown)
+{
+    OpenBuilder();
+    SelectType("Kill");
+    ClickRect(CHOOSE);
+    ClickRect(T_NEW);
+    TypeSlowly("Ancient Horror From Beyond The Seventh Gate Of Night");
+    ASSERT_EQ(strlen(qb_newTargetName), 47u);
+    ClickRect(T_ADD);
+    EXPECT_EQ(Toast(), "Added to the list.");
+    EXPECT_STREQ(qb_target, "Ancient Horror From Beyond The Seventh Gate Of");
+    EXPECT_TRUE(Has(ReadFile("quests/mobs.txt"), "\nAncient Horror From Beyond The Seventh Gate Of\n"));
+    Frame();
+    // The cell's label is cut to 39 characters and 196 pixels.
+    const DrawRecord* r = HeadlessDrawRecords();
+    bool cut = false;
+    for (int i = 0; i < HeadlessDrawCount(); i++) {
+        if (r[i].kind != DRAW_TEXT || strncmp(r[i].text, "Ancient Horror", 14) != 0) continue;
+        EXPECT_LE(strlen(r[i].text), 39u);
+        EXPECT_LE(MeasureText(r[i].text, 13), 196);
+        cut = true;
+    }
+    EXPECT_TRUE(cut);
+}
