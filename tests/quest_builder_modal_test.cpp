@@ -95,9 +95,20 @@ protected:
         for (int n = 0; const DrawRecord* r = FindText(text, n); n++) found = r;
         return found;
     }
-    bool ClickLast(const char* text)
+    // A grid cell's label drawn in the last frame (labels sit 8 pixels into their
+    // cells, which start at x 126, 342 and 558).
+    const DrawRecord* Cell(const char* text) const
     {
-        const DrawRecord* r = Last(text);
+        const DrawRecord* r = HeadlessDrawRecords();
+        for (int i = 0; i < HeadlessDrawCount(); i++) {
+            if (r[i].kind != DRAW_TEXT || strcmp(r[i].text, text) != 0 || r[i].rect.y < 200) continue;
+            if (r[i].rect.x == 134 || r[i].rect.x == 350 || r[i].rect.x == 566) return &r[i];
+        }
+        return nullptr;
+    }
+    bool ClickCell(const char* text)
+    {
+        const DrawRecord* r = Cell(text);
         if (!r) return false;
         Click(r->rect.x + r->rect.width / 2, r->rect.y + r->rect.height / 2);
         return true;
@@ -537,15 +548,15 @@ TEST_F(BuilderModalTest, TargetPickerSearchesSelectsAndAddsToTheTypesList)
     EXPECT_FALSE(qb_amountFocus || qb_nameFocus);
 
     TypeInto(T_SEARCH, "OBL");
-    EXPECT_NE(Last("Goblin"), nullptr) << "found in any case";
-    EXPECT_EQ(Last("Wolf"), nullptr);
+    EXPECT_NE(Cell("Goblin"), nullptr) << "found in any case";
+    EXPECT_EQ(Cell("Wolf"), nullptr);
     TypeSlowly("zzz");
     EXPECT_NE(FindText("No matches."), nullptr);
     for (int i = 0; i < 6; i++) Press(KEY_BACKSPACE);
     ASSERT_STREQ(qb_targetSearch, "");
 
     // Clicking an entry selects it and closes.
-    ASSERT_TRUE(ClickLast("Wolf"));
+    ASSERT_TRUE(ClickCell("Wolf"));
     EXPECT_FALSE(qb_targetPickerOpen);
     EXPECT_STREQ(qb_target, "Wolf");
     EXPECT_STREQ(genMobs.entries[qb_targetIdx], "Wolf");
@@ -554,7 +565,7 @@ TEST_F(BuilderModalTest, TargetPickerSearchesSelectsAndAddsToTheTypesList)
     ClickRect(CHOOSE);
     EXPECT_STREQ(qb_targetSearch, "");
     Frame();
-    EXPECT_TRUE(SameColor(Last("Wolf")->color, C_GOLD_L));
+    EXPECT_TRUE(SameColor(Cell("Wolf")->color, C_GOLD_L));
 
     struct Case { const char* typed; const char* toast; };
     const Case refusals[] = {
@@ -594,7 +605,7 @@ TEST_F(BuilderModalTest, TargetPickerSearchesSelectsAndAddsToTheTypesList)
     EXPECT_STREQ(genMobs.entries[qb_targetIdx], "Cave Troll");
     EXPECT_EQ(CountCI(ReadFile("quests/mobs.txt"), "Cave Troll"), 1);
     Frame();
-    EXPECT_TRUE(SameColor(Last("Cave Troll")->color, C_GOLD_L));
+    EXPECT_TRUE(SameColor(Cell("Cave Troll")->color, C_GOLD_L));
     ClickRect(T_CLOSE);
     EXPECT_FALSE(qb_targetPickerOpen);
     EXPECT_STREQ(qb_target, "Cave Troll");
@@ -622,7 +633,7 @@ TEST_F(BuilderModalTest, DefendAddsAnNpcAndSelectsItInTheCombinedList)
     EXPECT_STREQ(combined->entries[qb_targetIdx], "Sir Osric");
     EXPECT_GE(qb_targetIdx, locations);
     Frame();
-    EXPECT_TRUE(SameColor(Last("Sir Osric")->color, C_GOLD_L));
+    EXPECT_TRUE(SameColor(Cell("Sir Osric")->color, C_GOLD_L));
     ClickRect(T_CLOSE);
     ClickRect(ADD_OBJECTIVE);
     ASSERT_EQ(qb_stagedCount, 1);
@@ -646,13 +657,15 @@ TEST_F(BuilderModalTest, TargetPickerOverAFullListScrollsToItsEndAndRefusesMore)
     Wheel(450, 400, -1000);
     const float rows = (GEN_LIST_MAX + 2) / 3;
     EXPECT_EQ(qb_targetPickerScroll, rows * 28 - 292);
-    EXPECT_NE(Last("Mob 2047"), nullptr);
-    EXPECT_EQ(Last("Mob 0000"), nullptr);
+    EXPECT_NE(Cell("Mob 2047"), nullptr);
+    EXPECT_EQ(Cell("Mob 0000"), nullptr);
     // No cell is drawn outside the visibility band.
     const DrawRecord* r = HeadlessDrawRecords();
-    for (int i = 0; i < HeadlessDrawCount(); i++)
-        if (r[i].kind == DRAW_TEXT && strncmp(r[i].text, "Mob ", 4) == 0)
+    for (int i = 0; i < HeadlessDrawCount(); i++) {
+        if (r[i].kind == DRAW_TEXT && strncmp(r[i].text, "Mob ", 4) == 0) {
             EXPECT_TRUE(r[i].rect.y - 6 >= 198 && r[i].rect.y - 6 <= 518) << r[i].text << " at " << r[i].rect.y;
+        }
+    }
 
     ClickRect(T_NEW);
     TypeSlowly("Extra Mob");
@@ -673,16 +686,16 @@ TEST_F(BuilderModalTest, TitlePickerPoolsSearchAndAThemedTitleOutsideAllTitles)
     ASSERT_TRUE(qb_titlePickerOpen);
     Frame();
     EXPECT_TRUE(SameColor(Last("All Titles")->color, C_MUTED));
-    EXPECT_NE(Last("Captain"), nullptr);
+    EXPECT_NE(Cell("Captain"), nullptr);
 
     for (int i = 0; i < WORLD_TITLE_POOLS && strcmp(WorldTitlePoolName(qb_titleFilter), "Magic") != 0; i++)
         ClickRect(TI_NEXT);
     ASSERT_STREQ(WorldTitlePoolName(qb_titleFilter), "Magic");
     EXPECT_TRUE(SameColor(Last("Magic")->color, C_GOLD_L));
     TypeInto(TI_SEARCH, "sage");
-    EXPECT_NE(Last("Moon Sage"), nullptr);
-    EXPECT_EQ(Last("Captain"), nullptr);
-    ASSERT_TRUE(ClickLast("Moon Sage"));
+    EXPECT_NE(Cell("Moon Sage"), nullptr);
+    EXPECT_EQ(Cell("Captain"), nullptr);
+    ASSERT_TRUE(ClickCell("Moon Sage"));
     EXPECT_FALSE(qb_titlePickerOpen);
     EXPECT_STREQ(qb_titleName, "Moon Sage");
     EXPECT_EQ(qb_titleIdx, -1) << "not in All Titles";
@@ -693,7 +706,7 @@ TEST_F(BuilderModalTest, TitlePickerPoolsSearchAndAThemedTitleOutsideAllTitles)
     EXPECT_STREQ(qb_titleName, "Captain");
     EXPECT_EQ(qb_titleIdx, 0);
     ClickRect(TITLE_PICK);
-    ASSERT_TRUE(ClickLast("Moon Sage")) << "the pool and search stay while the builder is open";
+    ASSERT_TRUE(ClickCell("Moon Sage")) << "the pool and search stay while the builder is open";
     ClickRect(TITLE_PREV);
     EXPECT_STREQ(qb_titleName, "Guard") << "from no title back to the last";
 
@@ -738,9 +751,9 @@ TEST_F(BuilderModalTest, FactionPickerChoosesAddsAndRefuses)
     EXPECT_NE(FindText("Choose Faction"), nullptr);
 
     TypeInto(F_SEARCH, "MAG");
-    EXPECT_NE(Last("Mages"), nullptr);
-    EXPECT_EQ(Last("Kingdom"), nullptr);
-    ASSERT_TRUE(ClickLast("Mages"));
+    EXPECT_NE(Cell("Mages"), nullptr);
+    EXPECT_EQ(Cell("Kingdom"), nullptr);
+    ASSERT_TRUE(ClickCell("Mages"));
     EXPECT_FALSE(qb_factionPickerOpen);
     EXPECT_STREQ(WorldFactionName(qb_factionIdx), "Mages");
     Frame();
@@ -784,7 +797,7 @@ TEST_F(BuilderModalTest, FactionPickerChoosesAddsAndRefuses)
     EXPECT_EQ(qb_factionPickerScroll, 0.0f);
     EXPECT_TRUE(qb_factionPickerOpen);
     Frame();
-    EXPECT_TRUE(SameColor(Last("River Wardens")->color, C_GOLD_L));
+    EXPECT_TRUE(SameColor(Cell("River Wardens")->color, C_GOLD_L));
     EXPECT_TRUE(SameColor(Last("None")->color, C_MUTED));
 
     ClickRect(F_NONE);
@@ -801,9 +814,9 @@ TEST_F(BuilderModalTest, GiverPickerChoosesAndAddsNpcNames)
     ASSERT_TRUE(qb_giverPickerOpen);
     EXPECT_NE(FindText("Choose Quest Giver (NPC)"), nullptr);
     TypeInto(G_SEARCH, "DAR");
-    EXPECT_NE(Last("Daria"), nullptr);
-    EXPECT_EQ(Last("Brynn"), nullptr);
-    ASSERT_TRUE(ClickLast("Daria"));
+    EXPECT_NE(Cell("Daria"), nullptr);
+    EXPECT_EQ(Cell("Brynn"), nullptr);
+    ASSERT_TRUE(ClickCell("Daria"));
     EXPECT_FALSE(qb_giverPickerOpen);
     EXPECT_STREQ(qb_giverName, "Daria");
 
@@ -827,7 +840,7 @@ TEST_F(BuilderModalTest, GiverPickerChoosesAndAddsNpcNames)
     EXPECT_TRUE(qb_giverPickerOpen);
     ClearField(G_SEARCH, qb_pickSearch);
     Frame();
-    EXPECT_TRUE(SameColor(Last("Sir Osric")->color, C_GOLD_L));
+    EXPECT_TRUE(SameColor(Cell("Sir Osric")->color, C_GOLD_L));
     ClickRect(GL_CLOSE);
     EXPECT_FALSE(qb_giverPickerOpen);
     EXPECT_STREQ(qb_giverName, "Sir Osric");
@@ -869,16 +882,16 @@ TEST_F(BuilderModalTest, LocationPickerSearchFindsNamesAndRegionNamesInAnyCase)
     Frame();
     EXPECT_NE(FindText("All Regions"), nullptr);
     TypeInto(L_SEARCH, "castle");
-    for (const char* shown : {"Castle", "Old CASTLE Keep", "Bog", "Fen"}) EXPECT_NE(Last(shown), nullptr) << shown;
-    for (const char* hidden : {"Forest", "Old Mill", "Emberfall Village"}) EXPECT_EQ(Last(hidden), nullptr) << hidden;
+    for (const char* shown : {"Castle", "Old CASTLE Keep", "Bog", "Fen"}) EXPECT_NE(Cell(shown), nullptr) << shown;
+    for (const char* hidden : {"Forest", "Old Mill", "Emberfall Village"}) EXPECT_EQ(Cell(hidden), nullptr) << hidden;
     ClearField(L_SEARCH, qb_pickSearch);
     TypeSlowly("GLOBAL");
-    EXPECT_NE(Last("Forest"), nullptr) << "global ones match \"Global\"";
-    EXPECT_EQ(Last("Bog"), nullptr);
+    EXPECT_NE(Cell("Forest"), nullptr) << "global ones match \"Global\"";
+    EXPECT_EQ(Cell("Bog"), nullptr);
 
     // A cell sets the name and its region.
     ClearField(L_SEARCH, qb_pickSearch);
-    ASSERT_TRUE(ClickLast("Fen"));
+    ASSERT_TRUE(ClickCell("Fen"));
     EXPECT_FALSE(qb_locPickerOpen);
     EXPECT_STREQ(qb_locName, "Fen");
     EXPECT_EQ(qb_locRegion, WorldFindRegion("Castlemoor"));
@@ -900,7 +913,7 @@ TEST_F(BuilderModalTest, LocationFilterStepsAndAdditionsPerFilter)
     EXPECT_EQ(qb_locFilter, -2);
     EXPECT_NE(FindText("Global only"), nullptr);
     EXPECT_NE(FindText("New global location..."), nullptr);
-    EXPECT_EQ(Last("Old Mill"), nullptr) << "region locations are not global";
+    EXPECT_EQ(Cell("Old Mill"), nullptr) << "region locations are not global";
     ClickRect(L_PREV);
     EXPECT_EQ(qb_locFilter, WorldRegionCount() - 1) << "around to the last region";
     ClickRect(L_NEXT);
@@ -917,7 +930,7 @@ TEST_F(BuilderModalTest, LocationFilterStepsAndAdditionsPerFilter)
     EXPECT_STREQ(qb_locName, "Old Mill");
     EXPECT_EQ(qb_locRegion, 0);
     EXPECT_EQ(WorldPoolCount(0, POOL_LOCATIONS), 3);
-    EXPECT_TRUE(SameColor(Last("Old Mill")->color, C_GOLD_L));
+    EXPECT_TRUE(SameColor(Cell("Old Mill")->color, C_GOLD_L));
 
     // Names that would not read back.
     struct Case { const char* typed; const char* toast; };
@@ -946,7 +959,7 @@ TEST_F(BuilderModalTest, LocationFilterStepsAndAdditionsPerFilter)
     EXPECT_TRUE(Has(ReadFile("quests/regions.txt"), "Willow Ford"));
 
     // A full region refuses the twenty-fifth.
-    char name[16];
+    char name[32];
     for (int i = WorldPoolCount(0, POOL_LOCATIONS); i < WORLD_POOL_MAX; i++) {
         snprintf(name, sizeof name, "Farm %d", i);
         ASSERT_TRUE(WorldAddLocation(0, name));
@@ -1003,7 +1016,7 @@ TEST_F(BuilderModalTest, RegionDialogBuildsARegionAndReturnsToTheLocationPicker)
     ClickRect(R_ADD);
     EXPECT_EQ(Toast(), "Enter a location first.");
 
-    char name[16];
+    char name[32];
     ClickRect(R_LOC);
     for (int i = 1; i <= QB_REGION_LOCATIONS; i++) {
         snprintf(name, sizeof name, "Spot %d", i);
@@ -1066,7 +1079,7 @@ TEST_F(BuilderModalTest, RegionDialogBuildsARegionAndReturnsToTheLocationPicker)
     EXPECT_EQ(qb_locRegion, region);
     EXPECT_STREQ(qb_locName, "Spot 1");
     Frame();
-    EXPECT_TRUE(SameColor(Last("Spot 1")->color, C_GOLD_L));
+    EXPECT_TRUE(SameColor(Cell("Spot 1")->color, C_GOLD_L));
     EXPECT_NE(FindText("Mistvale"), nullptr);
     ClickRect(GL_CLOSE);
     Frame();
@@ -1103,7 +1116,7 @@ TEST_F(BuilderModalTest, AQuestBuiltFromEveryPickerReachesTheListAndTheJournalFi
     // Target: the picker's "Wolf".
     SelectType("Kill");
     ClickRect(CHOOSE);
-    ASSERT_TRUE(ClickLast("Wolf"));
+    ASSERT_TRUE(ClickCell("Wolf"));
     ASSERT_STREQ(qb_target, "Wolf");
     ClickRect(AMOUNT_FIELD);
     ClearField(AMOUNT_FIELD, qb_amount);
@@ -1111,7 +1124,7 @@ TEST_F(BuilderModalTest, AQuestBuiltFromEveryPickerReachesTheListAndTheJournalFi
     ClickRect(ADD_OBJECTIVE);
     SelectType("Collect");
     ClickRect(CHOOSE);
-    ASSERT_TRUE(ClickLast("Herb"));
+    ASSERT_TRUE(ClickCell("Herb"));
     ClickRect(AMOUNT_FIELD);
     ClearField(AMOUNT_FIELD, qb_amount);
     TypeSlowly("4");
@@ -1124,7 +1137,7 @@ TEST_F(BuilderModalTest, AQuestBuiltFromEveryPickerReachesTheListAndTheJournalFi
     ASSERT_EQ(qb_titleFilter, TITLES_MILITARY);
     const std::string title = WorldTitlePoolEntry(TITLES_MILITARY, 0);
     ASSERT_FALSE(title.empty());
-    ASSERT_TRUE(ClickLast(title.c_str()));
+    ASSERT_TRUE(ClickCell(title.c_str()));
     ASSERT_EQ(std::string(qb_titleName), title);
 
     // A faction added on the way.
@@ -1139,7 +1152,7 @@ TEST_F(BuilderModalTest, AQuestBuiltFromEveryPickerReachesTheListAndTheJournalFi
 
     // Giver and a location added to a region.
     ClickRect(GIVER_PICK);
-    ASSERT_TRUE(ClickLast("Brynn"));
+    ASSERT_TRUE(ClickCell("Brynn"));
     ClickRect(LOC_PICK);
     ClickRect(L_NEXT);
     ASSERT_EQ(qb_locFilter, 0);
@@ -1147,7 +1160,7 @@ TEST_F(BuilderModalTest, AQuestBuiltFromEveryPickerReachesTheListAndTheJournalFi
     TypeSlowly("Willow Ford");
     ClickRect(L_ADD);
     ASSERT_EQ(Toast(), "Location added to the region.");
-    ASSERT_TRUE(ClickLast("Willow Ford"));
+    ASSERT_TRUE(ClickCell("Willow Ford"));
     ASSERT_FALSE(qb_locPickerOpen);
 
     ClickRect(NAME_FIELD);
