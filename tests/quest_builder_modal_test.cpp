@@ -250,6 +250,14 @@ TEST_F(BuilderModalTest, Pictures)
     Click(758, 285);
     Frame();
     Shot("faction_picker");
+    ASSERT_TRUE(ClickCell("Merchants"));
+    for (int i = 0; i < 4; i++) ClickRect(ADD_OBJECTIVE);
+    Wheel(300, 300, -20);
+    Click(120 + 95 + 10, 472 + 28 * 4 + 68 + 16 + 13 - 212);  // slot 0 ">"
+    EXPECT_STRNE(qb_ritems[0], "");
+    ASSERT_TRUE(quest_create);
+    Frame();
+    Shot("builder_staged_bottom");
 }
 
 // ---- Opening and closing ----------------------------------------------------------------
@@ -1252,4 +1260,30 @@ TEST_F(BuilderModalTest, OverLongNamesAreCutToTheFieldAndStoredAsShown)
         cut = true;
     }
     EXPECT_TRUE(cut);
+}
+
+TEST_F(BuilderModalTest, GiverPickerOverAFullNameListShowsItsFirst512AndRefusesMore)
+{
+    std::string names = "# Morvanth Quest Generator - NPC Names\n";
+    char name[32];
+    for (int i = 0; i < GEN_LIST_MAX; i++) {
+        snprintf(name, sizeof name, "Npc %04d\n", i);
+        names += name;
+    }
+    WriteFile("quests/npc_names.txt", names);
+    OpenBuilder();
+    ASSERT_EQ(genNpcNames.count, GEN_LIST_MAX);
+    ClickRect(GIVER_PICK);
+    Wheel(450, 400, -1000);
+    const float rows = (QB_CANDIDATE_MAX + 2) / 3;
+    EXPECT_EQ(qb_pickScroll, rows * 28 - 310);
+    EXPECT_NE(Cell("Npc 0511"), nullptr);
+    EXPECT_EQ(Cell("Npc 0512"), nullptr);
+    ClickRect(G_NEW);
+    TypeSlowly("Late Comer");
+    ClickRect(G_ADD);
+    EXPECT_EQ(Toast(), "Could not add that NPC.");
+    EXPECT_FALSE(Has(ReadFile("quests/npc_names.txt"), "Late Comer"));
+    ASSERT_TRUE(ClickCell("Npc 0511"));
+    EXPECT_STREQ(qb_giverName, "Npc 0511");
 }
