@@ -1,6 +1,7 @@
 // Frame cost of the whole shell, headless, in a scratch folder; also counts
 // C++ heap allocations made during frames (there should be none).
 #include <benchmark/benchmark.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "headless.h"
 #include "main.h"
 #include "tab_gear.h"
+#include "tab_gear_ui.h"
 #include "tab_quests.h"
 
 static std::atomic<long> allocations{0};
@@ -81,5 +83,51 @@ static void BM_ItemPickerCandidates(benchmark::State& state)
     if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
 }
 BENCHMARK(BM_ItemPickerCandidates)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The item database view filters and sorts all 320 items every frame; 64
+// enhancements feed the stat layers. Arguments: sort mode, filter and sort only.
+static void BM_GearDatabaseFrame(benchmark::State& state)
+{
+    char tmpl[] = "/tmp/morvanth_bench_XXXXXX";
+    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    std::string file = "# Morvanth Gear & Enhancements\n\n";
+    for (int i = 0; i < GEAR_ITEM_CAP; i++)
+        file += "ITEM\nname=Item " + std::to_string((i * 7919) % 1000) + "\ntype=" + std::to_string(i % 23) +
+                "\nowned=" + std::to_string(i % 3 == 0) + "\nmod=1 " + std::to_string(i % 17) + " 0\nmod=2 " +
+                std::to_string(i % 5) + " 0\nmod=" + std::to_string(i % 18) + " 9 1\n---\n";
+    for (int i = 0; i < GEAR_ENH_CAP; i++)
+        file += "ENH\ntitle=Enh " + std::to_string(i) + "\nactive=" + std::to_string(i % 2) + "\nmod=" +
+                std::to_string(i % 18) + " 5 " + std::to_string(i % 2) + "\n---\n";
+    FILE* f = fopen("saves/gear_save.txt", "w");
+    if (f) {
+        fputs(file.c_str(), f);
+        fclose(f);
+    }
+    HeadlessEnable(1.0f / 60.0f);
+    ShellInit();
+    activeTab = TAB_GEAR;
+    gear_view = 3;
+    dbSortMode = (int)state.range(0);
+    for (int i = 0; i < 10; i++) ShellFrame();
+    long before = allocations.load();
+    if (state.range(1)) {
+        // The filter and sort alone, without the frame pacing and drawing around them.
+        static int order[GEAR_ITEM_CAP];
+        for (auto _ : state) benchmark::DoNotOptimize(CollectDbMatches(order, GEAR_ITEM_CAP));
+    } else {
+        for (auto _ : state) ShellFrame();
+    }
+    state.counters["new/frame"] = benchmark::Counter(
+        (double)(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    gear_view = 0;
+    ShellShutdown();
+    std::string cmd = std::string("rm -rf ") + tmpl;
+    if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
+}
+BENCHMARK(BM_GearDatabaseFrame)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -164,6 +164,9 @@ enum TextFilter { TEXT_BYTES, TEXT_ASCII, TEXT_PRINTABLE, TEXT_DIGITS };   // 32
 // This frame's typed characters into buf (at most cap - 1), Backspace removes the
 // last one; with a timer, held Backspace repeats after 0.5 s every 0.08 s. True when changed.
 bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt);
+// The same with the field's own Backspace rhythm: after delay, every step seconds.
+bool TextEditRepeat(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt, float delay,
+                    float step);
 // A 30 x 22 button that fires on the press and repeats while held (0.45 s, then
 // every 0.06 s); each button owns its timer.
 bool RepeatBtn(RepeatTimer* t, Rectangle r, const char* label);

@@ -43,6 +43,12 @@ static int Accept(int ch, TextFilter filter)
 
 bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt)
 {
+    return TextEditRepeat(buf, cap, filter, backspace, dt, BACKSPACE_DELAY, BACKSPACE_STEP);
+}
+
+bool TextEditRepeat(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt, float delay,
+                    float step)
+{
     if (cap == 0) return false;
     size_t len = strlen(buf);
     bool changed = false;
@@ -54,7 +60,7 @@ bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, 
         changed = true;
     }
     bool erase = backspace ? RepeatTick(backspace, UiKeyPressed(KEY_BACKSPACE), UiKeyDown(KEY_BACKSPACE), dt,
-                                        BACKSPACE_DELAY, BACKSPACE_STEP, REPEAT_RESTART)
+                                        delay, step, REPEAT_RESTART)
                            : UiKeyPressed(KEY_BACKSPACE);
     if (erase && len > 0) {
         buf[--len] = '\0';

@@ -187,12 +187,17 @@ static bool ActivePageTyping(void)
     return activeTab == TAB_QUESTS && questSearchFocus;
 }
 
-// The guild views are pages of their own: they keep the tab busy (no mode keys,
-// no tab clicks) but take input; only the requirements modal locks the page.
+// The guild, Gear and Enhancements views are pages of their own: they keep the
+// tab busy (no mode keys, no tab clicks) but take input; only their dialogs lock
+// the page.
 static bool ActivePageLocked(bool modalOpen)
 {
-    if (activeTab == TAB_GUILD) return guild_req_modal >= 0;
-    return modalOpen;
+    switch (activeTab) {
+    case TAB_GUILD: return guild_req_modal >= 0;
+    case TAB_GEAR: return GearModalOpen();
+    case TAB_ENHANCEMENTS: return false;
+    default: return modalOpen;
+    }
 }
 
 static void HandleEscape(void)

@@ -2,7 +2,7 @@
 // file that holds all four.
 #include <stdarg.h>
 #include <stdio.h>
-#include <stdlib.h>
+#include <limits.h>
 #include <string.h>
 #include "common.h"
 #include "tab_gear.h"
@@ -138,15 +138,14 @@ bool GearSave(void)
 
 // ---- Loading ----
 
-// One integer after optional blanks; false when no digits follow.
+// One integer after optional white space; false when no digits follow. Numbers
+// beyond 64 bits saturate, and every caller range-checks what it gets.
 static bool ParseInt(const char** p, long long* out)
 {
     const char* s = *p;
-    while (*s == ' ' || *s == '\t') s++;
-    char* end = nullptr;
-    long long v = strtoll(s, &end, 10);
-    if (end == s) return false;
-    *out = v;  // out-of-range text saturates, which every caller range-checks
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) s++;  // the white space a C number may lead with
+    const char* end = ParseIntClamped(s, LLONG_MIN, LLONG_MAX, out);
+    if (!end) return false;
     *p = end;
     return true;
 }
@@ -272,12 +271,15 @@ void GearLoad(void)
     gearFileLocked = false;
     for (int s = 0; s < GEAR_SLOT_COUNT; s++) equipped[s] = -1;
 
-    FileStatus status = GetFileStatus(GEAR_FILE);
-    if (status == FILE_MISSING) return;
-    FILE* f = status == FILE_READABLE ? fopen(GEAR_FILE, "r") : nullptr;
+    bool locked = false;
+    FILE* f = OpenForLoad(GEAR_FILE, "GEAR", &locked);
     if (!f) {
-        gearFileLocked = true;
-        TraceLog(LOG_WARNING, "GEAR: Could not read %s.", GEAR_FILE);
+        // A new user starts with the defaults; a file that is there but unreadable stays as it is.
+        gearFileLocked = locked;
+        if (!locked) {
+            SeedDefaultEnhancements();
+            GearSave();
+        }
         return;
     }
 

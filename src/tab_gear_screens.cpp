@@ -1,13 +1,83 @@
-// Gear and Enhancements tabs: view state and the entry points the shell calls.
-// The screens themselves come later; until then the tabs draw nothing.
-#include "tab_gear.h"
+// Gear and Enhancements tabs: view state, the entry points the shell calls, and
+// the looks the screens share.
+#include <string.h>
+#include "tab_gear_ui.h"
 
 int gear_view = 0;
 int enh_view = 0;
 
-bool GearModalOpen(void) { return false; }
-void GearHandleEscape(void) { gear_view = 0; }
-void EnhHandleEscape(void) { enh_view = 0; }
-void DrawTabGear(int, int) {}
-void DrawTabEnhance(int, int) {}
-void DrawGearModals(void) {}
+const CloseBoxStyle GEAR_CLOSE_BOX = {0.3f, 4, C_PANEL2, Color{60, 20, 20, 255}, 1.5f, C_RED};
+
+// veil, corners, fill, border, strip, title, no divider; the filter dialog has its close box.
+const ModalStyle GEAR_PICKER_MODAL = {
+    Q_OVERLAY, 0.06f, 8, Color{15, 11, 32, 255}, Q_BORDER2, 1.5f, 46.0f, Color{25, 18, 50, 255},
+    18, 13, 18, Q_GPALE, 0, 0, Rectangle{0, 0, 0, 0}, nullptr, 0.0f};
+const ModalStyle GEAR_FILTER_MODAL = {
+    Q_OVERLAY, 0.06f, 8, Color{15, 11, 32, 255}, Q_BORDER2, 1.5f, 40.0f, Color{25, 18, 50, 255},
+    16, 11, 18, Q_GPALE, 0, 0, Rectangle{346, 9, 24, 22}, &GEAR_CLOSE_BOX, 0.0f};
+
+bool GearTabChip(Rectangle r, const char* label, bool selected, int labelSize, int labelY)
+{
+    bool hovered = UiHover(r);
+    Color fill = selected ? C_PANEL3 : (hovered ? C_PANEL2 : C_PANEL);
+    DrawRectangleRounded(r, 0.25f, 8, fill);
+    DrawRectangleRoundedLinesEx(r, 0.25f, 8, 1.0f, selected ? C_GOLD : C_BORDER);
+    int w = MeasureText(label, labelSize);
+    DrawText(label, (int)(r.x + (r.width - (float)w) / 2.0f), labelY, labelSize, selected ? C_GOLD_L : C_MUTED);
+    return hovered && UiMousePressed();
+}
+
+void GearFitName(char* out, size_t cap, const char* name, int size, int maxWidth)
+{
+    FitText(out, cap, name, -1, maxWidth, size);
+}
+
+void GearDrawSummary(const int* values, const bool* percent, int x, int y, int size, int maxWidth)
+{
+    char summary[MODS_SUMMARY_CAP], shown[MODS_SUMMARY_CAP];
+    ModsSummary(values, percent, summary);
+    FitText(shown, sizeof shown, summary, -1, maxWidth, size);
+    // Whole entries only: a value cut from "+100" would read "+10".
+    size_t n = strlen(shown);
+    if (summary[n] != '\0' && summary[n] != ' ') {
+        char* sep = nullptr;
+        for (char* p = strstr(shown, "   "); p; p = strstr(p + 1, "   ")) sep = p;
+        if (sep) *sep = '\0';
+    }
+    TextTrimEnd(shown);
+    DrawText(shown, x, y, size, C_MUTED);
+}
+
+bool GearModalOpen(void) { return pickSlot >= 0 || dbFilterOpen; }
+
+void DrawGearModals(void)
+{
+    if (dbFilterOpen) DrawDbFilterModal();
+    else if (pickSlot >= 0 && pickSlot < GEAR_SLOT_COUNT) DrawEquipPicker();
+}
+
+// One level per press, the innermost first.
+void GearHandleEscape(void)
+{
+    if (dbFilterOpen) CloseDbFilter();
+    else if (pickSlot >= 0) ClosePicker();
+    else if (dbSearchFocus) dbSearchFocus = false;
+    else if (gear_view == 2 && tbItemName.active) tbItemName.active = false;
+    else gear_view = 0;
+}
+
+void EnhHandleEscape(void)
+{
+    if (enh_view == 1 && tbEnhTitle.active) tbEnhTitle.active = false;
+    else enh_view = 0;
+}
+
+void DrawTabGear(int x, int y)
+{
+    switch (gear_view) {
+    case 1: DrawGearOwned(x, y); break;
+    case 2: DrawGearCreate(x, y); break;
+    case 3: DrawGearDatabase(x, y); break;
+    default: DrawGearBoard(x, y); break;
+    }
+}

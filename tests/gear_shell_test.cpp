@@ -31,17 +31,15 @@ TEST_F(GearShellTest, LayersFollowTheGearStateEveryFrame)
     EXPECT_EQ(effectiveStats[STAT_HEALTH], 115);
 }
 
-TEST_F(GearShellTest, FirstRunWritesTheHeaderAtExitAndTheNextRunSeeds)
+TEST_F(GearShellTest, FirstRunShowsTheDefaultEnhancementsAndKeepsThem)
 {
     Start();
     Frame();
-    EXPECT_EQ(GearEnhCount(), 0);
-    EXPECT_FALSE(Exists("saves/gear_save.txt"));
-    Stop();
-    EXPECT_EQ(ReadFile("saves/gear_save.txt"), "# Morvanth Gear & Enhancements\n\n");
-    Start();
     EXPECT_EQ(GearEnhCount(), 12);
     EXPECT_NE(ReadFile("saves/gear_save.txt").find("title=Curse of Sloth"), std::string::npos);
+    Stop();
+    Start();
+    EXPECT_EQ(GearEnhCount(), 12) << "read back, not seeded twice";
 }
 
 }  // namespace

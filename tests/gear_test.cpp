@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "test_support.h"
+#include "headless.h"
 #include "common.h"
 #include "tab_gear.h"
 
@@ -69,18 +70,28 @@ TEST_F(GearTest, HeaderOnlyFileSeedsTheTwelveDefaultsAndRewritesAtOnce)
     EXPECT_NE(saved.find("ENH\ntitle=Curse of Sloth\nactive=0\nmod=6 -8 0\n---\n"), std::string::npos);
 }
 
-TEST_F(GearTest, MissingFileStaysEmptyAndIsNotCreated)
+TEST_F(GearTest, MissingFileSeedsTheDefaultsOnTheFirstStart)
 {
     GearLoad();
-    EXPECT_EQ(GearEnhCount(), 0);
+    ASSERT_EQ(GearEnhCount(), 12);
+    EXPECT_STREQ(GearEnhAt(0)->title, "Blessing of the Forge");
     EXPECT_EQ(GearItemCount(), 0);
-    EXPECT_FALSE(Exists(kFile));
     EXPECT_STREQ(NotifMessage(), "");
-    // The next start after the first save seeds the defaults.
-    ASSERT_TRUE(GearSave());
-    EXPECT_EQ(ReadFile(kFile), kHeader);
+    const std::string saved = ReadFile(kFile);
+    EXPECT_EQ(saved.rfind(kHeader, 0), 0u);
+    EXPECT_EQ(CountOf(saved, "ENH\n"), 12);
+    // The next start reads them back instead of seeding again.
     GearLoad();
     EXPECT_EQ(GearEnhCount(), 12);
+    EXPECT_EQ(ReadFile(kFile), saved);
+}
+
+TEST_F(GearTest, MissingFileWithoutItsFolderStillShowsTheDefaults)
+{
+    ASSERT_EQ(system("rm -rf saves"), 0);
+    GearLoad();
+    EXPECT_EQ(GearEnhCount(), 12) << "the defaults are in use even when they cannot be written";
+    EXPECT_FALSE(Exists(kFile));
 }
 
 struct LoadCase {
@@ -309,6 +320,34 @@ TEST_F(GearTest, UnreadableFileIsNeverReplaced)
     struct stat st;
     ASSERT_EQ(stat(kFile, &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST_F(GearTest, FifoInPlaceOfTheFileIsNeitherReadNorSeededNorReplaced)
+{
+    ASSERT_EQ(mkfifo(kFile, 0644), 0);  // opening it for reading would wait for a writer
+    HeadlessClearLog();
+    GearLoad();
+    EXPECT_EQ(GearEnhCount(), 0) << "no defaults over a file that is there";
+    EXPECT_TRUE(LogHas("GEAR: Could not read saves/gear_save.txt."));
+    EXPECT_FALSE(GearSave());
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save gear!");
+    struct stat st;
+    ASSERT_EQ(stat(kFile, &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(GearTest, NumbersReadAsACNumberReaderWould)
+{
+    // Leading white space of any kind, signs, digits beyond 64 bits, text after the digits.
+    Load(kOneEnh +
+         "ITEM\nname=A\ntype=\v3\nowned=+1\nmod=1 99999999999999999999 1\nmod=2 -0x10 0\nmod=3\f5 7\n---\n"
+         "ITEM\nname=B\ntype=99999999999999999999\nowned=- 1\nmod=0 -99999999999999999999 0\nmod=4 12abc 0junk\n---\n"
+         "EQUIP  3\t0\nEQUIP 0 +1\nEQUIP 1 +1\n");
+    ASSERT_TRUE(GearSave());
+    EXPECT_EQ(ReadFile(kFile), kHeader +
+                                   "ITEM\nname=A\ntype=3\nowned=1\nmod=1 99999 1\nmod=3 5 1\n---\n"
+                                   "ITEM\nname=B\ntype=0\nowned=1\nmod=0 -99999 0\n---\n" + kOneEnh +
+                                   "EQUIP 0 1\nEQUIP 3 0\n");
 }
 
 TEST_F(GearTest, FailedSaveKeepsTheOldFileAndTheErrorToast)

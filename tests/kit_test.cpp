@@ -279,6 +279,19 @@ TEST_F(KitTest, HeldBackspaceRepeatsOnlyWithATimer)
     EXPECT_EQ(strlen(b), 25u);
 }
 
+TEST_F(KitTest, HeldBackspaceKeepsTheFieldsOwnRhythm)
+{
+    char a[32] = "abcdefghijklmnopqrstuvwxyz";
+    RepeatTimer t = {};
+    HeadlessSetKey(KEY_BACKSPACE, true);
+    int fired = 0;
+    for (int i = 0; i < 60; i++)  // one second held
+        Frame([&] { fired += TextEditRepeat(a, sizeof a, TEXT_BYTES, &t, 1.0f / 60.0f, 0.45f, 0.07f) ? 1 : 0; });
+    // The press, then past 0.45 s one every 0.07 s, counted afresh from each (every fifth frame).
+    EXPECT_EQ(fired, 1 + 7);
+    EXPECT_EQ(strlen(a), 26u - 8u);
+}
+
 TEST(ClampingParserTest, ClampsWithoutOverflowAndTellsWhereItStopped)
 {
     struct Case { const char* in; long long lo, hi; bool parsed; long long want; const char* rest; bool whole; } cases[] = {

@@ -594,6 +594,19 @@ TEST_F(QuestTabTest, SearchTypingIsNotTakenForModeKeys)
     Press(KEY_O);
     Press(KEY_DOWN);
     EXPECT_EQ(activeTab, TAB_QUESTS + 1);
+
+    // Leaving the tab with the box focused drops the focus: coming back by
+    // keyboard, the arrows are the shell's.
+    Press(KEY_UP);
+    Click(300, 209);
+    ASSERT_EQ(questSearchFocus, 1);
+    Click(60, 128 + 46 * TAB_GUILD + 9);
+    ASSERT_EQ(activeTab, TAB_GUILD);
+    EXPECT_EQ(questSearchFocus, 0);
+    Press(KEY_UP);
+    ASSERT_EQ(activeTab, TAB_QUESTS);
+    Press(KEY_UP);
+    EXPECT_EQ(activeTab, TAB_QUESTS - 1);
 }
 
 // A journal that cannot be written: the error toast is what the user sees, not
