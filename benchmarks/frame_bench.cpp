@@ -130,4 +130,65 @@ static void BM_GearDatabaseFrame(benchmark::State& state)
 }
 BENCHMARK(BM_GearDatabaseFrame)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
+// The chain graph of 24 steps (range 0) and the tree graph of 80 nodes at the
+// two zoom limits (ranges 1 and 2), drawn through the whole frame.
+
+static void BM_GraphFrame(benchmark::State& state)
+{
+    char tmpl[] = "/tmp/morvanth_bench_XXXXXX";
+    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    FILE* c = fopen("saves/chain_quests.txt", "w");
+    FILE* t = fopen("saves/tree_quests.txt", "w");
+    if (!c || !t) {
+        state.SkipWithError("no scratch files");
+        return;
+    }
+    // Every step waits on the two before it; every node hangs under node i / 3.
+    fprintf(c, "# Morvanth Chain Quests\nCHAIN\nname=Long Road\n");
+    for (int i = 0; i < 24; i++) {
+        fprintf(c, "NODE\nname=Step number %d of the long road\ndesc=\ncp=10\nxp=20\nlvl=%d\ndone=%d\nparents=", i, i,
+                i % 3 == 0);
+        if (i >= 2) fprintf(c, "%d,%d", i - 2, i - 1);
+        else if (i == 1) fprintf(c, "0");
+        fprintf(c, "\n---\n");
+    }
+    fprintf(c, "ENDCHAIN\n");
+    fprintf(t, "# Morvanth Tree Quests\nTREE\nname=Wide Tree\n");
+    for (int i = 0; i < 80; i++) {
+        fprintf(t, "NODE\nname=Branch number %d of the wide tree\ndesc=A clue.\ncp=10\nxp=20\nlvl=%d\ndone=%d\nparents=",
+                i, i, i % 4 == 0);
+        if (i > 0) fprintf(t, "%d%s", i / 3, i > 3 ? ",0" : "");
+        fprintf(t, "\n---\n");
+    }
+    fprintf(t, "ENDTREE\n");
+    fclose(c);
+    fclose(t);
+    HeadlessEnable(1.0f / 60.0f);
+    ShellInit();
+    activeTab = TAB_QUESTS;
+    if (state.range(0) == 0) {
+        quest_tab = 2;
+        chainView = 0;
+    } else {
+        quest_tab = 3;
+        treeView = 0;
+        treeZoom = state.range(0) == 1 ? TREE_ZOOM_MIN : TREE_ZOOM_MAX;
+    }
+    HeadlessSetMouse(700, 600);  // over the canvas: hover and hit tests run
+    for (int i = 0; i < 10; i++) ShellFrame();
+    long before = allocations.load();
+    for (auto _ : state) ShellFrame();
+    state.counters["new/frame"] = benchmark::Counter(
+        (double)(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    chainView = treeView = -1;
+    ShellShutdown();
+    std::string cmd = std::string("rm -rf ") + tmpl;
+    if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
+}
+BENCHMARK(BM_GraphFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();

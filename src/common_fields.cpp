@@ -91,9 +91,13 @@ void TBoxDraw(const TextBox* box, Rectangle rect, const char* placeholder)
         DrawText(placeholder, tx, ty, 18, C_MUTED);
         return;
     }
-    DrawText(box->text, tx, ty, 18, C_TEXT);
+    // A text wider than the box shows its end, where the caret is.
+    const char* shown = box->text;
+    const int room = (int)rect.width - 24;
+    while (shown[1] != '\0' && MeasureText(shown, 18) > room) shown++;
+    DrawText(shown, tx, ty, 18, C_TEXT);
     if (box->active && ((int)(GetTime() * 2.0)) % 2 == 0)
-        DrawRectangle((int)rect.x + MeasureText(box->text, 18) + 11, ty, 2, 18, C_TEXT);
+        DrawRectangle((int)rect.x + MeasureText(shown, 18) + 11, ty, 2, 18, C_TEXT);
 }
 
 // ---- Buttons that step values ----

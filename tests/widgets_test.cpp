@@ -349,4 +349,26 @@ TEST_F(TextBoxTest, CaretFollowsTheTextAndBlinks)
     EXPECT_TRUE(Records(DRAW_RECT).empty()) << "no caret over the placeholder";
 }
 
+// A text wider than its box shows its last characters, the caret just after them.
+TEST_F(TextBoxTest, LongTextShowsItsEndInsideTheBox)
+{
+    const Rectangle r = {100.0f, 100.0f, 300.0f, 37.0f};
+    memset(a.text, 'W', 60);
+    a.text[60] = '\0';
+    a.text[59] = 'z';
+    a.active = true;
+    while (((int)(GetTime() * 2.0)) % 2 != 0) Frame([&] { TBoxDraw(&a, r, "x"); });
+    Frame([&] { TBoxDraw(&a, r, "x"); });
+    std::vector<DrawRecord> t = Records(DRAW_TEXT);
+    ASSERT_EQ(t.size(), 1u);
+    std::string shown = t[0].text;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LT(shown.size(), 60u);
+    EXPECT_EQ(shown.back(), 'z');
+    EXPECT_LE(110 + MeasureText(shown.c_str(), 18), (int)(r.x + r.width)) << "inside the box";
+    std::vector<DrawRecord> caret = Records(DRAW_RECT);
+    ASSERT_EQ(caret.size(), 1u);
+    EXPECT_LE(caret[0].rect.x + caret[0].rect.width, r.x + r.width);
+}
+
 }  // namespace

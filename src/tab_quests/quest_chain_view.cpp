@@ -1,14 +1,748 @@
+// Chain Quests sub-tab: the list, the graph by depth, merge mode, the delete
+// choice and the two chain forms.
+#include <limits.h>
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+#include "raylib.h"
+#include "common.h"
+#include "quest_gen.h"
+#include "quest_items.h"
+#include "quest_widgets.h"
 #include "quest_chain_view.h"
 
 bool chain_create = false;
 bool addNodeFormOpen = false;
 
-void DrawChainQuestsBody(int, int, float) {}
+float chainListScroll = 0.0f;
+float chainGraphScroll = 0.0f;
+bool mergeMode = false;
+bool mergeSelected[CHAIN_NODE_MAX];
+int deleteConfirmNode = -1;
+
+// ---- Create-chain form state ----
+static float chain_mscale = 0.0f;
+TextBox tbChainName;
+static char ccs_name[STEP_NAME_CAP];
+static char ccs_desc[STEP_DESC_CAP];
+static char ccs_cp[16], ccs_xp[16];
+int ccs_level = 5;
+static int ccs_focus = 0;
+static char ccs_ritems[REWARD_SLOTS][REWARD_NAME_CAP];
+static int ccs_itemAmt = 1;
+StagedStep staged[CHAIN_NODE_MAX];
+int stagedCount = 0;
+static float stagedScroll = 0.0f;
+static Modal createModal;
+
+// ---- Add-step form state ----
+int addNodeParents[STEP_PARENTS];
+int addNodeParentCount = 0;
+static char an_name[STEP_NAME_CAP];
+static char an_desc[STEP_DESC_CAP];
+char an_cp[16], an_xp[16];
+int an_level = 0;
+static int an_focus = 0;
+static char an_ritems[REWARD_SLOTS][REWARD_NAME_CAP];
+static int an_itemAmt = 1;
+static bool prevAdd = false;
+static Modal addModal;
+// What the form was opened on, so that a chain changed meanwhile is noticed.
+static int addNodeChain = -1;
+static char addNodeParentNames[STEP_PARENTS][STEP_NAME_CAP];
+
+static const Color ROW_DONE_FILL = {10, 35, 18, 255};
+static const Color ROW_DONE_BORDER = {20, 80, 40, 255};
+static const Color ROW_HOVER_FILL = {35, 27, 65, 255};
+static const Color NEW_BTN_FILL = {25, 18, 50, 255};
+static const Color FIELD_FILL = {7, 5, 14, 255};
+static const Color STEP_DONE_FILL = {20, 45, 24, 255};
+static const Color DELETE_HOVER = {60, 20, 20, 255};
+static const Color OK_BASE = {20, 45, 20, 255};
+static const Color NO_BASE = {40, 10, 10, 255};
+
+// ---- Shared list ----
+
+int DrawRecordList(int x, int y, float* scroll, int count, RecordRow (*rowAt)(int), const RecordListStyle* st)
+{
+    const int top = y + 74;
+    const float h = (float)(524 - top);
+    ScrollArea area = {*scroll};
+    Rectangle view = {(float)x, (float)top, 660.0f, h};
+    ScrollBegin(&area, view, 54.0f * (float)count, 22.0f);
+    if (st->wholePixels) area.offset = truncf(area.offset);
+    *scroll = area.offset;
+    if (count == 0) DrawText(st->empty, x + 16, top + 20, 14, Q_TDARK);
+    int clicked = -1;
+    for (int k = 0; k < count; k++) {
+        float rowY = (float)top + 54.0f * (float)k - area.offset;
+        if (rowY + 54.0f < (float)top || rowY > 524.0f) continue;
+        RecordRow row = rowAt(k);
+        Rectangle r = {(float)x, rowY, 660.0f, 50.0f};
+        bool hov = UiHover(r);
+        Color fill, border, bar, title;
+        if (row.complete) {
+            fill = ROW_DONE_FILL;
+            border = ROW_DONE_BORDER;
+            bar = C_GREEN;
+            title = Q_TDIM;
+        } else {
+            fill = hov ? ROW_HOVER_FILL : C_PANEL;
+            border = hov ? st->hoverBorder : C_BORDER;
+            bar = st->bar;
+            title = st->title;
+        }
+        DrawRectangleRounded(r, 0.06f, 4, fill);
+        DrawRectangleRoundedLinesEx(r, 0.06f, 4, 1.0f, border);
+        DrawRectangle(x, (int)rowY, 4, 50, bar);
+        DrawText(row.name, x + 18, (int)rowY + 8, 16, title);
+        DrawText(TextFormat(st->progress, row.done, row.total), x + 18, (int)rowY + 28, 12, Q_TDIM);
+        DrawText(">", x + 632, (int)rowY + 14, 20, hov ? C_GOLD_L : C_MUTED);
+        if (hov && UiMousePressed()) clicked = k;
+    }
+    ScrollEnd();
+    return clicked;
+}
+
+bool DrawNewRecordButton(int x, const char* label, bool formOpen)
+{
+    Rectangle r = {(float)x, 528.0f, 660.0f, 38.0f};
+    bool live = !formOpen && UiHover(r);
+    DrawRectangleRounded(r, 0.2f, 6, NEW_BTN_FILL);
+    DrawRectangleRoundedLinesEx(r, 0.2f, 6, 1.0f, live ? C_GOLD : Q_BORDER2);
+    int tw = MeasureText(label, 15);
+    DrawText(label, x + 330 - tw / 2, 539, 15, live ? C_GOLD_L : Q_TDIM);
+    return live && UiMousePressed();
+}
+
+// ---- Chain list ----
+
+static RecordRow ChainRowAt(int k)
+{
+    const Chain* c = &chains[k];
+    return RecordRow{c->name, ChainDoneCount(c), c->nodeCount, ChainComplete(c)};
+}
+
+static void LeaveGraphState(void)
+{
+    chainGraphScroll = 0.0f;
+    mergeMode = false;
+    memset(mergeSelected, 0, sizeof mergeSelected);
+    deleteConfirmNode = -1;
+}
+
+static void DrawChainList(int x, int y)
+{
+    static const RecordListStyle style = {"No chain quests yet \xe2\x80\x94 create one below.", "%d / %d completed",
+                                          Q_BORDER2, Q_GPALE, Q_GPALE, true};
+    int k = DrawRecordList(x, y, &chainListScroll, chainCount, ChainRowAt, &style);
+    if (k >= 0) {
+        chainView = k;
+        LeaveGraphState();
+    }
+    if (DrawNewRecordButton(x, "+ New Chain", ChainModalOpen())) {
+        chain_create = true;
+        chain_mscale = 0.0f;
+        ModalOpen(&createModal);
+        ResetChainCreateBuffers();
+    }
+}
+
+// ---- Chain graph ----
+
+static void SetRewardText(int level, char* cp, char* xp)
+{
+    int c = 0, x = 0;
+    ChainSuggestRewards(level, &c, &x);
+    snprintf(cp, 16, "%d", c);
+    snprintf(xp, 16, "%d", x);
+}
+
+void ChainOpenAddForm(const int* parents, int parentCount)
+{
+    if (chainView < 0 || chainView >= chainCount) return;
+    const Chain* c = &chains[chainView];
+    addNodeParentCount = 0;
+    for (int j = 0; j < parentCount && addNodeParentCount < STEP_PARENTS; j++) {
+        if (parents[j] < 0 || parents[j] >= c->nodeCount) continue;
+        safe_strncpy(addNodeParentNames[addNodeParentCount], c->nodes[parents[j]].name, STEP_NAME_CAP);
+        addNodeParents[addNodeParentCount++] = parents[j];
+    }
+    addNodeChain = chainView;
+    an_name[0] = an_desc[0] = '\0';
+    memset(an_ritems, 0, sizeof an_ritems);
+    an_itemAmt = 1;
+    an_level = ChainSuggestLevel(c, addNodeParents, addNodeParentCount);
+    SetRewardText(an_level, an_cp, an_xp);
+    an_focus = 0;
+    addNodeFormOpen = true;
+    ModalOpen(&addModal);
+}
+
+// Depth by relaxation: parents are earlier steps, so nodeCount passes settle it.
+static int StepDepths(const Chain* c, int depth[CHAIN_NODE_MAX])
+{
+    int n = ClampInt(c->nodeCount, 0, CHAIN_NODE_MAX);
+    for (int i = 0; i < n; i++) depth[i] = 0;
+    for (int pass = 0; pass < n; pass++) {
+        for (int i = 0; i < n; i++) {
+            const ChainNode* s = &c->nodes[i];
+            for (int j = 0; j < s->parentCount && j < STEP_PARENTS; j++) {
+                int p = s->parents[j];
+                if (p < 0 || p >= n || p == i) continue;
+                if (depth[p] + 1 > depth[i]) depth[i] = ClampInt(depth[p] + 1, 0, n);
+            }
+        }
+    }
+    int deepest = 0;
+    for (int i = 0; i < n; i++) deepest = depth[i] > deepest ? depth[i] : deepest;
+    return deepest;
+}
+
+static int FloorDiv2(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+
+// Rectangles row by row: row d holds the depth-d steps in index order.
+static void LayoutSteps(const Chain* c, int x, int g, float scroll, const int depth[], int deepest,
+                        Rectangle rects[CHAIN_NODE_MAX])
+{
+    int n = ClampInt(c->nodeCount, 0, CHAIN_NODE_MAX);
+    for (int d = 0; d <= deepest; d++) {
+        int m = 0;
+        for (int i = 0; i < n; i++) m += depth[i] == d ? 1 : 0;
+        if (m == 0) continue;
+        int start = x + FloorDiv2(680 - 170 * m);
+        if (start < x) start = x;
+        int j = 0;
+        for (int i = 0; i < n; i++) {
+            if (depth[i] != d) continue;
+            rects[i] = Rectangle{(float)(start + 170 * j), (float)g + 110.0f * (float)d - scroll, 150.0f, 64.0f};
+            j++;
+        }
+    }
+}
+
+static int SelectedCount(int n)
+{
+    int count = 0;
+    for (int i = 0; i < n; i++) count += mergeSelected[i] ? 1 : 0;
+    return count;
+}
+
+static void DrawStepTitle(const char* name, int x, int y, Color color)
+{
+    char title[STEP_NAME_CAP];
+    FitText(title, sizeof title, name, 31, 120, 13);
+    DrawText(title, x, y, 13, color);
+}
+
+// One step; true when it was deleted (the graph stops drawing for this frame).
+static bool DrawStep(Chain* c, int i, Rectangle r)
+{
+    ChainNode* s = &c->nodes[i];
+    bool done = s->done;
+    bool unlocked = ChainStepUnlocked(c, i);
+    Color fill, border, bar, title;
+    if (done) {
+        fill = STEP_DONE_FILL;
+        border = bar = C_GREEN;
+        title = Q_TDIM;
+    } else if (unlocked) {
+        fill = C_PANEL3;
+        border = bar = C_GOLD;
+        title = C_TEXT;
+    } else {
+        fill = C_PANEL2;
+        border = C_BORDER;
+        bar = C_MUTED;
+        title = C_MUTED;
+    }
+    bool selected = mergeMode && mergeSelected[i];
+    DrawRectangleRounded(r, 0.1f, 8, fill);
+    DrawRectangleRoundedLinesEx(r, 0.1f, 8, selected ? 2.5f : 1.5f, selected ? C_BLUE_L : border);
+    DrawRectangle((int)r.x, (int)r.y, 4, 64, bar);
+    int sx = (int)r.x, sy = (int)r.y;
+    DrawStepTitle(s->name, sx + 10, sy + 8, title);
+
+    if (i == deleteConfirmNode) {
+        DrawText("Delete:", sx + 10, sy + 26, 11, C_RED_L);
+        bool node = SmallBtn(Rectangle{(float)(sx + 8), (float)(sy + 40), 60, 20}, "Node", C_RED, C_TEXT);
+        bool branch = SmallBtn(Rectangle{(float)(sx + 72), (float)(sy + 40), 70, 20}, "Branch", C_RED, C_TEXT);
+        if (node || branch) {
+            if (branch) ChainDeleteBranch(c, i);
+            else ChainDeleteNode(c, i);
+            ShowNotif(branch ? "Quest and its branch deleted." : "Quest deleted.");
+            ChainAfterDelete(chainView);  // a save error replaces the toast
+            deleteConfirmNode = -1;
+            return true;
+        }
+    } else {
+        DrawText(TextFormat("Lv %d   %d CP  %d XP", s->lvl, s->cp, s->xp), sx + 10, sy + 26, 11, Q_TDIM);
+        if (done || unlocked) {
+            Rectangle box = {(float)(sx + 122), (float)(sy + 40), 20, 20};
+            DrawRectangleRec(box, FIELD_FILL);
+            DrawRectangleLinesEx(box, 1.5f, done ? C_GREEN : Q_BORDER2);
+            if (done) DrawXMark(box, 2.0f, C_GREEN);
+            if (!mergeMode && UiClicked(box)) ChainToggleStep(chainView, i);
+        } else {
+            DrawText("Locked", sx + 30, sy + 44, 11, C_MUTED);
+        }
+        if (!mergeMode) {
+            Rectangle plus = {(float)(sx + 4), (float)(sy + 40), 20, 20};
+            bool hov = UiHover(plus);
+            DrawRectangleRounded(plus, 0.3f, 4, hov ? C_GOLD_D : C_PANEL2);
+            DrawText("+", sx + 10, sy + 41, 16, hov ? C_GOLD_L : C_MUTED);
+            if (hov && UiMousePressed()) ChainOpenAddForm(&i, 1);
+        }
+    }
+    if (mergeMode && UiClicked(r)) mergeSelected[i] = !mergeSelected[i];
+    if (!mergeMode) {
+        Rectangle del = {(float)(sx + 130), (float)(sy + 4), 16, 16};
+        bool hov = UiHover(del);
+        DrawRectangleRounded(del, 0.3f, 4, hov ? DELETE_HOVER : C_PANEL2);
+        DrawXMark(del, 1.5f, C_RED);
+        if (hov && UiMousePressed()) deleteConfirmNode = deleteConfirmNode == i ? -1 : i;
+    }
+    return false;
+}
+
+void DrawChainGraphView(int x, int top)
+{
+    if (chainView < 0 || chainView >= chainCount) {
+        chainView = -1;
+        return;
+    }
+    Chain* c = &chains[chainView];
+    const int n = ClampInt(c->nodeCount, 0, CHAIN_NODE_MAX);
+    DrawText(c->name, x, top, 20, C_GOLD_L);
+    if (SmallBtn(Rectangle{(float)(x + 572), (float)(top - 2), 88, 26}, "< Back", C_PANEL3, C_MUTED)) {
+        chainView = -1;
+        LeaveGraphState();
+        return;
+    }
+    DrawText(TextFormat("%d / %d completed", ChainDoneCount(c), c->nodeCount), x, top + 24, 13, C_MUTED);
+    HDivider(x, top + 42, 660);
+
+    Rectangle toggle = {(float)x, (float)(top + 50), 150, 26};
+    bool flip = mergeMode ? SmallBtn(toggle, "Cancel Merge", C_GOLD_D, C_GOLD_L)
+                          : SmallBtn(toggle, "Combine Quests", C_PANEL3, C_MUTED);
+    if (flip) {
+        mergeMode = !mergeMode;
+        memset(mergeSelected, 0, sizeof mergeSelected);
+        deleteConfirmNode = -1;
+    }
+    if (mergeMode) {
+        if (SelectedCount(n) < 2) {
+            DrawText("Select at least 2 quests to combine.", x + 160, top + 56, 12, C_MUTED);
+        } else {
+            DrawText("Pick quests, then create the new one.", x + 160, top + 56, 12, C_MUTED);
+            if (SmallBtn(Rectangle{(float)(x + 470), (float)(top + 50), 190, 26}, "Create From Selection", C_GOLD_D,
+                         C_GOLD_L)) {
+                int parents[STEP_PARENTS];
+                int count = 0;
+                for (int i = 0; i < n && count < STEP_PARENTS; i++)
+                    if (mergeSelected[i]) parents[count++] = i;
+                ChainOpenAddForm(parents, count);
+            }
+        }
+    }
+
+    const int g = top + 86;
+    int depth[CHAIN_NODE_MAX];
+    int deepest = StepDepths(c, depth);
+    float height = 110.0f * (float)(deepest + 1);
+    ScrollArea area = {chainGraphScroll};
+    ScrollBeginClip(&area, Rectangle{(float)x, (float)g, 660.0f, (float)(566 - g)},
+                    Rectangle{(float)(x - 4), (float)g, 668.0f, (float)(570 - g)}, height, 40.0f);
+    chainGraphScroll = area.offset;
+    Rectangle rects[CHAIN_NODE_MAX];
+    LayoutSteps(c, x, g, chainGraphScroll, depth, deepest, rects);
+
+    for (int i = 0; i < n; i++) {
+        const ChainNode* s = &c->nodes[i];
+        Color color = s->done ? C_GREEN : (ChainStepUnlocked(c, i) ? C_GOLD : C_BORDER);
+        for (int j = 0; j < s->parentCount && j < STEP_PARENTS; j++) {
+            int p = s->parents[j];
+            if (p < 0 || p >= n) continue;
+            Vector2 from = {rects[p].x + 75.0f, rects[p].y + 64.0f};
+            Vector2 to = {rects[i].x + 75.0f, rects[i].y};
+            DrawLineEx(from, to, 2.0f, color);
+        }
+    }
+    for (int i = 0; i < n; i++) {
+        Rectangle r = rects[i];
+        if (r.y + r.height < (float)(top + 46) || r.y > 606.0f) continue;
+        if (DrawStep(c, i, r)) break;
+    }
+    ScrollEnd();
+}
+
+void DrawChainQuestsBody(int x, int y, float)
+{
+    if (chainView >= chainCount) chainView = -1;
+    if (chainView >= 0) DrawChainGraphView(x, y + 74);
+    else DrawChainList(x, y);
+}
+
+// ---- Forms: shared pieces ----
+
+static int FieldValue(const char* text) { return ParseIntOr(text, 0, INT_MAX, 0); }
+
+// A field that takes focus on a click and keystrokes while focused.
+static void FormField(Rectangle r, const char* label, char* buf, int cap, bool digits, int index, int* focus,
+                      bool typing, float dt)
+{
+    if (UiClicked(r)) *focus = index;
+    bool focused = *focus == index;
+    if (focused && typing) TypeInto(buf, cap, digits, dt);
+    QInputBox(r, label, buf, focused && typing);
+}
+
+// "LEVEL", "-" / "+" and "Lv %d"; true when a button was pressed.
+static bool LevelRow(int x, int labelY, int buttonY, int lvX, int* level)
+{
+    DrawText("LEVEL", x, labelY, 12, Q_TDIM);
+    bool pressed = false;
+    if (SmallBtn(Rectangle{(float)x, (float)buttonY, 28, 24}, "-", C_PANEL3, C_TEXT)) {
+        *level = ClampInt(*level - 1, 0, STEP_LEVEL_MAX);
+        pressed = true;
+    }
+    if (SmallBtn(Rectangle{(float)(x + 32), (float)buttonY, 28, 24}, "+", C_PANEL3, C_TEXT)) {
+        *level = ClampInt(*level + 1, 0, STEP_LEVEL_MAX);
+        pressed = true;
+    }
+    DrawText(TextFormat("Lv %d", *level), lvX, buttonY + 4, 14, C_GOLD_L);
+    return pressed;
+}
+
+static bool FormButton(Rectangle r, const char* label, Color base, Color border, bool live)
+{
+    bool hov = live && UiHover(r);
+    QButton(r, label, base, border, hov);
+    return hov && UiMousePressed();
+}
+
+// ---- Create-chain form ----
+
+void ResetChainCreateBuffers()
+{
+    memset(&tbChainName, 0, sizeof tbChainName);
+    ccs_name[0] = ccs_desc[0] = '\0';
+    memset(ccs_ritems, 0, sizeof ccs_ritems);
+    ccs_itemAmt = 1;
+    ccs_level = 5;
+    ccs_focus = 0;
+    stagedCount = 0;
+    stagedScroll = 0.0f;
+    int cp = 0, xp = 0;
+    CalculateGeneratedRewards(1, 5, &cp, &xp);
+    snprintf(ccs_cp, sizeof ccs_cp, "%d", cp);
+    snprintf(ccs_xp, sizeof ccs_xp, "%d", xp);
+}
+
+// Strip, title and close box are drawn by the form: its strip is rounded.
+static const ModalStyle CREATE_STYLE = {
+    Q_OVERLAY, 0.06f, 8, Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,
+    0.0f, Color{0, 0, 0, 0},
+    0, 0, 0, Q_GPALE,
+    0, 0,
+    Rectangle{0, 0, 0, 0}, nullptr,
+    6.0f,
+};
+
+// A rounded header strip with its title.
+static void HeaderStrip(Rectangle r, float roundness, Color fill, const char* title, int dx, int dy, int size)
+{
+    DrawRectangleRounded(r, roundness, 6, fill);
+    DrawText(title, (int)r.x + dx, (int)r.y + dy, size, Q_GPALE);
+}
+
+// The panel grows to the canvas height so that the step editor, the staged
+// list (three rows, scrolled) and the buttons stack without overlapping.
+constexpr int CREATE_TOP = 2;
+constexpr int CREATE_H = 596;
+constexpr int STAGED_TOP = 464;
+constexpr int STAGED_VIEW = 84;
+
+static void StageStep(void)
+{
+    if (ccs_name[0] == '\0') {
+        ShowNotif("Please enter a step name.");
+        return;
+    }
+    if (stagedCount >= CHAIN_NODE_MAX) {
+        ShowNotif("Chain is full.");
+        return;
+    }
+    StagedStep* s = &staged[stagedCount++];
+    memset(s, 0, sizeof *s);
+    safe_strncpy(s->name, ccs_name, sizeof s->name);
+    safe_strncpy(s->desc, ccs_desc, sizeof s->desc);
+    s->cp = FieldValue(ccs_cp);
+    s->xp = FieldValue(ccs_xp);
+    s->lvl = ccs_level;
+    if (ccs_ritems[0][0] != '\0') {
+        safe_strncpy(s->rewards.rewardName[0], ccs_ritems[0], REWARD_NAME_CAP);
+        s->rewards.rewardAmt[0] = ccs_itemAmt > 1 ? ccs_itemAmt : 1;
+        s->rewards.rewardCount = 1;
+    }
+    ccs_level = ClampInt(ccs_level + 4, 0, STEP_LEVEL_MAX);
+    ccs_name[0] = ccs_desc[0] = '\0';
+    memset(ccs_ritems, 0, sizeof ccs_ritems);
+    ccs_itemAmt = 1;
+    SetRewardText(ccs_level, ccs_cp, ccs_xp);
+    ccs_focus = 0;
+    // The newest row comes into view.
+    float bottom = 28.0f * (float)stagedCount;
+    if (bottom > stagedScroll + STAGED_VIEW) stagedScroll = bottom - STAGED_VIEW;
+}
+
+static void CreateChain(void)
+{
+    if (tbChainName.text[0] == '\0') {
+        ShowNotif("Please enter a chain name.");
+        return;
+    }
+    if (chainCount >= CHAIN_MAX) {
+        ShowNotif("Chain register is full.");
+        return;
+    }
+    if (stagedCount == 0) {
+        ShowNotif("Add at least one step.");
+        return;
+    }
+    char name[STEP_NAME_CAP];
+    safe_strncpy(name, tbChainName.text, sizeof name);
+    int c = ChainCreateLinear(name, staged, stagedCount);
+    if (c < 0) {
+        ShowNotif("Chain register is full.");
+        return;
+    }
+    ShowNotif(TextFormat("Chain '%s' created!", chains[c].name));
+    ChainSave();  // a save error replaces the toast
+    chain_create = false;
+    ModalClose(&createModal);
+    ResetChainCreateBuffers();
+}
+
+static void DrawStagedList(bool live)
+{
+    ScrollArea area = {stagedScroll};
+    Rectangle view = {178, (float)STAGED_TOP, 544, (float)STAGED_VIEW};
+    ScrollBegin(&area, view, 28.0f * (float)stagedCount, 28.0f);
+    stagedScroll = area.offset;
+    int removed = -1;
+    for (int k = 0; k < stagedCount; k++) {
+        float rowY = (float)STAGED_TOP + 28.0f * (float)k - stagedScroll;
+        if (!ScrollRowVisible(rowY, 26.0f)) continue;
+        Rectangle row = {178, rowY, 544, 26};
+        DrawRectangleRounded(row, 0.12f, 6, k % 2 == 0 ? C_PANEL2 : C_PANEL);
+        DrawText(TextFormat("%d. %s", k + 1, staged[k].name), 186, (int)rowY + 5, 13, C_TEXT);
+        if (FormButton(Rectangle{662, rowY + 2, 54, 22}, "Remove", NO_BASE, C_RED, live)) removed = k;
+    }
+    ScrollEnd();
+    ScrollThumb(view, stagedScroll, 28.0f * (float)stagedCount, C_BORDER);
+    if (removed >= 0) {
+        memmove(&staged[removed], &staged[removed + 1], sizeof staged[0] * (size_t)(stagedCount - removed - 1));
+        stagedCount--;
+        stagedScroll = ClampF(stagedScroll, 0.0f, ScrollMax(view, 28.0f * (float)stagedCount));
+    }
+}
+
+static void DrawCreateChainForm(float dt)
+{
+    if (!createModal.open) ModalOpen(&createModal);
+    bool shown = ModalBegin(&createModal, &CREATE_STYLE, Rectangle{160, CREATE_TOP, 580, CREATE_H}, nullptr, dt);
+    chain_mscale = createModal.grow;
+    if (!shown) {
+        DrawItemPickerOverlay(dt);
+        return;
+    }
+    HeaderStrip(Rectangle{160, CREATE_TOP, 580, 46}, 0.06f, Color{25, 18, 50, 255}, "New Chain Quest", 18, 13, 18);
+    if (CloseBox(Rectangle{700, CREATE_TOP + 8, 30, 30}, &CLOSE_BOX_PICKER)) {
+        ModalEnd();
+        chain_create = false;
+        ModalClose(&createModal);
+        return;
+    }
+    const bool picker = itemPickerOpen;
+    UiPushLock(picker);  // the picker above takes the keys and clicks
+    Rectangle nameBox = {178, 56, 544, 34};
+    TBoxTick(&tbChainName, nameBox);
+    TBoxDraw(&tbChainName, nameBox, "Chain Name  -  e.g.  The Lost Heir");
+    const char* hint = "Add steps below to build the chain, in order.";
+    DrawText(hint, 722 - MeasureText(hint, 12), 98, 12, C_MUTED);
+
+    if (UiKeyPressed(KEY_TAB)) {
+        tbChainName.active = false;  // Tab leaves the name box for the step fields
+        ccs_focus = (ccs_focus + 1) % 4;
+    }
+    bool typing = !tbChainName.active;
+    FormField(Rectangle{178, 114, 544, 32}, "Step Name", ccs_name, STEP_NAME_CAP, false, 0, &ccs_focus, typing, dt);
+    FormField(Rectangle{178, 170, 544, 40}, "Description", ccs_desc, STEP_DESC_CAP, false, 1, &ccs_focus, typing, dt);
+    if (LevelRow(178, 218, 234, 248, &ccs_level)) SetRewardText(ccs_level, ccs_cp, ccs_xp);
+    FormField(Rectangle{178, 282, 266, 32}, "CP Reward", ccs_cp, 16, true, 2, &ccs_focus, typing, dt);
+    FormField(Rectangle{456, 282, 266, 32}, "XP Reward", ccs_xp, 16, true, 3, &ccs_focus, typing, dt);
+
+    int y = DrawOneItemReward(178, 322, 544, ccs_ritems, &ccs_itemAmt, !picker);
+    if (FormButton(Rectangle{178, (float)(y + 4), 544, 32}, "+ Add Step to Chain", OK_BASE, C_GREEN_L, !picker))
+        StageStep();
+    DrawText(TextFormat("Steps: %d", stagedCount), 178, y + 40, 12, stagedCount == 0 ? C_MUTED : C_GREEN_L);
+    DrawStagedList(!picker);
+    bool create = FormButton(Rectangle{178, 554, 266, 38}, "Create Chain", OK_BASE, C_GREEN, !picker);
+    bool cancel = FormButton(Rectangle{456, 554, 266, 38}, "Cancel", NO_BASE, C_RED, !picker);
+    UiPopLock();
+    ModalEnd();
+    if (cancel) {
+        chain_create = false;
+        ModalClose(&createModal);
+    } else if (create) {
+        CreateChain();
+    }
+    DrawItemPickerOverlay(dt);
+}
+
+// ---- Add-step form ----
+
+static const ModalStyle ADD_STYLE = {
+    Q_OVERLAY, 0.07f, 8, Color{14, 11, 30, 255}, Q_GDIM, 1.5f,
+    0.0f, Color{0, 0, 0, 0},
+    0, 0, 0, Q_GPALE,
+    0, 0,
+    Rectangle{0, 0, 0, 0}, nullptr,
+    0.0f,
+};
+
+static void CloseAddForm(void)
+{
+    addNodeFormOpen = false;
+    ModalClose(&addModal);
+}
+
+// The parents still name the steps the form was opened on.
+static bool AddFormParentsValid(void)
+{
+    if (addNodeChain != chainView || chainView < 0 || chainView >= chainCount) return false;
+    const Chain* c = &chains[chainView];
+    for (int j = 0; j < addNodeParentCount; j++) {
+        int p = addNodeParents[j];
+        if (p < 0 || p >= c->nodeCount || strcmp(c->nodes[p].name, addNodeParentNames[j]) != 0) return false;
+    }
+    return true;
+}
+
+static void CreateStep(void)
+{
+    if (an_name[0] == '\0') {
+        ShowNotif("Please enter a quest name.");
+        return;
+    }
+    if (!AddFormParentsValid()) {
+        ShowNotif("The chain has changed; open the form again.");
+        CloseAddForm();
+        return;
+    }
+    Chain* c = &chains[chainView];
+    if (c->nodeCount >= CHAIN_NODE_MAX) {
+        ShowNotif("This chain is full.");
+        return;
+    }
+    int amount = an_itemAmt > 1 ? an_itemAmt : 1;
+    ChainAddStep(c, an_name, an_desc, FieldValue(an_cp), FieldValue(an_xp), an_level, an_ritems[0], amount,
+                 addNodeParents, addNodeParentCount);
+    ShowNotif("New quest unlocked in the chain!");
+    ChainSave();  // a save error replaces the toast
+    CloseAddForm();
+    memset(mergeSelected, 0, sizeof mergeSelected);
+    mergeMode = false;
+}
+
+// Panel height for this many parents; it moves up when four would pass the canvas.
+static int AddFormHeight(int parents) { return 464 + 17 * parents; }
+static int AddFormTop(int parents)
+{
+    int top = 590 - AddFormHeight(parents);
+    return top < 85 ? top : 85;
+}
+
+static void DrawAddStepForm(float dt)
+{
+    if (addNodeChain != chainView) {
+        CloseAddForm();  // its chain is gone or another one is shown: nothing left to add to
+        prevAdd = false;
+        return;
+    }
+    if (chainView < 0 || chainView >= chainCount) return;
+    if (!addModal.open) ModalOpen(&addModal);
+    const bool live = prevAdd && !itemPickerOpen;
+    prevAdd = true;
+    const Chain* c = &chains[chainView];
+    const int count = ClampInt(addNodeParentCount, 0, STEP_PARENTS);
+    const int t = AddFormTop(count);
+    const char* title = count < 2 ? "Unlock New Quest" : "New Quest (from selection)";
+    if (!ModalBegin(&addModal, &ADD_STYLE, Rectangle{200, (float)t, 500, (float)AddFormHeight(count)}, nullptr, dt)) {
+        DrawItemPickerOverlay(dt);
+        return;
+    }
+    HeaderStrip(Rectangle{200, (float)t, 500, 44}, 0.07f, Color{22, 17, 48, 255}, title, 16, 12, 16);
+    UiPushLock(itemPickerOpen);
+    DrawText("Requires:", 216, t + 56, 12, Q_TDIM);
+    for (int i = 0; i < count; i++) {
+        int p = addNodeParents[i];
+        const char* name = p >= 0 && p < c->nodeCount ? c->nodes[p].name : addNodeParentNames[i];
+        DrawText(TextFormat("- %s", name), 220, t + 72 + 17 * i, 13, C_TEXT);
+    }
+    const int P = t + 72 + 17 * count;
+    if (UiKeyPressed(KEY_TAB)) an_focus = (an_focus + 1) % 4;
+    FormField(Rectangle{216, (float)(P + 24), 468, 32}, "Quest Name", an_name, STEP_NAME_CAP, false, 0, &an_focus,
+              true, dt);
+    FormField(Rectangle{216, (float)(P + 88), 468, 44}, "Description", an_desc, STEP_DESC_CAP, false, 1, &an_focus,
+              true, dt);
+    if (LevelRow(216, P + 148, P + 164, 286, &an_level)) SetRewardText(an_level, an_cp, an_xp);
+    FormField(Rectangle{216, (float)(P + 212), 228, 32}, "CP Reward", an_cp, 16, true, 2, &an_focus, true, dt);
+    FormField(Rectangle{456, (float)(P + 212), 228, 32}, "XP Reward", an_xp, 16, true, 3, &an_focus, true, dt);
+    int y = DrawOneItemReward(216, P + 250, 468, an_ritems, &an_itemAmt, live);
+    bool create = FormButton(Rectangle{216, (float)(y + 8), 228, 36}, "Create", OK_BASE, C_GREEN, live);
+    bool cancel = FormButton(Rectangle{456, (float)(y + 8), 228, 36}, "Cancel", NO_BASE, C_RED, live);
+    UiPopLock();
+    ModalEnd();
+    if (cancel) CloseAddForm();
+    else if (create) CreateStep();
+    DrawItemPickerOverlay(dt);
+}
+
+// ---- Modal protocol ----
+
 bool ChainModalOpen() { return chain_create || addNodeFormOpen; }
-void DrawChainModals(float) {}
+
+void DrawChainModals(float frameTime)
+{
+    if (chain_create) {
+        DrawCreateChainForm(frameTime);
+        return;
+    }
+    if (addNodeFormOpen) DrawAddStepForm(frameTime);
+    if (!addNodeFormOpen) prevAdd = false;
+}
+
 void ChainHandleEscape()
 {
-    if (addNodeFormOpen) addNodeFormOpen = false;
-    else chain_create = false;
+    if (itemPickerOpen) ItemPickerClose();
+    else if (addNodeFormOpen) CloseAddForm();
+    else {
+        chain_create = false;
+        ModalClose(&createModal);
+    }
 }
-void ResetChainCreateBuffers() {}
+
+void ChainViewReset(void)
+{
+    chainView = -1;
+    chainListScroll = 0.0f;
+    LeaveGraphState();
+    chain_create = false;
+    ModalClose(&createModal);
+    CloseAddForm();
+    prevAdd = false;
+    addNodeChain = -1;
+    ResetChainCreateBuffers();
+}

@@ -1,13 +1,644 @@
+// Tree Quests sub-tab: the list, the zoomable and pannable graph laid out by
+// first parents, and the "New Tree Quest" and "Unlock Branch" forms.
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+#include "raylib.h"
+#include "common.h"
+#include "quest_gen.h"
+#include "quest_items.h"
+#include "quest_widgets.h"
+#include "quest_chain_view.h"
 #include "quest_tree_view.h"
 
 bool tree_create = false;
 bool treeAddOpen = false;
 
-void DrawTreeQuestsBody(int, int, float) {}
+float treeListScroll = 0.0f;
+float treeZoom = 1.0f;
+float treePanX = 24.0f, treePanY = 8.0f;
+bool treeDragging = false;
+static Vector2 treeDragLast = {0.0f, 0.0f};
+int treeHover = -1;
+
+// ---- Form state shared by both tree forms ----
+int treeAddParent = -1;
+TextBox tbTreeName;
+static char tn_name[STEP_NAME_CAP];
+static char tn_desc[STEP_DESC_CAP];
+char tn_cp[16], tn_xp[16];
+int tn_level = 4;
+static int tn_focus = 0;
+static char tn_ritems[REWARD_SLOTS][REWARD_NAME_CAP];
+static int tn_itemAmt = 1;
+static bool prevAdd = false;
+static Modal createModal, addModal;
+// What "Unlock Branch" was opened on.
+static int treeAddTree = -1;
+static char treeAddParentName[STEP_NAME_CAP];
+
+static const Color CANVAS_FILL = {12, 10, 22, 255};
+static const Color LINK_DIM = {90, 74, 32, 255};
+static const Color DONE_FILL = {22, 48, 26, 255};
+static const Color OPEN_FILL = {36, 28, 14, 255};
+static const Color LOCKED_FILL = {16, 16, 24, 255};
+static const Color LOCKED_LINE = {50, 50, 62, 255};
+static const Color OK_BASE = {20, 45, 20, 255};
+static const Color NO_BASE = {40, 10, 10, 255};
+
+constexpr float SLOT_W = 158.0f;                     // a leaf's share of the row
+constexpr float ROW_H = 100.0f;
+
+// ---- Layout: fixed arrays rebuilt every frame, no allocation ----
+
+static int layKids[TREE_NODE_MAX][TREE_CHILDREN];
+static int layKidCount[TREE_NODE_MAX];
+static float layWidth[TREE_NODE_MAX];
+static float layLeft[TREE_NODE_MAX];
+static int layDepth[TREE_NODE_MAX];
+static bool layVisited[TREE_NODE_MAX];
+static Rectangle layRect[TREE_NODE_MAX];
+
+// The layout parent: the first parent when it names an earlier node, so that
+// a damaged file can never make the layout circular.
+static int FirstParent(const TreeNode* node, int index)
+{
+    if (node->parentCount < 1) return -1;
+    int p = node->parents[0];
+    return p >= 0 && p < index ? p : -1;
+}
+
+static float SlotX(int i) { return layLeft[i] + (layWidth[i] - TREE_NODE_W) / 2.0f; }
+
+void TreeLayout(const Tree* tree, float nodeX[TREE_NODE_MAX], float nodeY[TREE_NODE_MAX])
+{
+    const int n = ClampInt(tree->nodeCount, 0, TREE_NODE_MAX);
+    for (int i = 0; i < n; i++) {
+        layKidCount[i] = 0;
+        layWidth[i] = SLOT_W;
+        layLeft[i] = 0.0f;
+        layDepth[i] = 0;
+        layVisited[i] = false;
+    }
+    for (int i = 0; i < n; i++) {
+        int p = FirstParent(&tree->nodes[i], i);
+        if (p >= 0 && layKidCount[p] < TREE_CHILDREN) layKids[p][layKidCount[p]++] = i;
+    }
+    for (int pass = 0; pass < n; pass++) {
+        for (int i = 0; i < n; i++) {
+            if (layKidCount[i] == 0) continue;
+            float sum = 0.0f;
+            for (int k = 0; k < layKidCount[i]; k++) sum += layWidth[layKids[i][k]];
+            layWidth[i] = sum > SLOT_W ? sum : SLOT_W;
+        }
+    }
+    // Depth-first from the roots; every node enters the stack at most once.
+    int stack[TREE_NODE_MAX];
+    int top = 0;
+    float rootsWidth = 0.0f;
+    for (int i = 0; i < n; i++) {
+        if (tree->nodes[i].parentCount > 0) continue;
+        layLeft[i] = rootsWidth;
+        rootsWidth += layWidth[i];
+        layVisited[i] = true;
+        stack[top++] = i;
+        while (top > 0) {
+            int v = stack[--top];
+            for (int k = 0; k < layKidCount[v]; k++) {
+                int c = layKids[v][k];
+                if (layVisited[c] || top >= TREE_NODE_MAX) continue;
+                layVisited[c] = true;
+                stack[top++] = c;
+            }
+        }
+    }
+    for (int pass = 0; pass < n; pass++) {
+        for (int i = 0; i < n; i++) {
+            int p = FirstParent(&tree->nodes[i], i);
+            if (p >= 0 && layDepth[p] + 1 > layDepth[i]) layDepth[i] = layDepth[p] + 1;
+        }
+    }
+    for (int pass = 0; pass < n; pass++) {
+        for (int i = 0; i < n; i++) {
+            float l = layLeft[i];
+            for (int k = 0; k < layKidCount[i]; k++) {
+                layLeft[layKids[i][k]] = l;
+                l += layWidth[layKids[i][k]];
+            }
+        }
+    }
+    int extra = 0;
+    for (int i = 0; i < n; i++) {
+        nodeY[i] = ROW_H * (float)layDepth[i];
+        if (!layVisited[i]) {
+            // Unreachable through first parents: one run to the right of the roots.
+            nodeX[i] = rootsWidth + 20.0f + SLOT_W * (float)extra++;
+        } else if (layKidCount[i] == 0) {
+            nodeX[i] = SlotX(i);
+        } else {
+            nodeX[i] = (SlotX(layKids[i][0]) + SlotX(layKids[i][layKidCount[i] - 1])) / 2.0f;
+        }
+    }
+}
+
+// ---- Tree list ----
+
+static RecordRow TreeRowAt(int k)
+{
+    const Tree* t = &trees[k];
+    int done = TreeDoneCount(t);
+    return RecordRow{t->name, done, t->nodeCount, t->nodeCount > 0 && done == t->nodeCount};
+}
+
+static void SetRewardText(int difficulty, int level)
+{
+    int cp = 0, xp = 0;
+    CalculateGeneratedRewards(difficulty, level, &cp, &xp);
+    snprintf(tn_cp, sizeof tn_cp, "%d", cp);
+    snprintf(tn_xp, sizeof tn_xp, "%d", xp);
+}
+
+static void EmptyNodeFields(void)
+{
+    tn_name[0] = tn_desc[0] = '\0';
+    memset(tn_ritems, 0, sizeof tn_ritems);
+    tn_itemAmt = 1;
+    tn_focus = 0;
+}
+
+static void OpenCreateForm(void)
+{
+    memset(&tbTreeName, 0, sizeof tbTreeName);
+    EmptyNodeFields();
+    tn_level = 4;
+    SetRewardText(0, 4);
+    tree_create = true;
+    ModalOpen(&createModal);
+}
+
+static void DrawTreeList(int x, int y)
+{
+    static const RecordListStyle style = {"No tree quests yet.", "%d / %d branches bound", C_GOLD, C_GOLD,
+                                          C_GOLD_L, false};
+    treeHover = -1;
+    int k = DrawRecordList(x, y, &treeListScroll, treeCount, TreeRowAt, &style);
+    if (k >= 0) {
+        treeView = k;
+        treePanX = 24.0f;
+        treePanY = 8.0f;
+        treeHover = -1;
+        treeDragging = false;
+    }
+    if (DrawNewRecordButton(x, "+ New Tree", TreeModalOpen())) OpenCreateForm();
+}
+
+// ---- Tree graph ----
+
+void TreeOpenAddForm(int parent)
+{
+    if (treeView < 0 || treeView >= treeCount) return;
+    const Tree* t = &trees[treeView];
+    if (parent < 0 || parent >= t->nodeCount) return;
+    treeAddParent = parent;
+    treeAddTree = treeView;
+    safe_strncpy(treeAddParentName, t->nodes[parent].name, sizeof treeAddParentName);
+    EmptyNodeFields();
+    tn_level = ClampInt(t->nodes[parent].lvl + 4, 0, STEP_LEVEL_MAX);
+    SetRewardText(DifficultyForLevel(tn_level), tn_level);
+    treeAddOpen = true;
+    ModalOpen(&addModal);
+}
+
+// Node rectangles on the canvas: panned, then scaled about the pivot.
+static void PlaceNodes(const Tree* t, int x, int canvasY, float canvasH)
+{
+    static float nodeX[TREE_NODE_MAX], nodeY[TREE_NODE_MAX];
+    TreeLayout(t, nodeX, nodeY);
+    const int n = ClampInt(t->nodeCount, 0, TREE_NODE_MAX);
+    const float px = (float)x + 330.0f, py = (float)canvasY + canvasH / 2.0f;
+    const float w = TREE_NODE_W * treeZoom, h = TREE_NODE_H * treeZoom;
+    for (int i = 0; i < n; i++) {
+        float cx = (float)x + treePanX + nodeX[i] + TREE_NODE_W / 2.0f;
+        float cy = (float)canvasY + 12.0f + treePanY + nodeY[i] + TREE_NODE_H / 2.0f;
+        cx = px + (cx - px) * treeZoom;
+        cy = py + (cy - py) * treeZoom;
+        layRect[i] = Rectangle{cx - w / 2.0f, cy - h / 2.0f, w, h};
+    }
+}
+
+static Rectangle PlusBox(Rectangle node) { return Rectangle{node.x + node.width - 26.0f, node.y + 4.0f, 22.0f, 22.0f}; }
+
+// The topmost node under the mouse (its "+" box counts while not dragging).
+static int NodeUnderMouse(int n, bool* onBox)
+{
+    *onBox = false;
+    for (int i = n - 1; i >= 0; i--) {
+        if (!treeDragging && UiHover(PlusBox(layRect[i]))) {
+            *onBox = true;
+            return i;
+        }
+        if (UiHover(layRect[i])) return i;
+    }
+    return -1;
+}
+
+static void GraphInput(Rectangle canvasRect, bool overNode)
+{
+    if (UiHover(canvasRect)) {
+        float wheel = UiWheel();
+        if (wheel != 0.0f) {
+            if (UiCtrlDown()) {
+                treeZoom = ClampF(treeZoom * (wheel > 0.0f ? 1.12f : 0.89f), TREE_ZOOM_MIN, TREE_ZOOM_MAX);
+            } else if (UiShiftDown()) {
+                treePanX += wheel * 48.0f / treeZoom;
+            } else {
+                treePanY += wheel * 48.0f / treeZoom;
+            }
+        }
+        if (UiMousePressed() && !overNode) {
+            treeDragging = true;
+            treeDragLast = GetMousePosition();
+        }
+    }
+    if (!treeDragging) return;
+    if (UiMouseDown()) {
+        Vector2 m = GetMousePosition();
+        treePanX += (m.x - treeDragLast.x) / treeZoom;
+        treePanY += (m.y - treeDragLast.y) / treeZoom;
+        treeDragLast = m;
+    } else {
+        treeDragging = false;
+    }
+}
+
+static void DrawConnectors(const Tree* t, int n)
+{
+    for (int i = 0; i < n; i++) {
+        const TreeNode* p = &t->nodes[i];
+        Color color = p->done ? C_GOLD : LINK_DIM;
+        Rectangle pr = layRect[i];
+        for (int k = 0; k < p->childCount && k < TREE_CHILDREN; k++) {
+            int c = p->children[k];
+            if (c < 0 || c >= n) continue;
+            Rectangle cr = layRect[c];
+            float fromX = pr.x + pr.width / 2.0f, bottom = pr.y + pr.height;
+            float toX = cr.x + cr.width / 2.0f, childTop = cr.y;
+            float mid = bottom + 0.45f * (childTop - bottom);
+            DrawLineEx(Vector2{fromX, bottom}, Vector2{fromX, mid}, 2.2f, color);
+            DrawLineEx(Vector2{fromX, mid}, Vector2{toX, mid}, 2.2f, color);
+            DrawLineEx(Vector2{toX, mid}, Vector2{toX, childTop}, 2.2f, color);
+        }
+    }
+}
+
+// Cut to 27 characters, then shortened while it measures at least maxWidth.
+static void NodeTitle(char* out, size_t cap, const char* name, float maxWidth, int size)
+{
+    size_t len = strlen(name);
+    if (len > 27) len = 27;
+    if (len > cap - 1) len = cap - 1;
+    memcpy(out, name, len);
+    out[len] = '\0';
+    while (len > 0 && (float)MeasureText(out, size) >= maxWidth) out[--len] = '\0';
+}
+
+static void DrawNode(const Tree* t, int i, bool hovered, bool boxHovered)
+{
+    const TreeNode* node = &t->nodes[i];
+    Rectangle r = layRect[i];
+    bool done = node->done;
+    bool unlocked = TreeNodeUnlocked(t, i);
+    Color fill, line;
+    if (done) {
+        fill = DONE_FILL;
+        line = C_GREEN;
+    } else if (unlocked) {
+        fill = OPEN_FILL;
+        line = hovered ? C_GOLD_L : C_GOLD;
+    } else {
+        fill = LOCKED_FILL;
+        line = LOCKED_LINE;
+    }
+    DrawRectangleRounded(r, 0.12f, 8, fill);
+    DrawRectangleRoundedLinesEx(r, 0.12f, 8, hovered ? 2.4f : 1.6f, line);
+    DrawRectangle((int)r.x, (int)r.y, 4, (int)r.height, line);
+
+    const bool small = treeZoom < 0.7f;
+    const int titleSize = small ? 10 : 13, smallSize = small ? 9 : 12;
+    const int nx = (int)r.x, ny = (int)r.y;
+    char title[STEP_NAME_CAP];
+    NodeTitle(title, sizeof title, node->name, r.width - 15.0f, titleSize);
+    DrawText(title, nx + 8, ny + 6, titleSize, !done && !unlocked ? C_MUTED : C_TEXT);
+    DrawText(TextFormat("Lv %d", node->lvl), nx + 8, ny + titleSize + 10, smallSize, C_GOLD_L);
+    int bottomY = ny + (int)r.height - smallSize - 6;
+    if (done) DrawText(TextFormat("%d CP", node->cp), nx + 8, bottomY, smallSize, C_GREEN_L);
+    else if (unlocked) DrawText(TextFormat("%d CP", node->cp), nx + 8, bottomY, smallSize, C_MUTED);
+    else DrawText("Locked", nx + 8, bottomY, smallSize, C_MUTED);
+
+    if (treeDragging) return;
+    Rectangle box = PlusBox(r);
+    DrawRectangleRounded(box, 0.3f, 4, boxHovered ? C_GOLD_D : C_PANEL2);
+    DrawText("+", (int)box.x + 4, (int)box.y - 1, 16, boxHovered ? C_GOLD_L : C_MUTED);
+}
+
+static void DrawInfoBar(const Tree* t, int x)
+{
+    Panel(Rectangle{(float)x, 526.0f, 660.0f, 40.0f}, C_PANEL2, C_BORDER);
+    if (treeHover < 0 || treeHover >= t->nodeCount) {
+        DrawText("Wheel: scroll.  Ctrl+wheel: zoom.  Shift+wheel: pan.  Click to complete.", x + 10, 540, 12,
+                 C_MUTED);
+        return;
+    }
+    const TreeNode* node = &t->nodes[treeHover];
+    DrawText(node->name, x + 10, 532, 14, C_GOLD_L);
+    char desc[160];
+    safe_strncpy(desc, node->desc, sizeof desc);
+    if (strlen(desc) > 90) memcpy(desc + 88, "...", 4);
+    DrawText(desc, x + 10, 548, 12, C_MUTED);
+}
+
+void DrawTreeGraphView(int x, int top)
+{
+    if (treeView < 0 || treeView >= treeCount) {
+        treeView = -1;
+        return;
+    }
+    Tree* t = &trees[treeView];
+    const int n = ClampInt(t->nodeCount, 0, TREE_NODE_MAX);
+    DrawText(t->name, x, top, 20, C_GOLD_L);
+    if (SmallBtn(Rectangle{(float)(x + 572), (float)(top - 2), 88, 26}, "< Back", C_PANEL3, C_MUTED)) {
+        treeView = -1;
+        treeHover = -1;
+        treeDragging = false;
+        return;
+    }
+    DrawText(TextFormat("%d / %d   wheel scroll   ctrl+wheel zoom   %.0f%%", TreeDoneCount(t), t->nodeCount,
+                        treeZoom * 100.0f),
+             x, top + 24, 12, C_MUTED);
+    HDivider(x, top + 42, 660);
+
+    const int canvasY = top + 50;
+    const float canvasH = (float)(520 - canvasY);
+    Rectangle canvasRect = {(float)x, (float)canvasY, 660.0f, canvasH};
+    DrawRectangleRec(canvasRect, CANVAS_FILL);
+    DrawRectangleLinesEx(canvasRect, 1.0f, C_BORDER);
+
+    PlaceNodes(t, x, canvasY, canvasH);
+    // Clip first, so that hover and clicks answer only inside the canvas.
+    ScrollArea clip = {0.0f};
+    ScrollBeginClip(&clip, canvasRect, canvasRect, 0.0f, 0.0f);
+    bool onBox = false;
+    int hit = NodeUnderMouse(n, &onBox);
+    GraphInput(canvasRect, hit >= 0);
+    if (hit >= 0 && !treeDragging) {
+        // The click goes to what was drawn under the mouse, before any pan.
+        if (UiMousePressed()) {
+            if (onBox) TreeOpenAddForm(hit);
+            else TreeToggleNode(treeView, hit);
+        } else if (!UiLocked() && IsMouseButtonPressed(MOUSE_BUTTON_RIGHT)) {
+            TreeOpenAddForm(hit);
+        }
+    }
+    PlaceNodes(t, x, canvasY, canvasH);  // this frame's pan and zoom
+    treeHover = -1;
+    DrawConnectors(t, n);
+    for (int i = 0; i < n; i++) DrawNode(t, i, i == hit, i == hit && onBox && !treeDragging);
+    treeHover = hit;
+    ScrollEnd();
+    DrawInfoBar(t, x);
+}
+
+void DrawTreeQuestsBody(int x, int y, float)
+{
+    if (treeView >= treeCount) treeView = -1;
+    if (treeView >= 0) DrawTreeGraphView(x, y + 74);
+    else DrawTreeList(x, y);
+}
+
+// ---- Forms ----
+
+static int FieldValue(const char* text) { return ParseIntOr(text, 0, INT_MAX, 0); }
+
+static void FormField(Rectangle r, const char* label, char* buf, int cap, bool digits, int index, bool typing,
+                      float dt)
+{
+    if (UiClicked(r)) tn_focus = index;
+    bool focused = tn_focus == index && typing;
+    if (focused) TypeInto(buf, cap, digits, dt);
+    QInputBox(r, label, buf, focused);
+}
+
+static void LevelRow(int x, int labelY, int buttonY)
+{
+    DrawText("LEVEL", x, labelY, 12, Q_TDIM);
+    bool pressed = false;
+    if (SmallBtn(Rectangle{(float)x, (float)buttonY, 28, 24}, "-", C_PANEL3, C_TEXT)) {
+        tn_level = ClampInt(tn_level - 1, 0, STEP_LEVEL_MAX);
+        pressed = true;
+    }
+    if (SmallBtn(Rectangle{(float)(x + 32), (float)buttonY, 28, 24}, "+", C_PANEL3, C_TEXT)) {
+        tn_level = ClampInt(tn_level + 1, 0, STEP_LEVEL_MAX);
+        pressed = true;
+    }
+    if (pressed) SetRewardText(DifficultyForLevel(tn_level), tn_level);
+    DrawText(TextFormat("Lv %d", tn_level), x + 70, buttonY + 4, 14, C_GOLD_L);
+}
+
+static bool FormButton(Rectangle r, const char* label, Color base, Color border, bool live)
+{
+    bool hov = live && UiHover(r);
+    QButton(r, label, base, border, hov);
+    return hov && UiMousePressed();
+}
+
+static const ModalStyle TREE_FORM_STYLE = {
+    Q_OVERLAY, 0.07f, 8, Color{14, 11, 30, 255}, C_GOLD, 1.5f,
+    0.0f, Color{0, 0, 0, 0},
+    18, 16, 18, C_GOLD_L,
+    0, 0,
+    Rectangle{0, 0, 0, 0}, nullptr,
+    0.0f,
+};
+
+static ModalStyle AddStyle(void)
+{
+    ModalStyle s = TREE_FORM_STYLE;
+    s.titleDy = 14;
+    return s;
+}
+
+static void CloseCreateForm(void)
+{
+    tree_create = false;
+    ModalClose(&createModal);
+}
+
+static void CloseAddForm(void)
+{
+    treeAddOpen = false;
+    ModalClose(&addModal);
+}
+
+static void CreateTree(void)
+{
+    if (tbTreeName.text[0] == '\0' || tn_name[0] == '\0') {
+        ShowNotif("Name the tree and its first quest.");
+        return;
+    }
+    if (treeCount >= TREE_MAX) {
+        ShowNotif("Tree register is full.");
+        return;
+    }
+    char name[STEP_NAME_CAP];
+    safe_strncpy(name, tbTreeName.text, sizeof name);
+    int amount = tn_itemAmt > 1 ? tn_itemAmt : 1;
+    int t = TreeCreate(name, tn_name, tn_desc, tn_level, FieldValue(tn_cp), FieldValue(tn_xp), tn_ritems[0], amount);
+    if (t < 0) {
+        ShowNotif("Tree register is full.");
+        return;
+    }
+    CloseCreateForm();
+    ShowNotif(TextFormat("Tree '%s' rooted.", trees[t].name));
+    TreeSave();  // a save error replaces the toast
+}
+
+// The New Tree Quest panel is taller than 420 so that the item row and the
+// buttons below it do not overlap.
+constexpr float CREATE_PANEL_H = 494.0f;
+
+static void DrawCreateTreeForm(float dt)
+{
+    if (!createModal.open) ModalOpen(&createModal);
+    if (!ModalBegin(&createModal, &TREE_FORM_STYLE, Rectangle{200, 90, 500, CREATE_PANEL_H}, "New Tree Quest", dt)) {
+        DrawItemPickerOverlay(dt);
+        return;
+    }
+    const bool picker = itemPickerOpen;
+    UiPushLock(picker);
+    Rectangle nameBox = {218, 164, 464, 34};
+    TBoxTick(&tbTreeName, nameBox);
+    TBoxDraw(&tbTreeName, nameBox, "Tree name  -  e.g.  The Nine-Bell Oath");
+    bool typing = !tbTreeName.active;
+    FormField(Rectangle{218, 228, 464, 32}, "Root quest", tn_name, STEP_NAME_CAP, false, 0, typing, dt);
+    FormField(Rectangle{218, 286, 464, 44}, "Description", tn_desc, STEP_DESC_CAP, false, 1, typing, dt);
+    LevelRow(218, 338, 354);
+    FormField(Rectangle{218, 404, 226, 32}, "CP Reward", tn_cp, 16, true, 2, typing, dt);
+    FormField(Rectangle{456, 404, 226, 32}, "XP Reward", tn_xp, 16, true, 3, typing, dt);
+    int y = DrawOneItemReward(218, 442, 464, tn_ritems, &tn_itemAmt, !picker);
+    bool create = FormButton(Rectangle{218, (float)(y + 8), 226, 36}, "Create", OK_BASE, C_GREEN, !picker);
+    bool cancel = FormButton(Rectangle{456, (float)(y + 8), 226, 36}, "Cancel", NO_BASE, C_RED, !picker);
+    UiPopLock();
+    ModalEnd();
+    if (cancel) CloseCreateForm();
+    else if (create) CreateTree();
+    DrawItemPickerOverlay(dt);
+}
+
+static bool AddFormParentValid(void)
+{
+    if (treeAddTree != treeView || treeView < 0 || treeView >= treeCount) return false;
+    const Tree* t = &trees[treeView];
+    return treeAddParent >= 0 && treeAddParent < t->nodeCount &&
+           strcmp(t->nodes[treeAddParent].name, treeAddParentName) == 0;
+}
+
+static void CreateBranch(void)
+{
+    if (tn_name[0] == '\0') {
+        ShowNotif("Please enter a quest name.");
+        return;
+    }
+    if (!AddFormParentValid()) {
+        ShowNotif("The tree has changed; open the form again.");
+        CloseAddForm();
+        return;
+    }
+    Tree* t = &trees[treeView];
+    int i = TreeAdd(t, tn_name, tn_desc, tn_level, treeAddParent, -1, nullptr);
+    if (i < 0) {
+        ShowNotif("This tree is full.");
+        return;
+    }
+    t->nodes[i].cp = FieldValue(tn_cp);
+    t->nodes[i].xp = FieldValue(tn_xp);
+    if (tn_ritems[0][0] != '\0') StepSetItem(&t->nodes[i], tn_ritems[0], tn_itemAmt > 1 ? tn_itemAmt : 1);
+    TreeRebuildChildren(t);
+    ShowNotif("Branch unlocked.");
+    TreeSave();  // a save error replaces the toast
+    CloseAddForm();
+}
+
+static void DrawUnlockBranchForm(float dt)
+{
+    if (treeAddTree != treeView) {
+        CloseAddForm();  // its tree is no longer shown
+        prevAdd = false;
+        return;
+    }
+    if (treeView < 0 || treeView >= treeCount) return;
+    if (!addModal.open) ModalOpen(&addModal);
+    const bool live = prevAdd && !itemPickerOpen;
+    prevAdd = true;
+    const ModalStyle style = AddStyle();
+    if (!ModalBegin(&addModal, &style, Rectangle{200, 50, 500, 500}, "Unlock Branch", dt)) {
+        DrawItemPickerOverlay(dt);
+        return;
+    }
+    const Tree* t = &trees[treeView];
+    if (treeAddParent >= 0 && treeAddParent < t->nodeCount)
+        DrawText(TextFormat("From: %s", t->nodes[treeAddParent].name), 218, 90, 13, C_MUTED);
+    UiPushLock(itemPickerOpen);
+    FormField(Rectangle{216, 132, 468, 32}, "Quest Name", tn_name, STEP_NAME_CAP, false, 0, true, dt);
+    FormField(Rectangle{216, 190, 468, 40}, "Description", tn_desc, STEP_DESC_CAP, false, 1, true, dt);
+    LevelRow(216, 236, 252);
+    FormField(Rectangle{216, 300, 228, 32}, "CP Reward", tn_cp, 16, true, 2, true, dt);
+    FormField(Rectangle{456, 300, 228, 32}, "XP Reward", tn_xp, 16, true, 3, true, dt);
+    DrawOneItemReward(216, 338, 468, tn_ritems, &tn_itemAmt, live);
+    bool create = FormButton(Rectangle{216, 504, 228, 36}, "Create", OK_BASE, C_GREEN, live);
+    bool cancel = FormButton(Rectangle{456, 504, 228, 36}, "Cancel", NO_BASE, C_RED, live);
+    UiPopLock();
+    ModalEnd();
+    if (cancel) CloseAddForm();
+    else if (create) CreateBranch();
+    DrawItemPickerOverlay(dt);
+}
+
+// ---- Modal protocol ----
+
 bool TreeModalOpen() { return tree_create || treeAddOpen; }
-void DrawTreeModals(float) {}
+
+void DrawTreeModals(float frameTime)
+{
+    if (tree_create) {
+        DrawCreateTreeForm(frameTime);
+        return;
+    }
+    if (treeAddOpen) DrawUnlockBranchForm(frameTime);
+    if (!treeAddOpen) prevAdd = false;
+}
+
 void TreeHandleEscape()
 {
-    if (treeAddOpen) treeAddOpen = false;
-    else tree_create = false;
+    if (itemPickerOpen) ItemPickerClose();
+    else if (treeAddOpen) CloseAddForm();
+    else CloseCreateForm();
+}
+
+void TreeViewReset(void)
+{
+    treeView = -1;
+    treeListScroll = 0.0f;
+    treeZoom = 1.0f;
+    treePanX = 24.0f;
+    treePanY = 8.0f;
+    treeDragging = false;
+    treeHover = -1;
+    CloseCreateForm();
+    CloseAddForm();
+    prevAdd = false;
+    treeAddParent = -1;
+    treeAddTree = -1;
+    memset(&tbTreeName, 0, sizeof tbTreeName);
+    EmptyNodeFields();
+    tn_level = 4;
 }
