@@ -1,4 +1,5 @@
 // The quest builder modal and its overlays through the real shell, headless.
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
@@ -1286,4 +1287,26 @@ TEST_F(BuilderModalTest, GiverPickerOverAFullNameListShowsItsFirst512AndRefusesM
     EXPECT_FALSE(Has(ReadFile("quests/npc_names.txt"), "Late Comer"));
     ASSERT_TRUE(ClickCell("Npc 0511"));
     EXPECT_STREQ(qb_giverName, "Npc 0511");
+}
+
+TEST_F(BuilderModalTest, HugeNumbersInCpXpAndAmountClampInsteadOfOverflowing)
+{
+    OpenBuilder();
+    SelectType("Kill");
+    for (Rectangle field : {CP_FIELD, XP_FIELD, AMOUNT_FIELD}) {
+        ClickRect(field);
+        for (int i = 0; i < 16; i++) Press(KEY_BACKSPACE);
+        TypeSlowly("999999999999999");
+    }
+    ASSERT_STREQ(qb_cp, "999999999999999");
+    ASSERT_STREQ(qb_amount, "999999999999999");
+    ClickRect(ADD_OBJECTIVE);
+    ASSERT_EQ(qb_stagedCount, 1);
+    EXPECT_EQ(qb_staged[0].amount, INT_MAX);
+    ClickRect(CREATE);
+    ASSERT_FALSE(quest_create);
+    const Quest& q = quests[questCount - 1];
+    EXPECT_EQ(q.cp, INT_MAX);
+    EXPECT_EQ(q.xp, INT_MAX);
+    EXPECT_TRUE(Has(ReadFile("saves/quest_save.txt"), "cp=2147483647\n"));
 }
