@@ -13,7 +13,6 @@
 #include "quest_journal.h"
 #include "quest_tab.h"
 #include "quest_builder.h"
-#include "quest_builder_modal.h"
 
 int qb_level = 0;
 int qb_diff = 1;
@@ -40,6 +39,7 @@ int qb_titleFilter = 0;
 char qb_newRegionName[QUEST_FIELD_CAP];
 char qb_newRegionLocations[QB_REGION_LOCATIONS][QUEST_FIELD_CAP];
 int qb_newRegionLocationCount = 0;
+unsigned qb_resetCount = 0;
 
 static const char* const FALLBACK_WORD = "Something";
 static const char* const verbs[] = {
@@ -84,7 +84,7 @@ static Quest* AppendQuest(void)
 
 void ResetQuestBuilder(int playerLevel)
 {
-    QBModalReset();                                   // overlays, focus, picker texts, scrolls
+    qb_resetCount++;
     qb_name[0] = qb_desc[0] = qb_customText[0] = '\0';
     qb_newRegionName[0] = '\0';
     memset(qb_newRegionLocations, 0, sizeof qb_newRegionLocations);

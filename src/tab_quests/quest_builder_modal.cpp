@@ -66,6 +66,7 @@ static const ModalStyle builderStyle = {
     0.0f,
 };
 static Modal qbFrame;
+static unsigned seenResets;                          // qb_resetCount when the modal last started
 
 // ---- State -------------------------------------------------------------------------------
 
@@ -99,6 +100,7 @@ void QBModalReset(void)
     qb_targetPickerScroll = qb_titlePickerScroll = qb_factionPickerScroll = 0.0f;
     qb_pickScroll = qb_newRegionScroll = 0.0f;
     ModalOpen(&qbFrame);
+    seenResets = qb_resetCount;
 }
 
 void QBCloseBuilder(void)
@@ -375,7 +377,8 @@ static void DrawForm(void)
 void DrawQuestBuilderModal(float dt)
 {
     if (!quest_create) return;
-    if (!qbFrame.open) ModalOpen(&qbFrame);
+    // Every opening resets the builder; the modal's own state follows.
+    if (!qbFrame.open || seenResets != qb_resetCount) QBModalReset();
     bool closeClicked = false;
     if (!ModalBegin(&qbFrame, &builderStyle, panelRect, "New Quest - Build From Parameters", dt, &closeClicked))
         return;

@@ -39,8 +39,9 @@ extern bool qb_targetSearchFocus, qb_newTargetFocus, qb_titleSearchFocus, qb_fac
 extern bool qb_newFactionFocus, qb_pickSearchFocus, qb_pickNewFocus;
 extern bool qb_newRegionNameFocus, qb_newRegionLocFocus;
 
-// Every overlay closed, every focus, picker text and scroll cleared; the next
-// frame of the modal takes no input (the click that opened it is not its own).
+// Every overlay closed, every focus, picker text and scroll cleared; this frame
+// of the modal takes no input (the click that opened it is not its own). Runs by
+// itself in the first frame after each ResetQuestBuilder.
 void QBModalReset(void);
 void QBClearFocus(void);
 void QBCloseOverlays(void);
