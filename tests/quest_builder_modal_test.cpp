@@ -269,7 +269,8 @@ TEST_F(BuilderModalTest, TheOpeningClickPressesNothingAndEveryCloseDiscards)
     const int before = questCount;
     const std::string journal = ReadFile("saves/quest_save.txt");
     enum How { BY_CANCEL, BY_CROSS, BY_ESCAPE };
-    for (How how : {BY_CANCEL, BY_CROSS, BY_ESCAPE}) {
+    // Escape first: after it the builder reopens without its frame having closed.
+    for (How how : {BY_ESCAPE, BY_CANCEL, BY_CROSS, BY_ESCAPE}) {
         SCOPED_TRACE(how);
         ResetNotif();
         // On a spot where "+ New Quest" and "Create Quest" overlap.
