@@ -2,6 +2,8 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include "test_support.h"
 #include "common.h"
@@ -1310,4 +1312,43 @@ TEST_F(BuilderModalTest, HugeNumbersInCpXpAndAmountClampInsteadOfOverflowing)
     EXPECT_EQ(q.cp, INT_MAX);
     EXPECT_EQ(q.xp, INT_MAX);
     EXPECT_TRUE(Has(ReadFile("saves/quest_save.txt"), "cp=2147483647\n"));
+}
+
+// A registry that cannot be written: refusals, and nothing counts as added.
+TEST_F(BuilderModalTest, AnUnwritableRegionFileRefusesRegionsAndLocations)
+{
+    WriteFile("quests/regions.txt", testRegions);
+    OpenBuilder();
+    const std::string regions = ReadFile("quests/regions.txt");
+    ASSERT_EQ(mkdir("quests/regions.txt.tmp", 0755), 0);
+    ClickRect(LOC_PICK);
+    ClickRect(L_NEXT);
+    ASSERT_EQ(qb_locFilter, 0);
+    const int held = WorldPoolCount(0, POOL_LOCATIONS);
+    ClickRect(L_NEW);
+    TypeSlowly("Lost Ford");
+    ClickRect(L_ADD);
+    EXPECT_EQ(Toast(), "Could not add that location.");
+    EXPECT_EQ(WorldPoolCount(0, POOL_LOCATIONS), held);
+    EXPECT_STRNE(qb_locName, "Lost Ford");
+
+    ClickRect(L_NEW_REGION);
+    TypeSlowly("Mistvale");
+    ClickRect(R_LOC);
+    TypeSlowly("Spot");
+    ClickRect(R_ADD);
+    const int count = WorldRegionCount();
+    ClickRect(R_CREATE);
+    EXPECT_EQ(Toast(), "Could not create the region.");
+    EXPECT_EQ(WorldRegionCount(), count);
+    EXPECT_LT(WorldFindRegion("Mistvale"), 0);
+    EXPECT_TRUE(qb_regionCreateOpen) << "the dialog keeps its contents";
+    EXPECT_EQ(qb_newRegionLocationCount, 1);
+    EXPECT_EQ(ReadFile("quests/regions.txt"), regions);
+
+    rmdir("quests/regions.txt.tmp");
+    ClickRect(R_CREATE);
+    EXPECT_EQ(Toast(), "Region created with 1 locations.");
+    EXPECT_GE(WorldFindRegion("Mistvale"), 0);
+    EXPECT_TRUE(Has(ReadFile("quests/regions.txt"), "REGION=Mistvale\n"));
 }
