@@ -111,6 +111,7 @@ struct ModalStyle {
     Rectangle closeBox;                               // relative to the panel, width 0 for none
     const CloseBoxStyle* closeStyle;
     float growRate;                                   // grow-in progress per second, 0 for none
+    float stripRoundness; int stripSegments;          // 0: a square strip
 };
 struct Modal { bool open, fresh; float grow; };
 void ModalOpen(Modal* m);                             // takes no input in the frame it opens

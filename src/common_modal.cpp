@@ -41,7 +41,11 @@ bool ModalBegin(Modal* m, const ModalStyle* st, Rectangle panel, const char* tit
     if (!grown) return false;
 
     UiPushLock(fresh);  // the click that opened the modal is not the modal's
-    if (st->stripHeight > 0.0f) DrawRectangleRec(Rectangle{p.x, p.y, p.width, st->stripHeight}, st->strip);
+    if (st->stripHeight > 0.0f) {
+        Rectangle strip = {p.x, p.y, p.width, st->stripHeight};
+        if (st->stripRoundness > 0.0f) DrawRectangleRounded(strip, st->stripRoundness, st->stripSegments, st->strip);
+        else DrawRectangleRec(strip, st->strip);
+    }
     if (title) DrawText(title, (int)p.x + st->titleDx, (int)p.y + st->titleDy, st->titleSize, st->titleColor);
     if (st->dividerDy > 0) {
         int y = (int)p.y + st->dividerDy;

@@ -493,7 +493,7 @@ static void SubmitNewAbility(void)
 
 static const ModalStyle ABILITY_MODAL = {
     Color{0, 0, 0, 160}, 0.06f, 8, C_PANEL, C_GOLD, 1.5f, 0.0f, C_PANEL, 22, 16, 22, C_GOLD_L, 50, 22,
-    Rectangle{0, 0, 0, 0}, nullptr, 0.0f};
+    Rectangle{0, 0, 0, 0}, nullptr, 0.0f, 0.0f, 0};
 
 void DrawAbilityModal(void)
 {

@@ -11,10 +11,10 @@ const CloseBoxStyle GEAR_CLOSE_BOX = {0.3f, 4, C_PANEL2, Color{60, 20, 20, 255},
 // veil, corners, fill, border, strip, title, no divider; the filter dialog has its close box.
 const ModalStyle GEAR_PICKER_MODAL = {
     Q_OVERLAY, 0.06f, 8, Color{15, 11, 32, 255}, Q_BORDER2, 1.5f, 46.0f, Color{25, 18, 50, 255},
-    18, 13, 18, Q_GPALE, 0, 0, Rectangle{0, 0, 0, 0}, nullptr, 0.0f};
+    18, 13, 18, Q_GPALE, 0, 0, Rectangle{0, 0, 0, 0}, nullptr, 0.0f, 0.06f, 6};
 const ModalStyle GEAR_FILTER_MODAL = {
     Q_OVERLAY, 0.06f, 8, Color{15, 11, 32, 255}, Q_BORDER2, 1.5f, 40.0f, Color{25, 18, 50, 255},
-    16, 11, 18, Q_GPALE, 0, 0, Rectangle{346, 9, 24, 22}, &GEAR_CLOSE_BOX, 0.0f};
+    16, 11, 18, Q_GPALE, 0, 0, Rectangle{346, 9, 24, 22}, &GEAR_CLOSE_BOX, 0.0f, 0.06f, 6};
 
 bool GearTabChip(Rectangle r, const char* label, bool selected, int labelSize, int labelY)
 {

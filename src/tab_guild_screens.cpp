@@ -39,7 +39,7 @@ static const ModalStyle REQ_MODAL = {
     46.0f, Color{25, 18, 50, 255},
     18, 13, 18, Q_GPALE,
     76, 18,                                          // the divider under the column heads
-    Rectangle{0, 0, 0, 0}, nullptr, 0.0f};
+    Rectangle{0, 0, 0, 0}, nullptr, 0.0f, 0.0f, 0};
 
 static Rectangle Rect(int x, int y, int w, int h) { return Rectangle{(float)x, (float)y, (float)w, (float)h}; }
 

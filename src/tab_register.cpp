@@ -321,7 +321,7 @@ static void SaveRegisterEdit(void)
 // Q_OVERLAY veil, the panel in C_PANEL outlined in C_GOLD_D, the title 22 and 17 in.
 static const ModalStyle REGISTER_MODAL = {
     Q_OVERLAY, 0.06f, 8, C_PANEL, C_GOLD_D, 1.5f, 0.0f, C_PANEL, 22, 17, 22, C_GOLD_L, 0, 0,
-    Rectangle{0, 0, 0, 0}, nullptr, 0.0f};
+    Rectangle{0, 0, 0, 0}, nullptr, 0.0f, 0.0f, 0};
 
 void DrawRegisterModal(void)
 {

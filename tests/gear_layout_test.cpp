@@ -156,7 +156,7 @@ TEST_F(GearLayoutTest, EquipPicker)
     ASSERT_EQ(pickSlot, 16);
     Frame();
     EXPECT_TRUE(HasBox(170, 70, 560, 460));
-    EXPECT_TRUE(HasBox(170, 70, 560, 46, DRAW_RECT));   // the header strip
+    EXPECT_TRUE(HasBox(170, 70, 560, 46, DRAW_ROUNDED));   // the header strip, rounded like the frame
     ExpectText("Equip  -  Sword 1", 188, 83, 18);
     // Candidates 50 apart from 134, the current one first with its badge.
     EXPECT_TRUE(HasBox(188, 128, 524, 44));

@@ -101,7 +101,7 @@ TEST_F(KitTest, ScrollWheelUnderALockedModalDoesNotMove)
 }
 
 const ModalStyle PLAIN = {Color{0, 0, 0, 200}, 0.1f, 8, C_PANEL, C_BORDER, 2.0f, 0.0f, C_PANEL,
-                          10, 10, 20, C_TEXT, 0, 0, Rectangle{0, 0, 0, 0}, nullptr, 0.0f};
+                          10, 10, 20, C_TEXT, 0, 0, Rectangle{0, 0, 0, 0}, nullptr, 0.0f, 0.0f, 0};
 
 TEST_F(KitTest, OpeningClickNeverReachesTheModal)
 {
@@ -127,6 +127,33 @@ TEST_F(KitTest, OpeningClickNeverReachesTheModal)
     Frame(body);
     EXPECT_EQ(fired, 1);  // the next press is the modal's
     EXPECT_FALSE(UiLocked());
+}
+
+// The header strip is square unless the style rounds it, and spans the panel.
+TEST_F(KitTest, HeaderStripIsRoundedOnlyWhenTheStyleSaysSo)
+{
+    const Rectangle panel = {50, 50, 400, 300};
+    for (float roundness : {0.0f, 0.06f}) {
+        ModalStyle st = PLAIN;
+        st.stripHeight = 46.0f;
+        st.strip = Color{25, 18, 50, 255};
+        st.stripRoundness = roundness;
+        st.stripSegments = roundness > 0.0f ? 6 : 0;
+        Modal m = {};
+        ModalOpen(&m);
+        Frame([&] {
+            if (ModalBegin(&m, &st, panel, "Strip", 1.0f / 60.0f)) ModalEnd();
+        });
+        int want = roundness > 0.0f ? DRAW_ROUNDED : DRAW_RECT, found = 0;
+        const DrawRecord* r = HeadlessDrawRecords();
+        for (int i = 0; i < HeadlessDrawCount(); i++) {
+            if (r[i].rect.x == 50 && r[i].rect.y == 50 && r[i].rect.width == 400 && r[i].rect.height == 46) {
+                EXPECT_EQ(r[i].kind, want) << roundness;
+                found++;
+            }
+        }
+        EXPECT_EQ(found, 1) << roundness;
+    }
 }
 
 TEST_F(KitTest, GrowingModalShowsNoContentsUntilGrown)

@@ -439,22 +439,15 @@ void ResetChainCreateBuffers()
     snprintf(ccs_xp, sizeof ccs_xp, "%d", xp);
 }
 
-// Strip, title and close box are drawn by the form: its strip is rounded.
 static const ModalStyle CREATE_STYLE = {
     Q_OVERLAY, 0.06f, 8, Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,
-    0.0f, Color{0, 0, 0, 0},
-    0, 0, 0, Q_GPALE,
+    46.0f, Color{25, 18, 50, 255},
+    18, 13, 18, Q_GPALE,
     0, 0,
-    Rectangle{0, 0, 0, 0}, nullptr,
+    Rectangle{540, 8, 30, 30}, &CLOSE_BOX_PICKER,
     6.0f,
+    0.06f, 6,
 };
-
-// A rounded header strip with its title.
-static void HeaderStrip(Rectangle r, float roundness, Color fill, const char* title, int dx, int dy, int size)
-{
-    DrawRectangleRounded(r, roundness, 6, fill);
-    DrawText(title, (int)r.x + dx, (int)r.y + dy, size, Q_GPALE);
-}
 
 // The panel grows to the canvas height so that the step editor, the staged
 // list (three rows, scrolled) and the buttons stack without overlapping.
@@ -551,14 +544,15 @@ static void DrawStagedList(bool live)
 static void DrawCreateChainForm(float dt)
 {
     if (!createModal.open) ModalOpen(&createModal);
-    bool shown = ModalBegin(&createModal, &CREATE_STYLE, Rectangle{160, CREATE_TOP, 580, CREATE_H}, nullptr, dt);
+    bool closeClicked = false;
+    bool shown = ModalBegin(&createModal, &CREATE_STYLE, Rectangle{160, CREATE_TOP, 580, CREATE_H}, "New Chain Quest",
+                            dt, &closeClicked);
     chain_mscale = createModal.grow;
     if (!shown) {
         DrawItemPickerOverlay(dt);
         return;
     }
-    HeaderStrip(Rectangle{160, CREATE_TOP, 580, 46}, 0.06f, Color{25, 18, 50, 255}, "New Chain Quest", 18, 13, 18);
-    if (CloseBox(Rectangle{700, CREATE_TOP + 8, 30, 30}, &CLOSE_BOX_PICKER)) {
+    if (closeClicked) {
         ModalEnd();
         chain_create = false;
         ModalClose(&createModal);
@@ -605,11 +599,12 @@ static void DrawCreateChainForm(float dt)
 
 static const ModalStyle ADD_STYLE = {
     Q_OVERLAY, 0.07f, 8, Color{14, 11, 30, 255}, Q_GDIM, 1.5f,
-    0.0f, Color{0, 0, 0, 0},
-    0, 0, 0, Q_GPALE,
+    44.0f, Color{22, 17, 48, 255},
+    16, 12, 16, Q_GPALE,
     0, 0,
     Rectangle{0, 0, 0, 0}, nullptr,
     0.0f,
+    0.07f, 6,
 };
 
 static void CloseAddForm(void)
@@ -679,11 +674,10 @@ static void DrawAddStepForm(float dt)
     const int count = ClampInt(addNodeParentCount, 0, STEP_PARENTS);
     const int t = AddFormTop(count);
     const char* title = count < 2 ? "Unlock New Quest" : "New Quest (from selection)";
-    if (!ModalBegin(&addModal, &ADD_STYLE, Rectangle{200, (float)t, 500, (float)AddFormHeight(count)}, nullptr, dt)) {
+    if (!ModalBegin(&addModal, &ADD_STYLE, Rectangle{200, (float)t, 500, (float)AddFormHeight(count)}, title, dt)) {
         DrawItemPickerOverlay(dt);
         return;
     }
-    HeaderStrip(Rectangle{200, (float)t, 500, 44}, 0.07f, Color{22, 17, 48, 255}, title, 16, 12, 16);
     UiPushLock(itemPickerOpen);
     DrawText("Requires:", 216, t + 56, 12, Q_TDIM);
     for (int i = 0; i < count; i++) {

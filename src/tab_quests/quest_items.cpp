@@ -118,6 +118,7 @@ static const ModalStyle PICKER_STYLE = {
     0, 0,
     Rectangle{602, 8, 28, 28}, &CLOSE_BOX_PICKER,
     0.0f,
+    0.0f, 0,
 };
 
 static const NameGridStyle PICK_GRID = {

@@ -182,11 +182,12 @@ static int viewShown = -1;                           // the quest viewModal was 
 
 static const ModalStyle VIEW_STYLE = {
     Q_OVERLAY, 0.07f, 8, Color{14, 11, 30, 255}, Q_GDIM, 1.5f,
-    0.0f, Color{0, 0, 0, 0},  // the header band is rounded: drawn below
-    0, 0, 0, C_TEXT,          // the title's colour follows the quest
+    48.0f, Color{22, 17, 48, 255},
+    0, 0, 0, C_TEXT,          // the title's colour follows the quest: drawn below
     0, 0,
     Rectangle{0, 0, 0, 0}, nullptr,
     0.0f,
+    0.07f, 6,
 };
 
 void QuestViewOpen(int index)
@@ -374,7 +375,6 @@ void DrawQuestViewModal(void)
     Color glow = C_GOLD;
     glow.a = 35;
     DrawRectangleRoundedLinesEx(Rectangle{p.x - 2, p.y - 2, p.width + 4, p.height + 4}, 0.07f, 8, 1.0f, glow);
-    DrawRectangleRounded(Rectangle{p.x, p.y, p.width, 48}, 0.07f, 6, Color{22, 17, 48, 255});
 
     const int px = (int)p.x, py = (int)p.y, pw = (int)p.width, ph = (int)p.height;
     const int left = px + 18;

@@ -43,18 +43,18 @@ static int q_itemAmt = 1;
 static Modal q_modal;                                // its grow is the opening animation
 static Modal qb_modal;                               // the builder's frame until its form lands
 
-// The story form draws its own rounded header strip, title and close box.
+static const Color STRIP_FILL = {25, 18, 50, 255};
 static const ModalStyle storyStyle = {
     Q_OVERLAY,
     0.07f, 8,
     Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,
-    0.0f, BLANK,
-    0, 0, 0, BLANK,
+    46.0f, STRIP_FILL,
+    18, 13, 18, Q_GPALE,
     0, 0,
-    Rectangle{0, 0, 0, 0}, nullptr,
+    Rectangle{480, 8, 30, 30}, &CLOSE_BOX_PICKER,
     6.0f,
+    0.06f, 6,
 };
-static const Color STRIP_FILL = {25, 18, 50, 255};
 static const ModalStyle builderStyle = {
     Q_OVERLAY,
     0.06f, 8,
@@ -64,6 +64,7 @@ static const ModalStyle builderStyle = {
     0, 0,
     Rectangle{700, 8, 30, 30}, &CLOSE_BOX_PICKER,
     0.0f,
+    0.0f, 0,
 };
 static const Rectangle storyPanel = {190, 40, 520, 520};
 static const Rectangle builderPanel = {80, 2, 740, 596};
@@ -307,7 +308,9 @@ void DrawQuestCreateModal(int isStory, float dt)
 {
     if (!quest_create) return;
     if (!q_modal.open) ModalOpen(&q_modal);
-    bool shown = ModalBegin(&q_modal, &storyStyle, storyPanel, nullptr, dt);
+    bool closeClicked = false;
+    bool shown = ModalBegin(&q_modal, &storyStyle, storyPanel, isStory ? "New Story-Quest" : "New Quest", dt,
+                            &closeClicked);
     // The panel as it grows in, centred on the canvas; the halo lies 2 pixels outside it.
     float side = storyPanel.width * ModalEase(q_modal.grow);
     Rectangle p = {450.0f - side / 2.0f, 300.0f - side / 2.0f, side, side};
@@ -315,9 +318,6 @@ void DrawQuestCreateModal(int isStory, float dt)
         DrawRectangleRoundedLinesEx(Rectangle{p.x - 2, p.y - 2, side + 4, side + 4}, 0.07f, 8, 1.0f,
                                     Fade(C_GOLD, 50.0f / 255.0f));
     if (!shown) return;
-    DrawRectangleRounded(Rectangle{p.x, p.y, p.width, 46}, 0.06f, 6, STRIP_FILL);
-    DrawText(isStory ? "New Story-Quest" : "New Quest", (int)p.x + 18, (int)p.y + 13, 18, Q_GPALE);
-    bool closeClicked = CloseBox(Rectangle{p.x + 480, p.y + 8, 30, 30}, &CLOSE_BOX_PICKER);
     if (closeClicked) CloseForm();
     else DrawStoryContents(isStory, dt);
     ModalEnd();

@@ -458,6 +458,7 @@ static const ModalStyle TREE_FORM_STYLE = {
     0, 0,
     Rectangle{0, 0, 0, 0}, nullptr,
     0.0f,
+    0.0f, 0,
 };
 
 static ModalStyle AddStyle(void)
