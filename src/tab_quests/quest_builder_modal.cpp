@@ -64,6 +64,7 @@ static const ModalStyle builderStyle = {
     0, 0,
     Rectangle{700, 8, 30, 30}, &CLOSE_BOX_PICKER,
     0.0f,
+    0.0f, 0,                                         // a square header band
 };
 static Modal qbFrame;
 static unsigned seenResets;                          // qb_resetCount when the modal last started

@@ -31,6 +31,7 @@ static const ModalStyle overlayStyle = {
     0, 0,
     Rectangle{0, 0, 30, 30}, &CLOSE_BOX_PICKER,    // x is set from the panel's width
     0.0f,
+    0.0f, 0,                                         // a square header band
 };
 
 static const NameGridStyle gridStyle = {
