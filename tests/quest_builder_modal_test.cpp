@@ -222,6 +222,7 @@ int CountCI(const std::string& text, const char* line)
 
 }  // namespace
 
+// Each screen once, as a picture when MORVANTH_PICTURES names a folder.
 TEST_F(BuilderModalTest, Pictures)
 {
     OpenBuilder();
@@ -232,26 +233,32 @@ TEST_F(BuilderModalTest, Pictures)
     Wheel(300, 300, 10);
     Click(262, 388);  // "Choose..."
     Frame();
+    ASSERT_NE(FindText("Choose Target"), nullptr);
     Shot("target_picker");
     Click(767, 91);  // its close cross
     Click(758, 127);
     Frame();
+    ASSERT_NE(FindText("Choose Quest Giver Title"), nullptr);
     Shot("title_picker");
     Click(767, 96);
     Click(758, 155);
     Frame();
+    ASSERT_NE(FindText("Choose Quest Giver (NPC)"), nullptr);
     Shot("giver_picker");
     Click(767, 86);
     Click(758, 202);
     Frame();
+    ASSERT_NE(FindText("Choose Location"), nullptr);
     Shot("location_picker");
     Click(714, 133);  // "+ New Region"
     Frame();
+    ASSERT_NE(FindText("Create Region"), nullptr);
     Shot("region_dialog");
     Click(737, 61);
     Click(767, 86);
     Click(758, 285);
     Frame();
+    ASSERT_NE(FindText("Choose Faction"), nullptr);
     Shot("faction_picker");
     ASSERT_TRUE(ClickCell("Merchants"));
     for (int i = 0; i < 4; i++) ClickRect(ADD_OBJECTIVE);
@@ -1351,4 +1358,18 @@ TEST_F(BuilderModalTest, AnUnwritableRegionFileRefusesRegionsAndLocations)
     EXPECT_EQ(Toast(), "Region created with 1 locations.");
     EXPECT_GE(WorldFindRegion("Mistvale"), 0);
     EXPECT_TRUE(Has(ReadFile("quests/regions.txt"), "REGION=Mistvale\n"));
+}
+
+TEST_F(BuilderModalTest, TheModalsCloseCrossWorksOverAnOpenOverlay)
+{
+    OpenBuilder();
+    ClickRect(LOC_PICK);
+    ClickRect(L_NEW_REGION);
+    ASSERT_TRUE(qb_regionCreateOpen);
+    const int before = questCount;
+    ClickRect(CANCEL);  // under the dialog: nothing
+    EXPECT_TRUE(quest_create);
+    ClickRect(CLOSE_CROSS);
+    EXPECT_FALSE(quest_create);
+    EXPECT_EQ(questCount, before);
 }
