@@ -1064,6 +1064,7 @@ TEST_F(BuilderModalTest, RegionDialogBuildsARegionAndReturnsToTheLocationPicker)
     ClearField(R_LOC, qb_newRegionLoc);
     Frame();
     EXPECT_NE(FindText("LOCATIONS  24 / 24"), nullptr);
+    Shot("region_dialog_full");
 
     // The list scrolls to its end; "Remove" takes a row out.
     Wheel(450, 300, -100);
