@@ -323,20 +323,3 @@ void DrawQuestCreateModal(int isStory, float dt)
     ModalEnd();
     if (quest_create) DrawItemPickerOverlay(dt);
 }
-
-// Until the builder's form is built, "+ New Quest" opens its empty frame.
-void DrawQuestBuilderModal(float dt)
-{
-    if (!quest_create) return;
-    if (!qb_modal.open) ModalOpen(&qb_modal);
-    bool closeClicked = false;
-    if (!ModalBegin(&qb_modal, &builderStyle, builderPanel, "New Quest - Build From Parameters", dt, &closeClicked))
-        return;
-    Rectangle cancel = {456, 552, 346, 38};
-    QButton(cancel, "Cancel", Color{40, 10, 10, 255}, C_RED, UiHover(cancel));
-    if (closeClicked || UiClicked(cancel)) {
-        quest_create = false;
-        ModalClose(&qb_modal);
-    }
-    ModalEnd();
-}
