@@ -122,13 +122,7 @@ protected:
         for (size_t i = strlen(text); i > 0; i--) Press(KEY_BACKSPACE);
         ASSERT_STREQ(text, "");
     }
-    void Shot(const char* name)
-    {
-        const char* out = getenv("MORVANTH_PICTURES");
-        if (!out) return;
-        std::string path = std::string(out) + "/" + name + ".png";
-        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), path.c_str()));
-    }
+    void Shot(const char* name) { Picture(name); }
     // A drawn rectangle or rounded rectangle with exactly these bounds.
     bool DrawnAt(Rectangle want, int kind = -1) const
     {
