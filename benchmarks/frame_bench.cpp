@@ -191,4 +191,55 @@ static void BM_GraphFrame(benchmark::State& state)
 }
 BENCHMARK(BM_GraphFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+// The quest builder with each of its heaviest overlays: none (range 0), the
+// "Defend" target picker over full location and NPC lists (1), and the location
+// picker over every region with a search (2).
+static void BM_BuilderFrame(benchmark::State& state)
+{
+    char tmpl[] = "/tmp/morvanth_bench_XXXXXX";
+    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    FILE* l = fopen("quests/locations.txt", "w");
+    FILE* n = fopen("quests/npc_names.txt", "w");
+    if (!l || !n) {
+        state.SkipWithError("no scratch files");
+        return;
+    }
+    fprintf(l, "# Morvanth Quest Generator - Locations\n");
+    fprintf(n, "# Morvanth Quest Generator - NPC Names\n");
+    for (int i = 0; i < GEN_LIST_MAX; i++) {
+        fprintf(l, "Place number %04d\n", i);
+        fprintf(n, "Person number %04d\n", i);
+    }
+    fclose(l);
+    fclose(n);
+    HeadlessEnable(1.0f / 60.0f);
+    ShellInit();
+    activeTab = TAB_QUESTS;
+    quest_tab = 0;
+    quest_create = true;
+    ResetQuestBuilder(20);
+    if (state.range(0) == 1) {
+        while (QBCurrentType() && QBCurrentType()->pool != GEN_DEFEND_COMBINED) QBStepType(1);
+        QBToggleTargetPicker();
+    } else if (state.range(0) == 2) {
+        QBOpenLocPicker();
+        safe_strncpy(qb_pickSearch, "e", sizeof qb_pickSearch);
+    }
+    HeadlessSetMouse(700, 600);  // over the canvas: hover and hit tests run
+    for (int i = 0; i < 10; i++) ShellFrame();
+    long before = allocations.load();
+    for (auto _ : state) ShellFrame();
+    state.counters["new/frame"] = benchmark::Counter(
+        (double)(allocations.load() - before), benchmark::Counter::kAvgIterations);
+    quest_create = false;
+    ShellShutdown();
+    std::string cmd = std::string("rm -rf ") + tmpl;
+    if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
+}
+BENCHMARK(BM_BuilderFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();

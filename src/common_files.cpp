@@ -339,7 +339,7 @@ bool ReadLineCapped(FILE* f, char* buf, size_t cap, bool* cut)
     size_t n = 0;
     bool any = false, dropped = false;
     int c;
-    while ((c = getc(f)) != EOF) {
+    while ((c = getc_unlocked(f)) != EOF) {   // one thread: no lock per byte
         any = true;
         if (c == '\n') break;
         if (n + 1 < cap) buf[n++] = (char)c;

@@ -386,13 +386,7 @@ TEST_F(ClassesPageTest, PictureOfThePageWithTwoClasses)
     ASSERT_TRUE(ClickText("Fire Mage"));
     MouseTo(890, 590);
     Frame(2);
-    // MORVANTH_CLASSES_PNG=/tmp/classes saves /tmp/classes_page.png and two more views.
-    const char* out = getenv("MORVANTH_CLASSES_PNG");
-    auto save = [&](const char* suffix) {
-        if (!out) return;
-        std::string path = std::string(out) + suffix;
-        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), path.c_str()));
-    };
+    auto save = [&](const char* suffix) { Picture(std::string("classes") + suffix); };
     save("_page.png");
     EXPECT_TRUE(Shows("Lv 2 / 8"));
     EXPECT_TRUE(Shows("Allocated XP:  600"));

@@ -22,6 +22,34 @@ TEST_F(FileWriterTest, ReplacesTheWholeFileAndLeavesNoTemporary)
     EXPECT_EQ(WriterTemps(), 0);
 }
 
+// A save that would write the bytes already there leaves the file alone (no
+// rename, no fsync); any difference, even one byte or the length, replaces it.
+TEST_F(FileWriterTest, IdenticalBytesLeaveTheTargetAlone)
+{
+    std::string big;
+    for (int i = 0; i < 900; i++) big += "line " + std::to_string(i) + "\n";   // crosses the buffer
+    auto inode = [](const char* path) {
+        struct stat st;
+        return stat(path, &st) == 0 ? (long long)st.st_ino : -1LL;
+    };
+    struct Case { const char* what; std::string before, after; bool replaced; };
+    const Case cases[] = {
+        {"same bytes", big, big, false},
+        {"empty and empty", "", "", false},
+        {"last byte differs", big, big.substr(0, big.size() - 1) + "x", true},
+        {"one byte shorter", big, big.substr(0, big.size() - 1), true},
+        {"one byte longer", big, big + "z", true},
+    };
+    for (const Case& c : cases) {
+        WriteFile("saves/same.txt", c.before);
+        long long before = inode("saves/same.txt");
+        ASSERT_TRUE(WriteWholeFile("saves/same.txt", c.after.data(), c.after.size())) << c.what;
+        EXPECT_EQ(ReadFile("saves/same.txt"), c.after) << c.what;
+        EXPECT_EQ(inode("saves/same.txt") != before, c.replaced) << c.what;
+        EXPECT_EQ(WriterTemps(), 0) << c.what;
+    }
+}
+
 TEST_F(FileWriterTest, LargeOutputCrossesTheBuffer)
 {
     std::string expected;

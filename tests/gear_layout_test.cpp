@@ -1,7 +1,7 @@
 // Where the Gear and Enhancements screens put things, in canvas pixels from the
 // tab origin (200, 122), and that long names and summaries stay clear of the
-// buttons beside them. With GEAR_SHOTS=<folder> set, each view is also saved
-// as a PNG there (scripts/gear_shots.sh) to be looked at.
+// buttons beside them. Each view is also a picture to look at
+// (scripts/pictures.sh).
 #include <stdlib.h>
 #include <string.h>
 #include <string>
@@ -61,12 +61,7 @@ protected:
         MouseTo(5, 595);                             // nothing hovered
         Frame();
     }
-    void Shot(const char* name)
-    {
-        const char* folder = getenv("GEAR_SHOTS");
-        if (!folder || !*folder) return;
-        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), (std::string(folder) + "/" + name + ".png").c_str())) << name;
-    }
+    void Shot(const char* name) { Picture(name); }
     // The nth copy of a text drawn at (x, y) with that size.
     void ExpectText(const char* text, float x, float y, int size, int nth = 0) const
     {

@@ -416,21 +416,15 @@ TEST_F(GuildTabTest, EveryViewDraws)
 {
     Open("JOINED 0\n\n" + Block("Emberguard", 1, 30, "req=0 4 1\nreq=1 21 300\nreq=2 5 12\n") +
          Block("The Silver Pact", -1, 50) + Block("Open Door", 0, 4) + Block("Sharp Minds", 0, 8, "req=2 5 10\n"));
-    const char* dirEnv = getenv("MORVANTH_PICTURES");
-    std::string dirOut = dirEnv ? dirEnv : "";
-    auto snap = [&](const char* name) {
-        if (dirOut.empty()) return;
-        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), (dirOut + "/" + name).c_str()));
-    };
     MouseTo(400, 250);
     Frame();
     EXPECT_TRUE(Shows("Emberguard  -  Menu"));
-    snap("guild_menu.png");
+    Picture("guild_menu");
     ASSERT_TRUE(ClickText("Emberguard  -  Menu"));
     MouseTo(10, 10);
     Frame();
     EXPECT_TRUE(Shows("Show Requirements"));
-    snap("guild_yours.png");
+    Picture("guild_yours");
     ASSERT_TRUE(ClickText("< Back"));
     ASSERT_TRUE(ClickText("Join / Switch Guild"));
     MouseTo(10, 10);
@@ -438,26 +432,26 @@ TEST_F(GuildTabTest, EveryViewDraws)
     EXPECT_TRUE(Shows("Full"));
     EXPECT_TRUE(Shows("Joined"));
     EXPECT_TRUE(Shows("Locked"));
-    snap("guild_join.png");
+    Picture("guild_join");
     Click(X + 655, Y + 44 + 116 + 17);
     EXPECT_TRUE(Shows("Delete?"));
-    snap("guild_delete.png");
+    Picture("guild_delete");
     ASSERT_TRUE(ClickText("No"));
     ASSERT_TRUE(ClickText("Show Requirements"));
     Frame();
     EXPECT_TRUE(Shows("Requirements  -  Emberguard"));
-    snap("guild_modal.png");
+    Picture("guild_modal");
     Press(KEY_ESCAPE);
     ASSERT_TRUE(ClickText("Edit"));
     NameBox();
     Frame();
     EXPECT_TRUE(Shows("Edit Guild  -  Emberguard"));
-    snap("guild_form.png");
+    Picture("guild_form");
     CategoryTab(2);
     HeadlessSetWheel(-3);
     MouseTo(400, 420);
     Frame();
-    snap("guild_form_stats.png");
+    Picture("guild_form_stats");
     Press(KEY_ESCAPE);
     Press(KEY_ESCAPE);
     EXPECT_EQ(guild_view, 0);
@@ -467,12 +461,6 @@ TEST_F(GuildTabTest, EveryViewDraws)
 TEST_F(GuildTabTest, EmptyViewsDraw)
 {
     Open();
-    const char* dirEnv = getenv("MORVANTH_PICTURES");
-    std::string dirOut = dirEnv ? dirEnv : "";
-    auto snap = [&](const char* name) {
-        if (dirOut.empty()) return;
-        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), (dirOut + "/" + name).c_str()));
-    };
     auto centredAt = [this](const char* text, int size, float y) {
         const DrawRecord* r = FindText(text);
         ASSERT_NE(r, nullptr) << text;
@@ -485,13 +473,13 @@ TEST_F(GuildTabTest, EmptyViewsDraw)
     Frame();
     centredAt("You are not a member of any guild.", 18, Y + 150);
     centredAt("Join an existing guild or found your own.", 14, Y + 180);
-    snap("guild_yours_empty.png");
+    Picture("guild_yours_empty");
     ASSERT_TRUE(ClickText("Browse Guilds"));
     ASSERT_EQ(guild_view, 2);
     MouseTo(10, 10);
     Frame();
     centredAt("No guilds have been founded yet.", 18, Y + 170);
-    snap("guild_join_empty.png");
+    Picture("guild_join_empty");
     ASSERT_TRUE(ClickText("Create a Guild"));
     ASSERT_EQ(guild_view, 3);
     MouseTo(10, 10);
@@ -500,7 +488,7 @@ TEST_F(GuildTabTest, EmptyViewsDraw)
     EXPECT_TRUE(Shows("e.g.  Emberguard,  The Silver Pact ..."));
     EXPECT_EQ(FindText("Random")->rect.y, Y + 137);  // the count, and the button beside it
     EXPECT_EQ(CountText("Random"), 2);
-    snap("guild_form_new.png");
+    Picture("guild_form_new");
 }
 
 }  // namespace

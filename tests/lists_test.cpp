@@ -76,6 +76,7 @@ TEST_F(ListFileTest, RewritesAsSpecifiedCases)
         {"comments only", "# one\n  # two\n\n\t\n", "# one\n  # two\n\n\t\n"},
         {"comments only, no final line break", "# one\n# two", "# one\n# two"},
         {"earliest spelling stays", "Wolf\nwolf\nWOLF\n", "Wolf\n"},
+        {"earliest spelling stays among others", "b\nwOlf\na\nWolf\nB\nwolf\n", "a\nb\nwOlf\n"},
         {"trailing tabs, blanks and CR trimmed", "x \t\r\n\ty\r\n", "x\ny\n"},
         {"CRLF blank line stays in the header", "# h\r\n\r\n# h2\r\nb\r\na\r\n", "# h\r\n\r\n# h2\r\na\nb\n"},
         {"no final line break on the last entry", "b\na", "a\nb\n"},

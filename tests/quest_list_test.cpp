@@ -440,8 +440,7 @@ TEST_F(QuestViewTest, DamagedJournalDrawsInEverySortAndView)
     EXPECT_EQ(quests[0].lvl, 0);
 }
 
-// Pictures for looking at: written into the test folder, and copied to
-// $QUEST_SHOT_DIR when it is set.
+// Pictures for looking at (scripts/pictures.sh).
 TEST_F(QuestViewTest, Pictures)
 {
     std::string blocks;
@@ -455,26 +454,21 @@ TEST_F(QuestViewTest, Pictures)
                         std::to_string(i % 4 == 1) + "\nregion=North\nloc=Cinder Hollow\n");
     StartWith(HUNT + Block("name=Letters\ndesc=Bring the letters home to the abbey before the snow closes the pass.\n"
                            "cp=3\nxp=4\nritems=2\nr0=Herb\nra0=3\nr1=Iron Ore\nra1=1\n") + blocks);
-    const char* out = getenv("QUEST_SHOT_DIR");
-    auto shot = [&](const char* file) {
+    auto shot = [&](const char* name) {
         Frame();
-        ASSERT_TRUE(HeadlessSavePNG(ShellCanvas(), file));
-        if (out) {
-            std::string cmd = std::string("cp ") + file + " '" + out + "/'";
-            ASSERT_EQ(system(cmd.c_str()), 0);
-        }
+        Picture(name);
     };
     MouseTo(500, 260);
-    shot("quest_list.png");
+    shot("quest_list");
     listType = 1;  // the default story quests, in journal order
-    shot("quest_list_story.png");
+    shot("quest_list_story");
     listType = 0;
     QuestViewOpen(0);  // journal order: The Hunt, then Letters
     MouseTo(660, 300);
-    shot("quest_view_generated.png");
+    shot("quest_view_generated");
     Press(KEY_ESCAPE);
     QuestViewOpen(1);
-    shot("quest_view_story.png");
+    shot("quest_view_story");
     Press(KEY_ESCAPE);
     // The fullest generated quest: a 299-character description, four objectives, three rewards.
     Quest* full = &quests[questCount++];
@@ -488,7 +482,7 @@ TEST_F(QuestViewTest, Pictures)
     safe_strncpy(full->rewards.rewardName[1], "Moon Blade", REWARD_NAME_CAP);
     safe_strncpy(full->rewards.rewardName[2], "Herb", REWARD_NAME_CAP);
     QuestViewOpen(questCount - 1);
-    shot("quest_view_full.png");
+    shot("quest_view_full");
     Press(KEY_ESCAPE);
     questCount--;
     std::string gear = "# Morvanth Gear & Enhancements\n\n";
@@ -504,16 +498,15 @@ TEST_F(QuestViewTest, Pictures)
         int below = DrawOneItemReward(x + 20, y + 20, 460, slots, &amount, true);
         DrawOneItemReward(x + 20, below + 10, 460, other, &otherAmount, false);
     };
-    shot("item_reward_rows.png");
+    shot("item_reward_rows");
     ItemPickerOpen(slots[0]);
     shellPageHook = [](int, int, float) { DrawItemPickerOverlay(1.0f / 60.0f); };
     MouseTo(420, 240);
     Frame();  // the opening frame takes no input
-    shot("item_picker.png");
+    shot("item_picker");
     const DrawRecord* longName = FindText("Greatsword of the Ninefold Win");
     ASSERT_NE(longName, nullptr) << "cut to 39 characters, then to 182 pixels";
     EXPECT_LE(MeasureText(longName->text, 13), 182);
-    EXPECT_TRUE(Exists("item_picker.png"));
     ItemPickerClose();
 }
 

@@ -378,12 +378,7 @@ TEST_F(QuestTabTest, FullJournalGenerateToasts)
 TEST_F(QuestTabTest, EveryStateOfTheTabDraws)
 {
     StartOnQuests();
-    const char* folder = getenv("MORVANTH_PICTURES");
-    auto Shot = [&](const char* name) {
-        if (!folder) return;
-        std::string path = std::string(folder) + "/" + name + ".png";
-        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), path.c_str())) << path;
-    };
+    auto Shot = [&](const char* name) { Picture(name); };
     for (int i = 0; i < 5; i++) ASSERT_TRUE(ClickText("Generate Quest"));
     MouseTo(560, 547);  // hover "Generate Quest"
     Frame(2);

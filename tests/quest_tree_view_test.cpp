@@ -105,14 +105,6 @@ protected:
         HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
         Frame();
     }
-    void Picture(const char* name)
-    {
-        // MORVANTH_VIEW_PNG=/tmp/v saves /tmp/v_<name>.png of the current canvas.
-        const char* out = getenv("MORVANTH_VIEW_PNG");
-        if (!out) return;
-        std::string path = std::string(out) + "_" + name + ".png";
-        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), path.c_str()));
-    }
     std::string TreeFile() const { return ReadFile("saves/tree_quests.txt"); }
 };
 

@@ -322,13 +322,7 @@ TEST_F(RegisterPageTest, PictureOfThePageAndTheModal)
     SetSkills({120, 80, 0, 300, 50, 10});
     MouseTo(890, 590);
     Frame(2);
-    // MORVANTH_REGISTER_PNG=/tmp/register saves /tmp/register_page.png and _modal.png.
-    const char* out = getenv("MORVANTH_REGISTER_PNG");
-    auto save = [&](const char* suffix) {
-        if (!out) return;
-        std::string path = std::string(out) + suffix;
-        EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), path.c_str()));
-    };
+    auto save = [&](const char* suffix) { Picture(std::string("register") + suffix); };
     save("_page.png");
     const DrawRecord* name = FindText("Vel Ashgrove");
     const DrawRecord* rank = FindText("Rank: Novice");

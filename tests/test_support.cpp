@@ -181,3 +181,11 @@ bool ShellTest::ClickText(const char* text)
     Click(r->rect.x + r->rect.width / 2, r->rect.y + r->rect.height / 2);
     return true;
 }
+
+void ShellTest::Picture(const std::string& name) const
+{
+    const char* folder = getenv("MORVANTH_PICTURES");
+    if (!folder || !*folder) return;
+    std::string path = std::string(folder) + "/" + name + ".png";
+    EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), path.c_str())) << path;
+}

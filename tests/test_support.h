@@ -49,5 +49,8 @@ protected:
     const DrawRecord* FindText(const char* text, int nth = 0) const;   // last frame
     bool ClickText(const char* text);                // click the centre of drawn text
     int CountText(const char* text) const;
+    // With MORVANTH_PICTURES naming a folder (absolute), the canvas is saved
+    // there as <name>.png, to be looked at; otherwise nothing happens.
+    void Picture(const std::string& name) const;
     bool started = false;
 };

@@ -41,6 +41,12 @@ struct DrawRecord {
     char text[DRAW_TEXT_MAX];
 };
 
+// The next EndDrawing renders and presents even if the frame equals the last
+// one drawn (which is otherwise left on screen as it is).
+void HeadlessForceRedraw(void);
+// Frames EndDrawing rendered and presented, and frames it left as they were.
+void HeadlessFrameCounts(long long* rendered, long long* skipped);
+
 // Records of the last frame completed by EndDrawing.
 int HeadlessDrawCount(void);
 const DrawRecord* HeadlessDrawRecords(void);

@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <errno.h>
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <SDL_ttf.h>
 
 #include "platform_internal.h"
@@ -30,6 +33,8 @@ struct WindowState {
     int exitKey;
     Uint64 initCounter, frameStartCounter;
     float frameTime;                                 // previous frame's duration
+    Uint64 deadline;                                 // when the current frame may end
+    bool redraw;                                     // the window needs drawing whatever the frame holds
     long long framesDone;
     bool ttfStarted;
 };
@@ -238,8 +243,14 @@ void InitWindow(int width, int height, const char* title)
             SDL_Quit();
             return;
         }
-        win.renderer = SDL_CreateRenderer(win.window, -1,
-                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        // The canvas is drawn in software in any case: the software renderer
+        // draws the very pixels the headless one does, on one thread, where a
+        // GL renderer spends a draw call per glyph and, on a software GL, a
+        // core per helper thread. SDL_RENDER_DRIVER still picks another.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_DEFAULT);
+        win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_TARGETTEXTURE);
         if (!win.renderer)
             win.renderer = SDL_CreateRenderer(win.window, -1,
                                               SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -263,6 +274,7 @@ void InitWindow(int width, int height, const char* title)
         win.ttfStarted = true;
 
     InstallSignals();
+    win.redraw = true;
     win.initCounter = win.frameStartCounter = SDL_GetPerformanceCounter();
     win.ready = true;
     TraceLog(LOG_INFO, "PLATFORM: window ready (%d x %d%s)", win.width, win.height,
@@ -274,6 +286,12 @@ void CloseWindow(void)
     if (!win.ready) {
         headlessRequested = false;
         return;
+    }
+    if (getenv("MORVANTH_FRAME_STATS")) {
+        long long rendered = 0, skipped = 0;
+        HeadlessFrameCounts(&rendered, &skipped);
+        fprintf(stderr, "PLATFORM: %lld frames, %lld drawn, %lld left as they were\n",
+                win.framesDone, rendered, skipped);
     }
     RestoreSignals();
     TextShutdown();
@@ -311,6 +329,7 @@ void SetWindowMinSize(int width, int height)
 void SetWindowSize(int width, int height)
 {
     if (!win.ready || width < 1 || height < 1) return;
+    win.redraw = true;
     if (win.headless) {
         if ((width != win.width || height != win.height) && !CreateHeadlessTarget(width, height)) {
             TraceLog(LOG_WARNING, "PLATFORM: could not resize to %d x %d: %s", width, height,
@@ -333,6 +352,7 @@ void ToggleFullscreen(void)
         return;
     }
     win.fullscreen = !win.fullscreen;
+    win.redraw = true;
 }
 
 bool IsWindowFullscreen(void) { return win.fullscreen; }
@@ -388,18 +408,27 @@ double GetTime(void)
            (double)SDL_GetPerformanceFrequency();
 }
 
-static double SecondsSince(Uint64 counter)
-{
-    return (double)(SDL_GetPerformanceCounter() - counter) / (double)SDL_GetPerformanceFrequency();
-}
-
+// Sleeps to the frame's deadline. Deadlines follow each other at the target
+// rate, so a late wake-up shortens the next wait instead of slowing the rate;
+// a frame that ran long starts the count again.
 static void WaitForFrameEnd(void)
 {
     if (targetFrameSeconds <= 0.0) return;
-    double left = targetFrameSeconds - SecondsSince(win.frameStartCounter);
-    // Sleep most of the rest, then spin: SDL_Delay overshoots by a millisecond or so.
-    if (left > 0.002) SDL_Delay((Uint32)((left - 0.001) * 1000.0));
-    while (SecondsSince(win.frameStartCounter) < targetFrameSeconds) {
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 step = (Uint64)(targetFrameSeconds * (double)freq);
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (win.deadline == 0) win.deadline = win.frameStartCounter;
+    win.deadline += step;
+    if (now >= win.deadline) {
+        if (now - win.deadline > step) win.deadline = now;
+        return;
+    }
+    double left = (double)(win.deadline - now) / (double)freq;
+    struct timespec ts;
+    ts.tv_sec = (time_t)left;
+    ts.tv_nsec = (long)((left - (double)ts.tv_sec) * 1e9);
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+        if (closeSignal) break;
     }
 }
 
@@ -539,9 +568,19 @@ static void ApplyEvent(const SDL_Event& e)
         else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             win.width = e.window.data1;
             win.height = e.window.data2;
+            win.redraw = true;
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                   e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+            win.redraw = true;                       // the window system lost our pixels
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             ReleaseEverything();                     // no key stays stuck after Alt+Tab
         }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        win.redraw = true;                           // render textures lost their contents
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -655,7 +694,10 @@ void EndDrawing(void)
     if (!win.ready) return;
     // The exit key of the frame that just ended counts even if nobody asked.
     if (win.exitKey > 0 && IsKeyPressed(win.exitKey)) win.shouldClose = true;
-    if (win.renderer) SDL_RenderPresent(win.renderer);
+    // Nothing new to show: the screen keeps the last frame and the renderer rests.
+    bool drawn = DrawSubmitFrame(win.redraw);
+    if (drawn && win.renderer) SDL_RenderPresent(win.renderer);
+    win.redraw = false;
     DrawFrameDone();
     if (win.headless) {
         win.framesDone++;

@@ -1,16 +1,31 @@
 // Shapes, render textures, scissor and the per-frame draw records.
-// Filled shapes go through SDL_RenderGeometry as triangles with alpha blending.
+//
+// Draw calls do not touch the renderer: each one is recorded (the headless
+// record the tests read, and a compact command for the renderer), and
+// EndDrawing replays the frame's commands in one go. A frame whose commands
+// equal those of the last frame drawn leaves the screen as it is: nothing is
+// rendered, scaled or presented, which is what keeps an idle window cheap.
+//
+// Every shape is cut into axis-aligned rectangles on pixel edges and filled
+// with SDL_RenderFillRects: the software renderer fills those with plain
+// stores (opaque) or one blend per pixel, far faster than its triangles.
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "platform_internal.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
-constexpr int VERTEX_MAX = 3 * 512;                  // vertices batched per geometry call
+constexpr int RECT_BATCH_MAX = 1024;                 // rectangles gathered before they are filled
+constexpr int RECT_CALL_MAX = 7;                     // rectangles per SDL fill call
 constexpr int CIRCLE_SEGMENTS = 36;
 constexpr int CORNER_SEGMENTS_MAX = 64;
 constexpr int OUTLINE_POINTS_MAX = 4 * (CORNER_SEGMENTS_MAX + 1);
 constexpr float PI_F = 3.14159265358979f;
+constexpr int CMD_MAX = 16384;                       // commands kept per frame
+constexpr int CMD_TEXT_MAX = 256 * 1024;             // bytes of text kept per frame
 // The headless surface's own format: the software blitter has fast paths only
 // for it (a 900 x 600 present costs ~2 ms instead of ~15 ms with RGBA8888).
 constexpr Uint32 TARGET_FORMAT = SDL_PIXELFORMAT_ARGB8888;
@@ -21,10 +36,32 @@ struct TextureSlot {
     int filter;
     bool used;
     bool target;                                     // stored top-down, raylib expects bottom-up
+    bool opaque;                                     // every pixel's alpha is 255
+};
+
+enum CmdOp {
+    OP_TARGET = 1, OP_SCISSOR, OP_CLEAR, OP_RECT, OP_RECT_LINES, OP_ROUNDED, OP_ROUNDED_LINES,
+    OP_LINE, OP_CIRCLE, OP_CIRCLE_LINES, OP_TRIANGLE, OP_TEXT, OP_TEXTURE
+};
+
+// One draw call as the renderer needs it. Zeroed before it is filled, so two
+// frames compare with memcmp.
+struct DrawCmd {
+    int op;
+    int n[4];                                        // ids, flags, segments, text offset/length
+    Color color;
+    float f[12];
 };
 
 static TextureSlot slots[TEXTURE_SLOT_MAX];          // id = index + 1
-static unsigned int targetId;                        // 0: the window
+
+// What the program has asked for so far (recording side).
+static unsigned int apiTarget;                       // 0: the window
+static bool apiScissorOn;
+static SDL_Rect apiScissor;
+
+// What the renderer has been given (replay side).
+static unsigned int targetId;
 static bool scissorOn;
 static SDL_Rect scissor;
 
@@ -33,9 +70,31 @@ static int recordCounts[2];
 static int recordCur;                                // list being filled; the other is the last frame
 static DrawRecord scratchRecord;
 
-static SDL_Vertex verts[VERTEX_MAX];
-static int vertCount;
-static SDL_Color vertColor;
+static DrawCmd cmdLists[2][CMD_MAX];
+static char cmdTexts[2][CMD_TEXT_MAX];
+static int cmdCounts[2], cmdTextLens[2];
+static int cmdCur;                                   // list being filled; the other was drawn last
+static int cmdReplayed;                              // commands of this list already rendered
+static bool lastListValid;                           // the other list is a whole frame
+static bool listComplete;                            // this list holds the whole frame so far
+static bool drewEarly;                               // part of this frame was rendered before EndDrawing
+static bool frameSelfContained;                      // the frame's result does not depend on earlier frames
+static bool mustRender;                              // something outside the commands changed
+static bool targetCleared[TEXTURE_SLOT_MAX + 1];     // this frame, by target id
+static bool targetWritten[TEXTURE_SLOT_MAX + 1];
+static bool textureSampled[TEXTURE_SLOT_MAX + 1];
+static long long framesRendered, framesSkipped;
+// A clear of the whole window waits for the next command: when that is the
+// canvas upscaled over all of the window, the clear would be overwritten at
+// once and is dropped (5.5 MB of stores a frame at 1440 x 960).
+static bool windowClearPending;
+static Color windowClearColor;
+
+static void UpscaleDrop(bool destroy);
+
+static SDL_Rect rectBatch[RECT_BATCH_MAX];
+static int rectCount;
+static Color rectColor;
 
 // ---- State --------------------------------------------------------------------
 
@@ -52,10 +111,13 @@ static SDL_Texture* CurrentTarget(void)
     return s ? s->tex : nullptr;
 }
 
+static void FlushRects(void);
+
 // SDL resets the clip rectangle when the target changes; ours stays as the
 // program set it.
 static void ApplyTargetState(void)
 {
+    FlushRects();
     SDL_Renderer* r = PlatformRenderer();
     if (!r) return;
     SDL_SetRenderTarget(r, CurrentTarget());
@@ -63,23 +125,146 @@ static void ApplyTargetState(void)
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
+static DrawCmd* CmdNew(int op);
+
+// A list starts with the state the frame starts in.
+static void CmdStartList(void)
+{
+    cmdCounts[cmdCur] = 0;
+    cmdTextLens[cmdCur] = 0;
+    cmdReplayed = 0;
+    listComplete = true;
+    DrawCmd* t = CmdNew(OP_TARGET);
+    t->n[0] = (int)apiTarget;
+    DrawCmd* s = CmdNew(OP_SCISSOR);
+    s->n[0] = apiScissorOn;
+    s->n[1] = apiScissor.x;
+    s->n[2] = apiScissor.y;
+    s->n[3] = apiScissor.w;
+    s->f[0] = (float)apiScissor.h;
+}
+
+static void StartFrame(void)
+{
+    drewEarly = false;
+    frameSelfContained = true;
+    memset(targetCleared, 0, sizeof targetCleared);
+    memset(targetWritten, 0, sizeof targetWritten);
+    memset(textureSampled, 0, sizeof textureSampled);
+    CmdStartList();
+}
+
 void DrawStateReset(void)
 {
     memset(slots, 0, sizeof slots);
-    targetId = 0;
-    scissorOn = false;
+    apiTarget = targetId = 0;
+    apiScissorOn = scissorOn = false;
     recordCounts[0] = recordCounts[1] = 0;
     recordCur = 0;
-    vertCount = 0;
+    rectCount = 0;
+    cmdCur = 0;
+    cmdCounts[0] = cmdCounts[1] = 0;
+    lastListValid = false;
+    mustRender = true;
+    framesRendered = framesSkipped = 0;
+    windowClearPending = false;
+    UpscaleDrop(false);                              // a destroyed renderer took the texture along
+    StartFrame();
 }
 
 void DrawStateShutdown(void)
 {
+    UpscaleDrop(true);
     for (TextureSlot& s : slots) {
         if (s.used && s.tex) SDL_DestroyTexture(s.tex);
     }
     DrawStateReset();
 }
+
+void HeadlessForceRedraw(void) { mustRender = true; }
+
+void HeadlessFrameCounts(long long* rendered, long long* skipped)
+{
+    *rendered = framesRendered;
+    *skipped = framesSkipped;
+}
+
+// ---- Replay -------------------------------------------------------------------
+
+static void RenderCmd(const DrawCmd& c, const char* text);
+static void ResolveWindowClear(bool covered);
+
+// Renders what was recorded and not yet rendered.
+static void ReplayPending(void)
+{
+    const DrawCmd* list = cmdLists[cmdCur];
+    const char* text = cmdTexts[cmdCur];
+    int count = cmdCounts[cmdCur];
+    for (int i = cmdReplayed; i < count; i++) {
+        if (list[i].op != OP_TARGET && list[i].op != OP_SCISSOR) drewEarly = true;
+        RenderCmd(list[i], text);
+    }
+    FlushRects();
+    ResolveWindowClear(false);
+    cmdReplayed = count;
+}
+
+// Before anything that uses the renderer outside the frame's commands.
+static void SettlePending(void) { ReplayPending(); }
+
+void DrawFlushPending(void) { SettlePending(); }
+
+// Room for one more command (and `textBytes` of text): when the frame has
+// outgrown the lists, what is there is rendered and the list starts over; such
+// a frame is always drawn.
+static void MakeRoom(int textBytes)
+{
+    if (cmdCounts[cmdCur] < CMD_MAX && cmdTextLens[cmdCur] + textBytes <= CMD_TEXT_MAX) return;
+    ReplayPending();
+    drewEarly = true;
+    CmdStartList();
+    listComplete = false;
+}
+
+static void NoteWrite(void)
+{
+    unsigned int t = apiTarget;
+    if (!targetCleared[t]) frameSelfContained = false;   // drawn over an earlier frame's pixels
+    targetWritten[t] = true;
+}
+
+static DrawCmd* CmdNew(int op)
+{
+    MakeRoom(0);
+    DrawCmd* c = &cmdLists[cmdCur][cmdCounts[cmdCur]++];
+    memset(c, 0, sizeof *c);
+    c->op = op;
+    return c;
+}
+
+// True when the frame was rendered and must be presented.
+bool DrawSubmitFrame(bool force)
+{
+    int other = cmdCur ^ 1;
+    bool same = !force && !mustRender && !drewEarly && listComplete && lastListValid &&
+                frameSelfContained && cmdCounts[cmdCur] == cmdCounts[other] &&
+                cmdTextLens[cmdCur] == cmdTextLens[other] &&
+                memcmp(cmdLists[cmdCur], cmdLists[other],
+                       sizeof(DrawCmd) * (size_t)cmdCounts[cmdCur]) == 0 &&
+                memcmp(cmdTexts[cmdCur], cmdTexts[other], (size_t)cmdTextLens[cmdCur]) == 0;
+    if (same) {
+        framesSkipped++;
+    } else {
+        ReplayPending();
+        framesRendered++;
+        lastListValid = listComplete;
+        cmdCur = other;
+        mustRender = false;
+    }
+    return !same;
+}
+
+// ---- Render textures: moving and reading ----------------------------------------
 
 static bool ReadTargetPixels(SDL_Renderer* r, SDL_Texture* tex, int w, int h, unsigned char* out)
 {
@@ -101,6 +286,9 @@ static SDL_Texture* CreateTarget(SDL_Renderer* r, int w, int h, int filter)
 
 void DrawMoveTextures(SDL_Renderer* from, SDL_Renderer* to)
 {
+    SettlePending();
+    mustRender = true;
+    UpscaleDrop(true);
     for (TextureSlot& s : slots) {
         if (!s.used || !s.tex) continue;
         SDL_Texture* moved = CreateTarget(to, s.width, s.height, s.filter);
@@ -122,13 +310,13 @@ void DrawMoveTextures(SDL_Renderer* from, SDL_Renderer* to)
         if (!moved) TraceLog(LOG_WARNING, "PLATFORM: render texture lost on resize: %s", SDL_GetError());
     }
     SDL_SetRenderTarget(to, nullptr);
-    vertCount = 0;
 }
 
 void DrawFrameDone(void)
 {
     recordCur ^= 1;
     recordCounts[recordCur] = 0;
+    StartFrame();
 }
 
 void DrawBindTarget(void) { ApplyTargetState(); }
@@ -140,56 +328,50 @@ DrawRecord* DrawRecordNew(int kind, Color color)
     memset(r, 0, sizeof *r);
     r->kind = kind;
     r->color = color;
-    r->toCanvas = targetId != 0;
-    r->clipped = scissorOn;
-    if (scissorOn)
-        r->clip = Rectangle{(float)scissor.x, (float)scissor.y, (float)scissor.w, (float)scissor.h};
+    r->toCanvas = apiTarget != 0;
+    r->clipped = apiScissorOn;
+    if (apiScissorOn)
+        r->clip = Rectangle{(float)apiScissor.x, (float)apiScissor.y, (float)apiScissor.w,
+                            (float)apiScissor.h};
     return r;
 }
 
 int HeadlessDrawCount(void) { return recordCounts[recordCur ^ 1]; }
 const DrawRecord* HeadlessDrawRecords(void) { return recordLists[recordCur ^ 1]; }
 
-// ---- Geometry batching --------------------------------------------------------
+// ---- Rectangle batching --------------------------------------------------------
 
-static void Flush(void)
+static void FlushRects(void)
 {
     SDL_Renderer* r = PlatformRenderer();
-    if (r && vertCount > 0) {
-        // Opaque blending equals a plain write, and SDL's software triangles are
-        // several times faster without blending.
-        SDL_SetRenderDrawBlendMode(r, vertColor.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(r, nullptr, verts, vertCount, nullptr, 0);
+    if (r && rectCount > 0) {
+        Color c = rectColor;
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        // Opaque blending equals a plain write, and costs far more.
+        SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        // SDL copies the array, on the heap from 128 bytes on: seven
+        // rectangles a call keep the copy on its stack.
+        for (int i = 0; i < rectCount; i += RECT_CALL_MAX)
+            SDL_RenderFillRects(r, rectBatch + i, rectCount - i < RECT_CALL_MAX ? rectCount - i : RECT_CALL_MAX);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     }
-    vertCount = 0;
+    rectCount = 0;
 }
 
+// Shapes of one colour in a row share a batch: their pieces are filled in the
+// same order either way.
 static void BeginShape(Color c)
 {
-    vertCount = 0;
-    vertColor = SDL_Color{c.r, c.g, c.b, c.a};
+    if (rectCount > 0 && memcmp(&c, &rectColor, sizeof c) != 0) FlushRects();
+    rectColor = c;
 }
 
-static void Vert(float x, float y)
+// Pixels x0..x1-1, y0..y1-1; the corners lie on pixel edges.
+static void AddRect(float x0, float y0, float x1, float y1)
 {
-    SDL_Vertex& v = verts[vertCount++];
-    v.position = SDL_FPoint{x, y};
-    v.color = vertColor;
-    v.tex_coord = SDL_FPoint{0, 0};
-}
-
-static void Tri(float ax, float ay, float bx, float by, float cx, float cy)
-{
-    if (vertCount + 3 > VERTEX_MAX) Flush();
-    Vert(ax, ay);
-    Vert(bx, by);
-    Vert(cx, cy);
-}
-
-static void Quad(SDL_FPoint p0, SDL_FPoint p1, SDL_FPoint p2, SDL_FPoint p3)
-{
-    Tri(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y);
-    Tri(p0.x, p0.y, p2.x, p2.y, p3.x, p3.y);
+    if (x1 <= x0 || y1 <= y0) return;
+    if (rectCount >= RECT_BATCH_MAX) FlushRects();
+    rectBatch[rectCount++] = SDL_Rect{(int)x0, (int)y0, (int)x1 - (int)x0, (int)y1 - (int)y0};
 }
 
 // Snapped to the pixels whose centres lie inside: the same pixels a GPU fills,
@@ -206,17 +388,16 @@ static void TargetSize(float* w, float* h)
 
 static float Clamp(float v, float lo, float hi) { return fminf(fmaxf(v, lo), hi); }
 
-static void RectTris(float x, float y, float w, float h)
+static void RectPixels(float x, float y, float w, float h)
 {
     if (w <= 0 || h <= 0) return;
-    // Cut to the target first: SDL's software renderer works in ints and
-    // garbles coordinates far outside it.
+    // Cut to the target first: rectangles are filled in ints, and coordinates
+    // far outside it would wrap round.
     float tw, th;
     TargetSize(&tw, &th);
     float x0 = Clamp(PixelEdge(x), 0, tw), x1 = Clamp(PixelEdge(x + w), 0, tw);
     float y0 = Clamp(PixelEdge(y), 0, th), y1 = Clamp(PixelEdge(y + h), 0, th);
-    if (x1 <= x0 || y1 <= y0) return;
-    Quad({x0, y0}, {x1, y0}, {x1, y1}, {x0, y1});
+    AddRect(x0, y0, x1, y1);
 }
 
 static Rectangle Bounds(const SDL_FPoint* p, int n)
@@ -230,22 +411,21 @@ static Rectangle Bounds(const SDL_FPoint* p, int n)
 }
 
 // ---- Scan conversion ------------------------------------------------------------
-// Curved and slanted shapes are cut into pixel rows first and sent as
-// axis-aligned quads on pixel edges. A pixel is covered when its centre lies
-// inside, as a GPU does it; SDL's software triangles place edges only to half
-// a pixel, which made headless circles lopsided and doubled seams between
-// translucent pieces.
+// Curved and slanted shapes are cut into pixel rows and filled as rectangles
+// on pixel edges. A pixel is covered when its centre lies inside, as a GPU
+// does it: the same picture headless and in a window, and no doubled seams
+// between translucent pieces.
 
 struct SpanRun { bool open; float x0, x1, y0, y1; };
 static SpanRun runs[2];                              // left and right part of a ring row
 
 static void CloseRun(SpanRun& r)
 {
-    if (r.open) Quad({r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1});
+    if (r.open) AddRect(r.x0, r.y0, r.x1, r.y1);
     r.open = false;
 }
 
-// Rows with the same span merge into one quad.
+// Rows with the same span merge into one rectangle.
 static void AddSpan(int slot, float x0, float x1, float row)
 {
     SpanRun& r = runs[slot];
@@ -380,16 +560,68 @@ static float CornerRadius(Rectangle rec, float roundness)
     return roundness * shorter / 2.0f;
 }
 
-// ---- Clear, target, scissor ----------------------------------------------------
+// ---- Rendering one command ------------------------------------------------------
 
-void ClearBackground(Color color)
+static Rectangle CmdRect(const DrawCmd& c) { return Rectangle{c.f[0], c.f[1], c.f[2], c.f[3]}; }
+
+// Four bands inside rec; a stroke wider than half the rectangle fills it.
+static void StrokeInside(Rectangle rec, float t)
+{
+    if (t * 2.0f >= rec.width || t * 2.0f >= rec.height) {
+        RectPixels(rec.x, rec.y, rec.width, rec.height);
+        return;
+    }
+    RectPixels(rec.x, rec.y, rec.width, t);
+    RectPixels(rec.x, rec.y + rec.height - t, rec.width, t);
+    RectPixels(rec.x, rec.y + t, t, rec.height - 2 * t);
+    RectPixels(rec.x + rec.width - t, rec.y + t, t, rec.height - 2 * t);
+}
+
+static void ClearNow(Color color);
+
+static void ResolveWindowClear(bool covered)
+{
+    if (!windowClearPending) return;
+    windowClearPending = false;
+    if (covered) return;
+    unsigned int target = targetId;
+    bool on = scissorOn;
+    if (target != 0 || on) {                         // it was meant for the whole window
+        targetId = 0;
+        scissorOn = false;
+        ApplyTargetState();
+    }
+    ClearNow(windowClearColor);
+    if (target != 0 || on) {
+        targetId = target;
+        scissorOn = on;
+        ApplyTargetState();
+    }
+}
+
+static void RenderClear(Color color)
+{
+    FlushRects();
+    ResolveWindowClear(false);
+    if (targetId == 0 && !scissorOn) {
+        windowClearPending = true;
+        windowClearColor = color;
+        return;
+    }
+    ClearNow(color);
+}
+
+static void ClearNow(Color color)
 {
     SDL_Renderer* r = PlatformRenderer();
-    DrawRecord* rec = DrawRecordNew(DRAW_CLEAR, color);
     TextureSlot* s = FindSlot(targetId);
-    rec->rect = s ? Rectangle{0, 0, (float)s->width, (float)s->height}
-                  : Rectangle{0, 0, (float)PlatformWindowWidth(), (float)PlatformWindowHeight()};
-    if (!r) return;
+    if (s) {
+        bool whole = !scissorOn || (scissor.x <= 0 && scissor.y <= 0 &&
+                                    scissor.x + scissor.w >= s->width &&
+                                    scissor.y + scissor.h >= s->height);
+        if (whole) s->opaque = color.a == 255;
+        else if (color.a != 255) s->opaque = false;
+    }
     SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
     if (scissorOn) {
         // As with a GL clear, an active scissor limits what is cleared.
@@ -401,6 +633,406 @@ void ClearBackground(Color color)
     }
 }
 
+// ---- Upscaling a render texture into the window ---------------------------------
+//
+// The software renderer's own bilinear stretch costs more than drawing the
+// whole canvas. Here the canvas is read back, compared with the picture
+// upscaled last time, and only the window pixels that sample a changed canvas
+// pixel are worked out again, into a window-sized texture that keeps the rest;
+// that texture is then copied 1:1. Every window pixel is computed from global
+// coordinates, so a part redone gives the same pixels as the whole.
+
+constexpr int UPSCALE_SIDE_MAX = 8192;
+
+struct Upscale {
+    SDL_Texture* tex;                                // window-sized, streaming
+    int texW, texH;
+    Uint32* now;                                     // canvas pixels of this frame
+    Uint32* last;                                    // canvas pixels of the last upscale
+    int srcW, srcH;
+    SDL_Rect dst;                                    // where the canvas went last time
+    bool valid;                                      // `last` and `tex` agree
+    int x0[UPSCALE_SIDE_MAX], x1[UPSCALE_SIDE_MAX], wx[UPSCALE_SIDE_MAX];
+    int y0[UPSCALE_SIDE_MAX], y1[UPSCALE_SIDE_MAX], wy[UPSCALE_SIDE_MAX];
+    alignas(16) Uint16 wxPair[UPSCALE_SIDE_MAX][8];  // 256 - wx four times, then wx four times
+    Uint32 row[UPSCALE_SIDE_MAX + 2];                // two source rows blended; one spare pixel
+};
+
+static Upscale up;
+
+static void UpscaleDrop(bool destroy)
+{
+    if (destroy && up.tex) SDL_DestroyTexture(up.tex);
+    up.tex = nullptr;
+    free(up.now);
+    free(up.last);
+    up.now = up.last = nullptr;
+    up.srcW = up.srcH = up.texW = up.texH = 0;
+    up.valid = false;
+}
+
+// Sample positions of pixel centres, 8-bit weights: dst pixel i reads source
+// pixels lo[i] and hi[i], hi weighted w[i] / 256.
+static void UpscaleAxis(int src, int dst, int* lo, int* hi, int* w)
+{
+    for (int i = 0; i < dst; i++) {
+        long long f = ((2LL * i + 1) * src * 256) / (2LL * dst) - 128;   // 1/256 pixel
+        if (f < 0) f = 0;
+        int p = (int)(f >> 8);
+        if (p >= src - 1) {
+            lo[i] = hi[i] = src - 1;
+            w[i] = 0;
+        } else {
+            lo[i] = p;
+            hi[i] = p + 1;
+            w[i] = (int)(f & 255);
+        }
+    }
+}
+
+static inline Uint32 Lerp(Uint32 a, Uint32 b, Uint32 w)
+{
+    Uint32 v = 256 - w;
+    Uint32 rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    Uint32 ag = (((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// up.row[x] for x in x0..x1: a and b blended, b weighted w / 256.
+static void BlendRows(const Uint32* a, const Uint32* b, Uint32 w, int x0, int x1)
+{
+    int x = x0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wa = _mm_set1_epi16((short)(256 - w)), wb = _mm_set1_epi16((short)w);
+    for (; x + 3 <= x1; x += 4) {
+        __m128i pa = _mm_loadu_si128((const __m128i*)(a + x));
+        __m128i pb = _mm_loadu_si128((const __m128i*)(b + x));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb));
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb));
+        __m128i v = _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+        _mm_storeu_si128((__m128i*)(up.row + x), v);
+    }
+#endif
+    for (; x <= x1; x++) up.row[x] = Lerp(a[x], b[x], w);
+}
+
+// Window pixels x0..x1 of one row from up.row.
+static void ScaleRow(Uint32* out, int x0, int x1)
+{
+    int x = x0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 1 <= x1; x += 2) {
+        // Each sample reads a pixel and its right neighbour: one 8-byte load.
+        __m128i p0 = _mm_loadl_epi64((const __m128i*)(up.row + up.x0[x]));
+        __m128i p1 = _mm_loadl_epi64((const __m128i*)(up.row + up.x0[x + 1]));
+        __m128i q0 = _mm_mullo_epi16(_mm_unpacklo_epi8(p0, zero),
+                                     _mm_load_si128((const __m128i*)up.wxPair[x]));
+        __m128i q1 = _mm_mullo_epi16(_mm_unpacklo_epi8(p1, zero),
+                                     _mm_load_si128((const __m128i*)up.wxPair[x + 1]));
+        q0 = _mm_add_epi16(q0, _mm_srli_si128(q0, 8));
+        q1 = _mm_add_epi16(q1, _mm_srli_si128(q1, 8));
+        __m128i v = _mm_srli_epi16(_mm_unpacklo_epi64(q0, q1), 8);
+        _mm_storel_epi64((__m128i*)(out + (x - x0)), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; x <= x1; x++) out[x - x0] = Lerp(up.row[up.x0[x]], up.row[up.x1[x]], (Uint32)up.wx[x]);
+}
+
+static bool SoftwareRenderer(SDL_Renderer* r)
+{
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The canvas into the window, upright, opaque, bilinear. False when this path
+// cannot take it (the caller draws it the general way).
+static bool UpscaleToWindow(SDL_Renderer* r, TextureSlot* s, const SDL_Rect& dst)
+{
+    int winW = PlatformWindowWidth(), winH = PlatformWindowHeight();
+    if (targetId != 0 || scissorOn || !SoftwareRenderer(r) || s->width > UPSCALE_SIDE_MAX ||
+        s->height > UPSCALE_SIDE_MAX || dst.w > UPSCALE_SIDE_MAX || dst.h > UPSCALE_SIDE_MAX ||
+        dst.w < 1 || dst.h < 1 || winW > UPSCALE_SIDE_MAX || winH > UPSCALE_SIDE_MAX)
+        return false;
+    if (!up.tex || up.texW != winW || up.texH != winH) {
+        if (up.tex) SDL_DestroyTexture(up.tex);
+        up.tex = SDL_CreateTexture(r, TARGET_FORMAT, SDL_TEXTUREACCESS_STREAMING, winW, winH);
+        if (!up.tex) return false;
+        SDL_SetTextureBlendMode(up.tex, SDL_BLENDMODE_NONE);
+        up.texW = winW;
+        up.texH = winH;
+        up.valid = false;
+    }
+    if (!up.now || up.srcW != s->width || up.srcH != s->height) {
+        free(up.now);
+        free(up.last);
+        size_t bytes = (size_t)s->width * s->height * 4;
+        up.now = (Uint32*)malloc(bytes);
+        up.last = (Uint32*)malloc(bytes);
+        up.srcW = s->width;
+        up.srcH = s->height;
+        up.valid = false;
+        if (!up.now || !up.last) {
+            UpscaleDrop(true);
+            return false;
+        }
+    }
+    int sw = up.srcW, sh = up.srcH;
+    bool ok = SDL_SetRenderTarget(r, s->tex) == 0 &&
+              SDL_RenderReadPixels(r, nullptr, TARGET_FORMAT, up.now, sw * 4) == 0;
+    ApplyTargetState();
+    if (!ok) return false;
+    if (up.valid && memcmp(&dst, &up.dst, sizeof dst) != 0) up.valid = false;
+    if (!up.valid) {
+        UpscaleAxis(sw, dst.w, up.x0, up.x1, up.wx);
+        UpscaleAxis(sh, dst.h, up.y0, up.y1, up.wy);
+        for (int i = 0; i < dst.w; i++) {
+            for (int k = 0; k < 4; k++) {
+                up.wxPair[i][k] = (Uint16)(256 - up.wx[i]);
+                up.wxPair[i][k + 4] = (Uint16)up.wx[i];
+            }
+        }
+        up.dst = dst;
+    }
+
+    // Changed canvas pixels: rows cy0..cy1, columns cx0..cx1.
+    int cy0 = 0, cy1 = sh - 1, cx0 = 0, cx1 = sw - 1;
+    if (up.valid) {
+        cy0 = sh;
+        cy1 = -1;
+        cx0 = sw;
+        cx1 = -1;
+        for (int y = 0; y < sh; y++) {
+            const Uint32* a = up.now + (size_t)y * sw;
+            const Uint32* b = up.last + (size_t)y * sw;
+            if (memcmp(a, b, (size_t)sw * 4) == 0) continue;
+            if (cy0 > y) cy0 = y;
+            cy1 = y;
+            int lo = 0, hi = sw - 1;
+            while (a[lo] == b[lo]) lo++;
+            while (a[hi] == b[hi]) hi--;
+            if (lo < cx0) cx0 = lo;
+            if (hi > cx1) cx1 = hi;
+        }
+    }
+    // Window pixels that read them, cut to the window.
+    int dx0 = dst.w, dx1 = -1, dy0 = dst.h, dy1 = -1;
+    for (int i = 0; i < dst.w; i++) {
+        if (up.x1[i] < cx0 || up.x0[i] > cx1) continue;
+        if (dx0 > i) dx0 = i;
+        dx1 = i;
+    }
+    for (int i = 0; i < dst.h; i++) {
+        if (up.y1[i] < cy0 || up.y0[i] > cy1) continue;
+        if (dy0 > i) dy0 = i;
+        dy1 = i;
+    }
+    if (dx0 < -dst.x) dx0 = -dst.x;
+    if (dy0 < -dst.y) dy0 = -dst.y;
+    if (dx1 > winW - 1 - dst.x) dx1 = winW - 1 - dst.x;
+    if (dy1 > winH - 1 - dst.y) dy1 = winH - 1 - dst.y;
+    if (dx0 <= dx1 && dy0 <= dy1) {
+        SDL_Rect area = {dst.x + dx0, dst.y + dy0, dx1 - dx0 + 1, dy1 - dy0 + 1};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(up.tex, &area, &pixels, &pitch) != 0) {
+            up.valid = false;
+            return false;
+        }
+        int sx0 = up.x0[dx0], sx1 = up.x1[dx1];
+        for (int y = dy0; y <= dy1; y++) {
+            const Uint32* a = up.now + (size_t)up.y0[y] * sw;
+            const Uint32* b = up.now + (size_t)up.y1[y] * sw;
+            Uint32* out = (Uint32*)((unsigned char*)pixels + (size_t)(y - dy0) * pitch);
+            BlendRows(a, b, (Uint32)up.wy[y], sx0, sx1);
+            ScaleRow(out, dx0, dx1);
+        }
+        SDL_UnlockTexture(up.tex);
+    }
+    Uint32* t = up.last;
+    up.last = up.now;
+    up.now = t;
+    up.valid = true;
+
+    SDL_Rect shown = {dst.x, dst.y, dst.w, dst.h};
+    SDL_Rect all = {0, 0, winW, winH};
+    SDL_Rect cut;
+    bool any = SDL_IntersectRect(&shown, &all, &cut);
+    ResolveWindowClear(any && SDL_RectEquals(&cut, &all));   // an opaque copy over all of it
+    if (any) SDL_RenderCopy(r, up.tex, &cut, &cut);
+    return true;
+}
+
+static void RenderTexture(const DrawCmd& c)
+{
+    FlushRects();
+    SDL_Renderer* r = PlatformRenderer();
+    TextureSlot* s = FindSlot((unsigned int)c.n[0]);
+    Rectangle source = CmdRect(c);
+    Rectangle dest = {c.f[4], c.f[5], c.f[6], c.f[7]};
+    Vector2 origin = {c.f[8], c.f[9]};
+    float rotation = c.f[10];
+    Color tint = c.color;
+    if (!s || !s->tex || dest.width <= 0 || dest.height <= 0) return;
+    int flip = SDL_FLIP_NONE;
+    float sw = source.width, sh = source.height;
+    if (sw < 0) { flip |= SDL_FLIP_HORIZONTAL; sw = -sw; }
+    if (sh < 0) { flip |= SDL_FLIP_VERTICAL; sh = -sh; }
+    float sy = source.y;
+    if (s->target) {
+        // raylib's render textures are bottom-up, ours top-down: mirror the
+        // source rows and the flip so (0, 0, w, -h) shows the picture upright.
+        flip ^= SDL_FLIP_VERTICAL;
+        sy = (float)s->height - source.y - sh;
+    }
+    SDL_Rect src = {(int)lroundf(source.x), (int)lroundf(sy), (int)lroundf(sw), (int)lroundf(sh)};
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_FRect dst = {dest.x - origin.x, dest.y - origin.y, dest.width, dest.height};
+    SDL_FPoint centre = {origin.x, origin.y};
+    SDL_SetTextureColorMod(s->tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(s->tex, tint.a);
+    // Blending an opaque picture equals copying it; the software renderer
+    // scales a plain copy straight into the target, with no scratch surface.
+    bool copy = s->opaque && tint.a == 255;
+    bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    if (copy && white && s->target && s->filter == TEXTURE_FILTER_BILINEAR && rotation == 0.0f &&
+        flip == SDL_FLIP_NONE && src.x == 0 && src.y == 0 && src.w == s->width &&
+        src.h == s->height && (dst.w != (float)src.w || dst.h != (float)src.h)) {
+        SDL_Rect whole = {(int)dst.x, (int)dst.y, (int)dst.w, (int)dst.h};
+        if (UpscaleToWindow(r, s, whole)) return;
+    }
+    ResolveWindowClear(false);
+    if (copy) SDL_SetTextureBlendMode(s->tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyExF(r, s->tex, &src, &dst, rotation, &centre, (SDL_RendererFlip)flip);
+    if (copy) SDL_SetTextureBlendMode(s->tex, SDL_BLENDMODE_BLEND);
+}
+
+static void RenderCmd(const DrawCmd& c, const char* text)
+{
+    SDL_Renderer* r = PlatformRenderer();
+    if (!r) return;
+    if (c.op != OP_TEXTURE) ResolveWindowClear(false);   // a texture settles it itself
+    switch (c.op) {
+    case OP_TARGET:
+        targetId = FindSlot((unsigned int)c.n[0]) ? (unsigned int)c.n[0] : 0;
+        ApplyTargetState();
+        return;
+    case OP_SCISSOR:
+        FlushRects();
+        scissorOn = c.n[0] != 0;
+        scissor = SDL_Rect{c.n[1], c.n[2], c.n[3], (int)c.f[0]};
+        SDL_RenderSetClipRect(r, scissorOn ? &scissor : nullptr);
+        return;
+    case OP_CLEAR:
+        RenderClear(c.color);
+        return;
+    case OP_TEXT:
+        FlushRects();
+        TextRender(text + c.n[0], c.n[1], c.n[2], c.n[3], c.color);
+        return;
+    case OP_TEXTURE:
+        RenderTexture(c);
+        return;
+    default:
+        break;
+    }
+    Rectangle rec = CmdRect(c);
+    BeginShape(c.color);
+    switch (c.op) {
+    case OP_RECT:
+        RectPixels(rec.x, rec.y, rec.width, rec.height);
+        break;
+    case OP_RECT_LINES:
+        StrokeInside(rec, c.f[4]);
+        break;
+    case OP_ROUNDED: {
+        float radius = c.f[4] > 0 ? CornerRadius(rec, c.f[4]) : 0.0f;
+        if (radius <= 0.0f) {
+            RectPixels(rec.x, rec.y, rec.width, rec.height);
+        } else {
+            static SDL_FPoint outline[OUTLINE_POINTS_MAX];
+            int n = RoundedOutline(rec, radius, CornerSegments(c.n[0], radius), 0.0f, outline);
+            FillConvex(outline, n);
+        }
+        break;
+    }
+    case OP_ROUNDED_LINES: {
+        float roundness = c.f[4], lineThick = c.f[5];
+        if (roundness <= 0) {
+            // Square corners all round, the band outside rec.
+            Rectangle outer = {rec.x - lineThick, rec.y - lineThick, rec.width + 2 * lineThick,
+                               rec.height + 2 * lineThick};
+            StrokeInside(outer, lineThick);
+        } else {
+            float radius = CornerRadius(rec, roundness);
+            int seg = CornerSegments(c.n[0], radius + lineThick);
+            static SDL_FPoint inner[OUTLINE_POINTS_MAX], outer[OUTLINE_POINTS_MAX];
+            int n = RoundedOutline(rec, radius, seg, 0.0f, inner);
+            RoundedOutline(rec, radius, seg, lineThick, outer);
+            FillRing(outer, n, inner, n);
+        }
+        break;
+    }
+    case OP_LINE:
+    case OP_TRIANGLE: {
+        SDL_FPoint p[4];
+        int n = c.op == OP_LINE ? 4 : 3;
+        for (int i = 0; i < n; i++) p[i] = SDL_FPoint{c.f[2 * i], c.f[2 * i + 1]};
+        FillConvex(p, n);
+        break;
+    }
+    case OP_CIRCLE:
+    case OP_CIRCLE_LINES: {
+        Vector2 centre = {c.f[0], c.f[1]};
+        float radius = c.f[2];
+        SDL_FPoint outer[CIRCLE_SEGMENTS], inner[CIRCLE_SEGMENTS];
+        auto points = [&](float rad, SDL_FPoint* out) {
+            for (int i = 0; i < CIRCLE_SEGMENTS; i++) {
+                float a = 2 * PI_F * (float)i / CIRCLE_SEGMENTS;
+                out[i] = {centre.x + cosf(a) * rad, centre.y + sinf(a) * rad};
+            }
+        };
+        if (c.op == OP_CIRCLE) {
+            points(radius, outer);
+            FillConvex(outer, CIRCLE_SEGMENTS);
+        } else {
+            // A 1-pixel ring centred on the radius.
+            points(radius + 0.5f, outer);
+            points(radius - 0.5f > 0 ? radius - 0.5f : 0.0f, inner);
+            FillRing(outer, CIRCLE_SEGMENTS, inner, CIRCLE_SEGMENTS);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- Clear, target, scissor ----------------------------------------------------
+
+void ClearBackground(Color color)
+{
+    DrawRecord* rec = DrawRecordNew(DRAW_CLEAR, color);
+    TextureSlot* s = FindSlot(apiTarget);
+    rec->rect = s ? Rectangle{0, 0, (float)s->width, (float)s->height}
+                  : Rectangle{0, 0, (float)PlatformWindowWidth(), (float)PlatformWindowHeight()};
+    DrawCmd* c = CmdNew(OP_CLEAR);
+    c->color = color;
+    unsigned int t = apiTarget;
+    if (!apiScissorOn) {
+        // From here on the target no longer shows an earlier frame's pixels,
+        // unless this frame already showed them somewhere else.
+        if (textureSampled[t] && !targetCleared[t]) frameSelfContained = false;
+        targetCleared[t] = true;
+        targetWritten[t] = true;
+    } else {
+        NoteWrite();
+    }
+}
+
 void BeginTextureMode(RenderTexture2D target)
 {
     unsigned int id = target.id ? target.id : target.texture.id;
@@ -408,29 +1040,38 @@ void BeginTextureMode(RenderTexture2D target)
         TraceLog(LOG_WARNING, "PLATFORM: texture mode on unknown render texture %u", id);
         return;
     }
-    targetId = id;
-    ApplyTargetState();
+    apiTarget = id;
+    CmdNew(OP_TARGET)->n[0] = (int)id;
 }
 
 void EndTextureMode(void)
 {
-    targetId = 0;
-    ApplyTargetState();
+    apiTarget = 0;
+    CmdNew(OP_TARGET)->n[0] = 0;
+}
+
+static void RecordScissor(void)
+{
+    DrawCmd* c = CmdNew(OP_SCISSOR);
+    c->n[0] = apiScissorOn;
+    c->n[1] = apiScissor.x;
+    c->n[2] = apiScissor.y;
+    c->n[3] = apiScissor.w;
+    c->f[0] = (float)apiScissor.h;
 }
 
 void BeginScissorMode(int x, int y, int width, int height)
 {
-    scissorOn = true;
-    scissor = SDL_Rect{x, y, width > 0 ? width : 0, height > 0 ? height : 0};
-    SDL_Renderer* r = PlatformRenderer();
-    if (r) SDL_RenderSetClipRect(r, &scissor);
+    apiScissorOn = true;
+    apiScissor = SDL_Rect{x, y, width > 0 ? width : 0, height > 0 ? height : 0};
+    RecordScissor();
 }
 
 void EndScissorMode(void)
 {
-    scissorOn = false;
-    SDL_Renderer* r = PlatformRenderer();
-    if (r) SDL_RenderSetClipRect(r, nullptr);
+    apiScissorOn = false;
+    apiScissor = SDL_Rect{0, 0, 0, 0};
+    RecordScissor();
 }
 
 // ---- Render textures ----------------------------------------------------------
@@ -452,6 +1093,8 @@ RenderTexture2D LoadRenderTexture(int width, int height)
                  TEXTURE_SLOT_MAX);
         return rt;
     }
+    SettlePending();
+    mustRender = true;
     SDL_Texture* tex = CreateTarget(r, width, height, TEXTURE_FILTER_POINT);
     if (!tex) {
         TraceLog(LOG_WARNING, "PLATFORM: render texture failed: %s", SDL_GetError());
@@ -459,9 +1102,10 @@ RenderTexture2D LoadRenderTexture(int width, int height)
     }
     // Start transparent rather than with whatever the driver hands out.
     SDL_SetRenderTarget(r, tex);
+    SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
     SDL_RenderClear(r);
-    slots[index] = TextureSlot{tex, width, height, TEXTURE_FILTER_POINT, true, true};
+    slots[index] = TextureSlot{tex, width, height, TEXTURE_FILTER_POINT, true, true, false};
     ApplyTargetState();
 
     rt.id = (unsigned int)index + 1;
@@ -473,7 +1117,11 @@ void UnloadRenderTexture(RenderTexture2D target)
 {
     TextureSlot* s = FindSlot(target.id ? target.id : target.texture.id);
     if (!s) return;
-    if (targetId == (unsigned int)(s - slots) + 1) {
+    SettlePending();
+    mustRender = true;
+    unsigned int id = (unsigned int)(s - slots) + 1;
+    if (apiTarget == id) EndTextureMode();
+    if (targetId == id) {
         targetId = 0;
         ApplyTargetState();
     }
@@ -485,6 +1133,8 @@ void SetTextureFilter(Texture2D texture, int filter)
 {
     TextureSlot* s = FindSlot(texture.id);
     if (!s) return;
+    SettlePending();
+    mustRender = true;
     s->filter = filter == TEXTURE_FILTER_BILINEAR ? TEXTURE_FILTER_BILINEAR : TEXTURE_FILTER_POINT;
     if (s->tex)
         SDL_SetTextureScaleMode(s->tex, s->filter == TEXTURE_FILTER_BILINEAR ? SDL_ScaleModeLinear
@@ -501,27 +1151,18 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
     rec->c = origin;
     rec->thick = rotation;
 
-    SDL_Renderer* r = PlatformRenderer();
-    TextureSlot* s = FindSlot(texture.id);
-    if (!r || !s || !s->tex || dest.width <= 0 || dest.height <= 0) return;
-    int flip = SDL_FLIP_NONE;
-    float sw = source.width, sh = source.height;
-    if (sw < 0) { flip |= SDL_FLIP_HORIZONTAL; sw = -sw; }
-    if (sh < 0) { flip |= SDL_FLIP_VERTICAL; sh = -sh; }
-    float sy = source.y;
-    if (s->target) {
-        // raylib's render textures are bottom-up, ours top-down: mirror the
-        // source rows and the flip so (0, 0, w, -h) shows the picture upright.
-        flip ^= SDL_FLIP_VERTICAL;
-        sy = (float)s->height - source.y - sh;
+    DrawCmd* c = CmdNew(OP_TEXTURE);
+    c->n[0] = (int)texture.id;
+    c->color = tint;
+    const float f[11] = {source.x, source.y, source.width, source.height, dest.x, dest.y,
+                         dest.width, dest.height, origin.x, origin.y, rotation};
+    memcpy(c->f, f, sizeof f);
+    unsigned int id = FindSlot(texture.id) ? texture.id : 0;
+    if (id != 0) {
+        if (id == apiTarget) frameSelfContained = false;   // reads what it draws
+        textureSampled[id] = true;
     }
-    SDL_Rect src = {(int)lroundf(source.x), (int)lroundf(sy), (int)lroundf(sw), (int)lroundf(sh)};
-    if (src.w <= 0 || src.h <= 0) return;
-    SDL_FRect dst = {dest.x - origin.x, dest.y - origin.y, dest.width, dest.height};
-    SDL_FPoint centre = {origin.x, origin.y};
-    SDL_SetTextureColorMod(s->tex, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(s->tex, tint.a);
-    SDL_RenderCopyExF(r, s->tex, &src, &dst, rotation, &centre, (SDL_RendererFlip)flip);
+    NoteWrite();
 }
 
 static bool ReadBack(RenderTexture2D target, unsigned char** pixels, int* w, int* h)
@@ -535,6 +1176,7 @@ static bool ReadBack(RenderTexture2D target, unsigned char** pixels, int* w, int
         if (!s || !s->tex) return false;
         tex = s->tex;
     }
+    SettlePending();
     bool ok = SDL_SetRenderTarget(r, tex) == 0 && SDL_GetRendererOutputSize(r, w, h) == 0 &&
               *w > 0 && *h > 0;
     if (ok) {
@@ -573,20 +1215,55 @@ bool HeadlessSavePNG(RenderTexture2D target, const char* path)
     return ok;
 }
 
+// ---- Text ---------------------------------------------------------------------
+
+void DrawQueueText(const char* text, int length, int x, int y, int fontSize, Color color)
+{
+    NoteWrite();
+    if (length + 1 > CMD_TEXT_MAX) {
+        // Too long to keep: drawn now, and the frame is drawn in full.
+        SettlePending();
+        drewEarly = true;
+        TextRender(text, x, y, fontSize, color);
+        return;
+    }
+    MakeRoom(length + 1);
+    DrawCmd* c = CmdNew(OP_TEXT);
+    char* dst = cmdTexts[cmdCur] + cmdTextLens[cmdCur];
+    memcpy(dst, text, (size_t)length);
+    dst[length] = '\0';
+    c->n[0] = cmdTextLens[cmdCur];
+    c->n[1] = x;
+    c->n[2] = y;
+    c->n[3] = fontSize;
+    c->color = color;
+    cmdTextLens[cmdCur] += length + 1;
+}
+
 // ---- Shapes -------------------------------------------------------------------
 
-static void FillRect(Rectangle rec, Color color)
+static DrawCmd* ShapeCmd(int op, Color color)
 {
-    BeginShape(color);
-    RectTris(rec.x, rec.y, rec.width, rec.height);
-    Flush();
+    NoteWrite();
+    DrawCmd* c = CmdNew(op);
+    c->color = color;
+    return c;
+}
+
+static void SetRect(DrawCmd* c, Rectangle rec)
+{
+    c->f[0] = rec.x;
+    c->f[1] = rec.y;
+    c->f[2] = rec.width;
+    c->f[3] = rec.height;
 }
 
 void DrawRectangleRec(Rectangle rec, Color color)
 {
     DrawRecord* r = DrawRecordNew(DRAW_RECT, color);
     r->rect = rec;
-    FillRect(rec, color);
+    if (rec.width <= 0 || rec.height <= 0) return;
+    SetRect(ShapeCmd(OP_RECT, color), rec);
 }
 
 void DrawRectangle(int x, int y, int width, int height, Color color)
@@ -601,28 +1278,15 @@ void DrawRectangleV(Vector2 position, Vector2 size, Color color)
 
 void DrawPixel(int x, int y, Color color) { DrawRectangle(x, y, 1, 1, color); }
 
-// Four bands inside rec; a stroke wider than half the rectangle fills it.
-static void StrokeInside(Rectangle rec, float t)
-{
-    if (t * 2.0f >= rec.width || t * 2.0f >= rec.height) {
-        RectTris(rec.x, rec.y, rec.width, rec.height);
-        return;
-    }
-    RectTris(rec.x, rec.y, rec.width, t);
-    RectTris(rec.x, rec.y + rec.height - t, rec.width, t);
-    RectTris(rec.x, rec.y + t, t, rec.height - 2 * t);
-    RectTris(rec.x + rec.width - t, rec.y + t, t, rec.height - 2 * t);
-}
-
 void DrawRectangleLinesEx(Rectangle rec, float lineThick, Color color)
 {
     DrawRecord* r = DrawRecordNew(DRAW_RECT_LINES, color);
     r->rect = rec;
     r->thick = lineThick;
     if (lineThick <= 0 || rec.width <= 0 || rec.height <= 0) return;
-    BeginShape(color);
-    StrokeInside(rec, lineThick);
-    Flush();
+    DrawCmd* c = ShapeCmd(OP_RECT_LINES, color);
+    SetRect(c, rec);
+    c->f[4] = lineThick;
 }
 
 void DrawRectangleLines(int x, int y, int width, int height, Color color)
@@ -636,16 +1300,10 @@ void DrawRectangleRounded(Rectangle rec, float roundness, int segments, Color co
     r->rect = rec;
     r->roundness = roundness;
     if (rec.width <= 0 || rec.height <= 0) return;
-    float radius = roundness > 0 ? CornerRadius(rec, roundness) : 0.0f;
-    BeginShape(color);
-    if (radius <= 0.0f) {
-        RectTris(rec.x, rec.y, rec.width, rec.height);
-    } else {
-        static SDL_FPoint outline[OUTLINE_POINTS_MAX];
-        int n = RoundedOutline(rec, radius, CornerSegments(segments, radius), 0.0f, outline);
-        FillConvex(outline, n);
-    }
-    Flush();
+    DrawCmd* c = ShapeCmd(OP_ROUNDED, color);
+    SetRect(c, rec);
+    c->f[4] = roundness;
+    c->n[0] = segments;
 }
 
 void DrawRectangleRoundedLinesEx(Rectangle rec, float roundness, int segments, float lineThick,
@@ -656,21 +1314,11 @@ void DrawRectangleRoundedLinesEx(Rectangle rec, float roundness, int segments, f
     r->roundness = roundness;
     r->thick = lineThick;
     if (lineThick <= 0 || rec.width < 0 || rec.height < 0) return;
-    BeginShape(color);
-    if (roundness <= 0) {
-        // Square corners all round, the band outside rec.
-        Rectangle outer = {rec.x - lineThick, rec.y - lineThick, rec.width + 2 * lineThick,
-                           rec.height + 2 * lineThick};
-        StrokeInside(outer, lineThick);
-    } else {
-        float radius = CornerRadius(rec, roundness);
-        int seg = CornerSegments(segments, radius + lineThick);
-        static SDL_FPoint inner[OUTLINE_POINTS_MAX], outer[OUTLINE_POINTS_MAX];
-        int n = RoundedOutline(rec, radius, seg, 0.0f, inner);
-        RoundedOutline(rec, radius, seg, lineThick, outer);
-        FillRing(outer, n, inner, n);
-    }
-    Flush();
+    DrawCmd* c = ShapeCmd(OP_ROUNDED_LINES, color);
+    SetRect(c, rec);
+    c->f[4] = roundness;
+    c->f[5] = lineThick;
+    c->n[0] = segments;
 }
 
 void DrawRectangleRoundedLines(Rectangle rec, float roundness, int segments, Color color)
@@ -691,9 +1339,11 @@ static void LineRecord(Vector2 a, Vector2 b, float thick, Color color, Vector2 s
         return;
     }
     r->rect = Bounds(q, 4);
-    BeginShape(color);
-    FillConvex(q, 4);
-    Flush();
+    DrawCmd* c = ShapeCmd(OP_LINE, color);
+    for (int i = 0; i < 4; i++) {
+        c->f[2 * i] = q[i].x;
+        c->f[2 * i + 1] = q[i].y;
+    }
 }
 
 void DrawLineEx(Vector2 start, Vector2 end, float thick, Color color)
@@ -712,31 +1362,22 @@ void DrawLine(int startX, int startY, int endX, int endY, Color color)
     DrawLineV(Vector2{(float)startX, (float)startY}, Vector2{(float)endX, (float)endY}, color);
 }
 
-static void CircleRecord(Vector2 c, float radius, Color color)
+static void CircleRecord(int op, Vector2 c, float radius, Color color)
 {
     DrawRecord* r = DrawRecordNew(DRAW_CIRCLE, color);
     r->a = c;
     r->thick = radius;
     r->rect = Rectangle{c.x - radius, c.y - radius, 2 * radius, 2 * radius};
-}
-
-static void CirclePoints(Vector2 c, float radius, SDL_FPoint* out)
-{
-    for (int i = 0; i < CIRCLE_SEGMENTS; i++) {
-        float a = 2 * PI_F * (float)i / CIRCLE_SEGMENTS;
-        out[i] = {c.x + cosf(a) * radius, c.y + sinf(a) * radius};
-    }
+    if (radius <= 0) return;
+    DrawCmd* cmd = ShapeCmd(op, color);
+    cmd->f[0] = c.x;
+    cmd->f[1] = c.y;
+    cmd->f[2] = radius;
 }
 
 void DrawCircleV(Vector2 center, float radius, Color color)
 {
-    CircleRecord(center, radius, color);
-    if (radius <= 0) return;
-    SDL_FPoint p[CIRCLE_SEGMENTS];
-    CirclePoints(center, radius, p);
-    BeginShape(color);
-    FillConvex(p, CIRCLE_SEGMENTS);
-    Flush();
+    CircleRecord(OP_CIRCLE, center, radius, color);
 }
 
 void DrawCircle(int centerX, int centerY, float radius, Color color)
@@ -744,18 +1385,9 @@ void DrawCircle(int centerX, int centerY, float radius, Color color)
     DrawCircleV(Vector2{(float)centerX, (float)centerY}, radius, color);
 }
 
-// A 1-pixel ring centred on the radius.
 void DrawCircleLines(int centerX, int centerY, float radius, Color color)
 {
-    Vector2 c = {(float)centerX, (float)centerY};
-    CircleRecord(c, radius, color);
-    if (radius <= 0) return;
-    SDL_FPoint outer[CIRCLE_SEGMENTS], inner[CIRCLE_SEGMENTS];
-    CirclePoints(c, radius + 0.5f, outer);
-    CirclePoints(c, radius - 0.5f > 0 ? radius - 0.5f : 0.0f, inner);
-    BeginShape(color);
-    FillRing(outer, CIRCLE_SEGMENTS, inner, CIRCLE_SEGMENTS);
-    Flush();
+    CircleRecord(OP_CIRCLE_LINES, Vector2{(float)centerX, (float)centerY}, radius, color);
 }
 
 void DrawTriangle(Vector2 v1, Vector2 v2, Vector2 v3, Color color)
@@ -769,9 +1401,11 @@ void DrawTriangle(Vector2 v1, Vector2 v2, Vector2 v3, Color color)
     r->c = v3;
     SDL_FPoint p[3] = {{v1.x, v1.y}, {v2.x, v2.y}, {v3.x, v3.y}};
     r->rect = Bounds(p, 3);
-    BeginShape(color);
-    FillConvex(p, 3);
-    Flush();
+    DrawCmd* c = ShapeCmd(OP_TRIANGLE, color);
+    for (int i = 0; i < 3; i++) {
+        c->f[2 * i] = p[i].x;
+        c->f[2 * i + 1] = p[i].y;
+    }
 }
 
 // ---- Collisions ---------------------------------------------------------------

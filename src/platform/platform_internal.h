@@ -23,11 +23,16 @@ void DrawStateShutdown(void);                        // destroys every render te
 void DrawMoveTextures(SDL_Renderer* from, SDL_Renderer* to);   // headless window resize
 void DrawBindTarget(void);                           // current target and clip on the renderer
 void DrawFrameDone(void);                            // this frame's records become the last frame
+bool DrawSubmitFrame(bool force);                    // renders the frame unless it equals the last
+                                                     // one drawn; true when it must be presented
+void DrawFlushPending(void);                         // renders what is recorded so far
+void DrawQueueText(const char* text, int length, int x, int y, int fontSize, Color color);
 DrawRecord* DrawRecordNew(int kind, Color color);    // never null; extras go to a scratch record
 
 // Text side (platform_text.cpp)
 void TextShutdown(void);                             // fonts and glyph textures
 void TextDropTextures(void);                         // glyph textures only (renderer replaced)
+void TextRender(const char* text, int x, int y, int fontSize, Color color);   // now, on the renderer
 
 // PNG file from 8-bit RGBA rows, top to bottom (png_write.cpp, via SDL2_image).
 bool WritePNG(const char* path, const unsigned char* rgba, int width, int height);

@@ -28,6 +28,7 @@ struct Glyph {
     int advance;
     int offsetX;                                     // surface left edge relative to the pen
     SDL_Texture* tex;
+    int inkX, inkY;                                  // the inked box within SDL_ttf's glyph surface
     int w, h;
 };
 
@@ -107,9 +108,41 @@ static void RenderGlyph(SizedFont* f, Glyph* g, int cp)
     SDL_Renderer* r = PlatformRenderer();
     SDL_Surface* surface = TTF_RenderGlyph32_Blended(f->font, (Uint32)cp, SDL_Color{255, 255, 255, 255});
     if (!surface) return;                            // e.g. a space: nothing to draw
-    g->tex = SDL_CreateTextureFromSurface(r, surface);
-    g->w = surface->w;
-    g->h = surface->h;
+    // Only the inked box is kept: blending a transparent pixel leaves the
+    // target as it was, and most of a glyph's line-high surface is transparent.
+    SDL_Surface* ink = nullptr;
+    if (surface->format->BytesPerPixel == 4 && surface->format->Amask && SDL_LockSurface(surface) == 0) {
+        int x0 = surface->w, x1 = -1, y0 = surface->h, y1 = -1;
+        Uint32 amask = surface->format->Amask;
+        for (int y = 0; y < surface->h; y++) {
+            const Uint32* row = (const Uint32*)((const Uint8*)surface->pixels + (size_t)y * surface->pitch);
+            for (int x = 0; x < surface->w; x++) {
+                if (!(row[x] & amask)) continue;
+                if (x < x0) x0 = x;
+                if (x > x1) x1 = x;
+                if (y < y0) y0 = y;
+                y1 = y;
+            }
+        }
+        if (x1 >= x0) {
+            g->inkX = x0;
+            g->inkY = y0;
+            ink = SDL_CreateRGBSurfaceWithFormatFrom(
+                (Uint8*)surface->pixels + (size_t)y0 * surface->pitch + (size_t)x0 * 4, x1 - x0 + 1,
+                y1 - y0 + 1, 32, surface->pitch, surface->format->format);
+        }
+        SDL_UnlockSurface(surface);
+        if (x1 < x0) {                               // nothing inked
+            SDL_FreeSurface(surface);
+            return;
+        }
+    }
+    SDL_Surface* use = ink ? ink : surface;
+    g->tex = SDL_CreateTextureFromSurface(r, use);
+    g->w = use->w;
+    g->h = use->h;
+    if (!ink) g->inkX = g->inkY = 0;
+    if (ink) SDL_FreeSurface(ink);
     SDL_FreeSurface(surface);
     if (g->tex) SDL_SetTextureBlendMode(g->tex, SDL_BLENDMODE_BLEND);
 }
@@ -174,7 +207,13 @@ void DrawText(const char* text, int posX, int posY, int fontSize, Color color)
                           (float)(lines * size + (lines - 1) * LINE_GAP)};
     rec->fontSize = fontSize;
     CopyRecordText(rec->text, text);
+    if (!text[0]) return;
+    DrawQueueText(text, (int)strlen(text), posX, posY, fontSize, color);
+}
 
+void TextRender(const char* text, int posX, int posY, int fontSize, Color color)
+{
+    int size = EffectiveSize(fontSize);
     SDL_Renderer* r = PlatformRenderer();
     SizedFont* f = FontFor(size);
     if (!r || !f) return;
@@ -191,7 +230,8 @@ void DrawText(const char* text, int posX, int posY, int fontSize, Color color)
         if (g->tex) {
             SDL_SetTextureColorMod(g->tex, color.r, color.g, color.b);
             SDL_SetTextureAlphaMod(g->tex, color.a);
-            SDL_Rect dst = {penX + g->offsetX, lineTop + f->baseline - f->ascent, g->w, g->h};
+            SDL_Rect dst = {penX + g->offsetX + g->inkX, lineTop + f->baseline - f->ascent + g->inkY,
+                            g->w, g->h};
             SDL_RenderCopy(r, g->tex, nullptr, &dst);
         }
         penX += g->advance;

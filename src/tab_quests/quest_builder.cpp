@@ -39,6 +39,7 @@ int qb_titleFilter = 0;
 char qb_newRegionName[QUEST_FIELD_CAP];
 char qb_newRegionLocations[QB_REGION_LOCATIONS][QUEST_FIELD_CAP];
 int qb_newRegionLocationCount = 0;
+unsigned qb_resetCount = 0;
 
 static const char* const FALLBACK_WORD = "Something";
 static const char* const verbs[] = {
@@ -83,6 +84,7 @@ static Quest* AppendQuest(void)
 
 void ResetQuestBuilder(int playerLevel)
 {
+    qb_resetCount++;
     qb_name[0] = qb_desc[0] = qb_customText[0] = '\0';
     qb_newRegionName[0] = '\0';
     memset(qb_newRegionLocations, 0, sizeof qb_newRegionLocations);

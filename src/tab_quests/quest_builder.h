@@ -38,6 +38,7 @@ extern char qb_newRegionLocations[QB_REGION_LOCATIONS][QUEST_FIELD_CAP];
 extern int qb_newRegionLocationCount;
 
 void ResetQuestBuilder(int playerLevel);              // fresh quest with fresh suggestions
+extern unsigned qb_resetCount;                        // resets so far: the modal starts afresh on a change
 
 // ---- Giver, location, title, faction --------------------------------------------
 struct QBCandidate {

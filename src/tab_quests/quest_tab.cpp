@@ -41,7 +41,6 @@ static int q_focus = FOCUS_NAME;
 static char q_ritems[REWARD_SLOTS][REWARD_NAME_CAP];
 static int q_itemAmt = 1;
 static Modal q_modal;                                // its grow is the opening animation
-static Modal qb_modal;                               // the builder's frame until its form lands
 
 static const Color STRIP_FILL = {25, 18, 50, 255};
 static const ModalStyle storyStyle = {
@@ -55,19 +54,7 @@ static const ModalStyle storyStyle = {
     6.0f,
     0.06f, 6,
 };
-static const ModalStyle builderStyle = {
-    Q_OVERLAY,
-    0.06f, 8,
-    Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,
-    46.0f, STRIP_FILL,
-    18, 13, 17, Q_GPALE,
-    0, 0,
-    Rectangle{700, 8, 30, 30}, &CLOSE_BOX_PICKER,
-    0.0f,
-    0.0f, 0,
-};
 static const Rectangle storyPanel = {190, 40, 520, 520};
-static const Rectangle builderPanel = {80, 2, 740, 596};
 
 // ---- Tab -------------------------------------------------------------------------------------
 
@@ -163,7 +150,6 @@ static void DrawCreateButtons(int x, int playerLevel)
     if (quest_tab == 0) {
         if (BottomButton(Rectangle{(float)x, BUTTON_Y, 326, 38}, "+ New Quest", fill, C_GOLD, C_GOLD_L)) {
             quest_create = true;
-            ModalOpen(&qb_modal);
             ResetQuestBuilder(playerLevel);
         }
         if (BottomButton(Rectangle{(float)(x + 334), BUTTON_Y, 326, 38}, "Generate Quest", Color{20, 40, 55, 255},
@@ -207,7 +193,6 @@ void QuestCreateHandleEscape(void)
     }
     quest_create = false;
     ModalClose(&q_modal);
-    ModalClose(&qb_modal);
 }
 
 static void CloseForm(void)
@@ -322,21 +307,4 @@ void DrawQuestCreateModal(int isStory, float dt)
     else DrawStoryContents(isStory, dt);
     ModalEnd();
     if (quest_create) DrawItemPickerOverlay(dt);
-}
-
-// Until the builder's form is built, "+ New Quest" opens its empty frame.
-void DrawQuestBuilderModal(float dt)
-{
-    if (!quest_create) return;
-    if (!qb_modal.open) ModalOpen(&qb_modal);
-    bool closeClicked = false;
-    if (!ModalBegin(&qb_modal, &builderStyle, builderPanel, "New Quest - Build From Parameters", dt, &closeClicked))
-        return;
-    Rectangle cancel = {456, 552, 346, 38};
-    QButton(cancel, "Cancel", Color{40, 10, 10, 255}, C_RED, UiHover(cancel));
-    if (closeClicked || UiClicked(cancel)) {
-        quest_create = false;
-        ModalClose(&qb_modal);
-    }
-    ModalEnd();
 }

@@ -13,3 +13,5 @@
 #include "quest_tree_view.h"
 #include "quest_tab.h"
 #include "quest_builder.h"
+#include "quest_builder_modal.h"
+#include "quest_builder_pickers.h"

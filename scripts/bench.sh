@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The benchmark, in one command: fills working folders (a new user's, and one
+# with every file at the capacities the program allows) and prints Markdown
+# tables: start-up and exit, per page the frame times, instructions and
+# allocations headless, the largest save, and the program in a real window
+# under Xvfb as a user gets it (idle CPU, threads, CPU while interacting).
+#
+#   scripts/bench.sh                      builds this tree (Release, build-bench/) and measures it
+#   scripts/bench.sh NAME=BUILD_DIR ...   measures those builds side by side; each holds
+#                                         morvanth and morvanth_bench built from its own tree
+# Environment: BENCH_FRAMES (frames per page and kind, default 60), BENCH_CALLGRIND=0 skips
+# the instruction counts (valgrind), BENCH_WINDOW=0 skips the real window (xvfb, xdotool).
+# Speed is measured here, never in the tests.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+frames="${BENCH_FRAMES:-60}"
+grind_frames=3
+
+builds=()
+if [ $# -eq 0 ]; then
+  "$root/scripts/deps.sh"
+  cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DMORVANTH_TESTS=OFF \
+        -DMORVANTH_SANITIZE=OFF >/dev/null
+  cmake --build "$root/build-bench" --target morvanth morvanth_bench -j"$(nproc)" >/dev/null
+  builds=("this=$root/build-bench")
+else
+  builds=("$@")
+fi
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+c++ -O2 -shared -fPIC -o "$scratch/present_count.so" "$root/benchmarks/present_count.cpp" -ldl
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+# Folder DATA (default or full) for build NAME; normalised by one start first,
+# so every measured start is a repeat start, as a user's is.
+folder() {
+  local name="$1" data="$2" dir="$scratch/$1-$2" bin="$3"
+  if [ ! -d "$dir" ]; then
+    "$root/scripts/workdir.sh" "$dir" >/dev/null
+    [ "$data" = full ] && "$bin/morvanth_bench" fill "$dir"
+    "$bin/morvanth_bench" start "$dir" warm-up 1 >/dev/null
+  fi
+  echo "$dir"
+}
+
+echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores;" \
+     "$(uname -sr); load average $(cut -d' ' -f1-3 /proc/loadavg); $(date -u '+%F %H:%M UTC')"
+echo
+
+echo "### Start-up to the first frame and shutdown with every save, headless (median of 6 starts)"
+echo
+echo "| build / data | start-up | shutdown |"
+echo "|---|---|---|"
+for b in "${builds[@]}"; do
+  name="${b%%=*}" bin="${b#*=}"
+  for data in default full; do
+    "$bin/morvanth_bench" start "$(folder "$name" "$data" "$bin")" "$name / $data" 7
+  done
+done
+echo
+
+echo "### Frames, headless (median of $frames; mallocs per frame)"
+echo
+echo "| build / data | page | drawn | unchanged | switching pages | mallocs drawn: this program / libraries | mallocs unchanged: this program / libraries |"
+echo "|---|---|---|---|---|---|---|"
+saves=()
+for b in "${builds[@]}"; do
+  name="${b%%=*}" bin="${b#*=}"
+  for data in default full; do
+    "$bin/morvanth_bench" run "$(folder "$name" "$data" "$bin")" "$name / $data" "$frames" \
+      2>"$scratch/save.txt"
+    [ "$data" = full ] && saves+=("$(grep '^|' "$scratch/save.txt")")
+  done
+done
+echo
+
+echo "### Largest save, headless (50 saves that change the file)"
+echo
+echo "| build / data | file | time |"
+echo "|---|---|---|"
+for s in "${saves[@]}"; do echo "$s"; done
+echo
+
+if [ "${BENCH_CALLGRIND:-1}" != 0 ] && command -v valgrind >/dev/null; then
+  echo "### Instructions per frame, headless (callgrind, millions)"
+  echo
+  echo "| build / data | page | drawn | unchanged | switching pages |"
+  echo "|---|---|---|---|---|"
+  for b in "${builds[@]}"; do
+    name="${b%%=*}" bin="${b#*=}"
+    for data in default full; do
+      out="$scratch/grind-$name-$data"
+      mkdir -p "$out"
+      dir="$(folder "$name" "$data" "$bin")"
+      valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/cg.%p" \
+        "$bin/morvanth_bench" run "$dir" x "$grind_frames" >/dev/null 2>&1 || true
+      # One dump per page and kind: "desc: Trigger: Client Request: Stats|drawn", "summary: IR".
+      for f in $(ls -v "$out"/cg.*.*); do           # in the order they were dumped
+        awk '/^desc: Trigger: Client Request: / { sub(/^desc: Trigger: Client Request: /, ""); key = $0 }
+             /^summary: / { print key "|" $2 }' "$f"
+      done | awk -F'|' -v label="$name / $data" -v n="$grind_frames" '
+        { if (!($1 in seen)) { seen[$1] = 1; order[++pages] = $1 } ir[$1, $2] = $3 / n / 1e6 }
+        END { for (i = 1; i <= pages; i++) { p = order[i]
+                printf "| %s | %s | %.2f | %.3f | %.2f |\n", label, p, ir[p, "drawn"], ir[p, "unchanged"], ir[p, "switching"] } }'
+    done
+  done
+  echo
+fi
+
+if [ "${BENCH_WINDOW:-1}" != 0 ] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  echo "### Real window under Xvfb, default renderer and settings"
+  echo
+  "$root/scripts/bench_window.sh" --header
+  for b in "${builds[@]}"; do
+    name="${b%%=*}" bin="${b#*=}"
+    for data in default full; do
+      unset SDL_VIDEODRIVER
+      "$root/scripts/bench_window.sh" "$scratch/present_count.so" "$bin/morvanth" \
+        "$(folder "$name" "$data" "$bin")" "$name / $data" || true
+      export SDL_VIDEODRIVER=dummy
+    done
+  done
+  echo
+fi
