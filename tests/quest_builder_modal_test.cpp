@@ -1,4 +1,5 @@
 // The quest builder modal and its overlays through the real shell, headless.
+#include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -1322,7 +1323,7 @@ TEST_F(BuilderModalTest, AnUnwritableRegionFileRefusesRegionsAndLocations)
     WriteFile("quests/regions.txt", testRegions);
     OpenBuilder();
     const std::string regions = ReadFile("quests/regions.txt");
-    ASSERT_EQ(mkdir("quests/regions.txt.tmp", 0755), 0);
+    FileFaultSet(FAULT_OPEN, "quests/regions.txt", EACCES);
     ClickRect(LOC_PICK);
     ClickRect(L_NEXT);
     ASSERT_EQ(qb_locFilter, 0);
@@ -1348,7 +1349,7 @@ TEST_F(BuilderModalTest, AnUnwritableRegionFileRefusesRegionsAndLocations)
     EXPECT_EQ(qb_newRegionLocationCount, 1);
     EXPECT_EQ(ReadFile("quests/regions.txt"), regions);
 
-    rmdir("quests/regions.txt.tmp");
+    FileFaultClear();
     ClickRect(R_CREATE);
     EXPECT_EQ(Toast(), "Region created with 1 locations.");
     EXPECT_GE(WorldFindRegion("Mistvale"), 0);
