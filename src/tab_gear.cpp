@@ -288,8 +288,9 @@ void GearLoad(void)
     bool tooLong = false;
     while (ReadLineCapped(f, line, sizeof line, &tooLong)) {
         if (tooLong) continue;
+        DropCRs(line);  // a CR inside a line would end a text cut to its field and be lost on the next load
         size_t len = strlen(line);
-        while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
+        while (len > 0 && line[len - 1] == '\n') line[--len] = '\0';
         if (len == 0 || len > (size_t)GEAR_LINE_MAX || line[0] == '#') continue;
         LoadLine(line, &block);
     }
