@@ -28,14 +28,33 @@ void* operator new(size_t n)
 void operator delete(void* p) noexcept { free(p); }
 void operator delete(void* p, size_t) noexcept { free(p); }
 
+// A new working folder with the four data folders for one benchmark, made the
+// current folder; removed again at the end of the benchmark.
+struct Scratch {
+    benchmark::State& state;
+    char path[32] = "/tmp/morvanth_bench_XXXXXX";
+    bool ok = false;
+    explicit Scratch(benchmark::State& s) : state(s)
+    {
+        ok = mkdtemp(path) && chdir(path) == 0;
+        if (!ok) {
+            state.SkipWithError("no scratch folder");
+            return;
+        }
+        for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    }
+    ~Scratch()
+    {
+        if (!ok) return;
+        std::string cmd = std::string("rm -rf ") + path;
+        if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
+    }
+};
+
 static void BM_ShellFrame(benchmark::State& state)
 {
-    char tmpl[] = "/tmp/morvanth_bench_XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    Scratch scratch(state);
+    if (!scratch.ok) return;
     HeadlessEnable(1.0f / 60.0f);
     ShellInit();
     activeTab = (int)state.range(0);
@@ -45,8 +64,6 @@ static void BM_ShellFrame(benchmark::State& state)
     state.counters["new/frame"] = benchmark::Counter(
         (double)(allocations.load() - before), benchmark::Counter::kAvgIterations);
     ShellShutdown();
-    std::string cmd = std::string("rm -rf ") + tmpl;
-    if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
 }
 BENCHMARK(BM_ShellFrame)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
@@ -54,12 +71,8 @@ BENCHMARK(BM_ShellFrame)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 // (320 gear names, 2048 generator items), with and without a search.
 static void BM_ItemPickerCandidates(benchmark::State& state)
 {
-    char tmpl[] = "/tmp/morvanth_bench_XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    Scratch scratch(state);
+    if (!scratch.ok) return;
     FILE* f = fopen("saves/gear_save.txt", "w");
     FILE* g = fopen("quests/items.txt", "w");
     if (!f || !g) {
@@ -79,8 +92,6 @@ static void BM_ItemPickerCandidates(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(ItemPickerCandidates(search));
     state.counters["new/frame"] = benchmark::Counter(
         (double)(allocations.load() - before), benchmark::Counter::kAvgIterations);
-    std::string cmd = std::string("rm -rf ") + tmpl;
-    if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
 }
 BENCHMARK(BM_ItemPickerCandidates)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -88,12 +99,8 @@ BENCHMARK(BM_ItemPickerCandidates)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond
 // enhancements feed the stat layers. Arguments: sort mode, filter and sort only.
 static void BM_GearDatabaseFrame(benchmark::State& state)
 {
-    char tmpl[] = "/tmp/morvanth_bench_XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    Scratch scratch(state);
+    if (!scratch.ok) return;
     std::string file = "# Morvanth Gear & Enhancements\n\n";
     for (int i = 0; i < GEAR_ITEM_CAP; i++)
         file += "ITEM\nname=Item " + std::to_string((i * 7919) % 1000) + "\ntype=" + std::to_string(i % 23) +
@@ -125,8 +132,6 @@ static void BM_GearDatabaseFrame(benchmark::State& state)
         (double)(allocations.load() - before), benchmark::Counter::kAvgIterations);
     gear_view = 0;
     ShellShutdown();
-    std::string cmd = std::string("rm -rf ") + tmpl;
-    if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
 }
 BENCHMARK(BM_GearDatabaseFrame)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
@@ -135,12 +140,8 @@ BENCHMARK(BM_GearDatabaseFrame)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::
 
 static void BM_GraphFrame(benchmark::State& state)
 {
-    char tmpl[] = "/tmp/morvanth_bench_XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    Scratch scratch(state);
+    if (!scratch.ok) return;
     FILE* c = fopen("saves/chain_quests.txt", "w");
     FILE* t = fopen("saves/tree_quests.txt", "w");
     if (!c || !t) {
@@ -186,8 +187,6 @@ static void BM_GraphFrame(benchmark::State& state)
         (double)(allocations.load() - before), benchmark::Counter::kAvgIterations);
     chainView = treeView = -1;
     ShellShutdown();
-    std::string cmd = std::string("rm -rf ") + tmpl;
-    if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
 }
 BENCHMARK(BM_GraphFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
@@ -196,12 +195,8 @@ BENCHMARK(BM_GraphFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 // picker over every region with a search (2).
 static void BM_BuilderFrame(benchmark::State& state)
 {
-    char tmpl[] = "/tmp/morvanth_bench_XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
-    for (const char* d : {"saves", "levels", "quests", "data"}) mkdir(d, 0755);
+    Scratch scratch(state);
+    if (!scratch.ok) return;
     FILE* l = fopen("quests/locations.txt", "w");
     FILE* n = fopen("quests/npc_names.txt", "w");
     if (!l || !n) {
@@ -237,8 +232,6 @@ static void BM_BuilderFrame(benchmark::State& state)
         (double)(allocations.load() - before), benchmark::Counter::kAvgIterations);
     quest_create = false;
     ShellShutdown();
-    std::string cmd = std::string("rm -rf ") + tmpl;
-    if (system(cmd.c_str()) != 0) state.SkipWithError("cleanup failed");
 }
 BENCHMARK(BM_BuilderFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
