@@ -31,43 +31,8 @@ const char* const kReadFiles[] = {
     "quests/mining_items.txt", "quests/npc_names.txt",
 };
 
-class StartupTest : public TempDirTest {
+class StartupTest : public ProgramTest {
 protected:
-    pid_t Launch()
-    {
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            FILE* log = freopen("../startup.log", "w", stdout);
-            (void)log;
-            execl(MORVANTH_BINARY, "morvanth", (char*)nullptr);
-            _exit(127);
-        }
-        return pid;
-    }
-    bool WaitUntilReady(pid_t pid, int seconds)
-    {
-        for (int i = 0; i < seconds * 100; i++) {
-            if (ReadFile("../startup.log").find("window ready") != std::string::npos) return true;
-            if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
-            usleep(10000);
-        }
-        return false;
-    }
-    // Exit status, 128 + signal when killed, -1 when it did not end in time.
-    int WaitFor(pid_t pid, int seconds)
-    {
-        for (int i = 0; i < seconds * 100; i++) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            usleep(10000);
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
     // The program works in run/ so that its log stays outside the four folders.
     void SetUp() override
     {
@@ -111,12 +76,12 @@ protected:
 TEST_F(StartupTest, FifosInThePlaceOfEveryFileDoNotHangStartUp)
 {
     for (const char* path : kReadFiles) ASSERT_EQ(mkfifo(path, 0644), 0) << path;
-    pid_t pid = Launch();
+    pid_t pid = Launch("../startup.log");
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitUntilReady(pid, 30));
     usleep(500000);
     kill(pid, SIGTERM);
-    EXPECT_EQ(WaitFor(pid, 30), 0) << ReadFile("../startup.log");
+    EXPECT_EQ(WaitFor(pid, 30), 0) << Log();
     for (const char* path : kReadFiles) {
         struct stat st;
         ASSERT_EQ(lstat(path, &st), 0) << path;
@@ -129,7 +94,7 @@ TEST_F(StartupTest, FifosInThePlaceOfEveryFileDoNotHangStartUp)
 // may end the program; after it, the normal shutdown saves everything.
 TEST_F(StartupTest, SigtermAtAnyMomentOfStartUpLeavesWholeFilesOrNone)
 {
-    pid_t pid = Launch();
+    pid_t pid = Launch("../startup.log");
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitUntilReady(pid, 30));
     usleep(1500000);
@@ -141,7 +106,7 @@ TEST_F(StartupTest, SigtermAtAnyMomentOfStartUpLeavesWholeFilesOrNone)
     int clean = 0, early = 0;
     for (int delayUs : {0, 1000, 3000, 8000, 15000, 30000, 60000, 120000, 250000, 500000}) {
         Fresh();
-        pid = Launch();
+        pid = Launch("../startup.log");
         ASSERT_GT(pid, 0);
         usleep((useconds_t)delayUs);
         kill(pid, SIGTERM);
@@ -167,7 +132,7 @@ TEST_F(StartupTest, StaleTemporaryFilesOfAKilledRunAreGoneAfterStartUp)
     WriteFile("saves/player_stats.txt.Ab12Cd.tmp", "7 1");  // a save cut by a kill
     WriteFile("quests/mobs.txt.zz99ZZ.tmp", "Wol");
     WriteFile("data/notes.tmp", "the user's own");
-    pid_t pid = Launch();
+    pid_t pid = Launch("../startup.log");
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(WaitUntilReady(pid, 30));
     usleep(1500000);
@@ -177,7 +142,7 @@ TEST_F(StartupTest, StaleTemporaryFilesOfAKilledRunAreGoneAfterStartUp)
     EXPECT_FALSE(Exists("quests/mobs.txt.zz99ZZ.tmp"));
     EXPECT_TRUE(Exists("data/notes.tmp"));
     EXPECT_EQ(ReadFile("saves/player_stats.txt").substr(0, 2), "7 ");
-    EXPECT_NE(ReadFile("../startup.log").find("FILES: removed saves/player_stats.txt.Ab12Cd.tmp"), std::string::npos);
+    EXPECT_NE(Log().find("FILES: removed saves/player_stats.txt.Ab12Cd.tmp"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <fstream>
@@ -188,4 +190,42 @@ void ShellTest::Picture(const std::string& name) const
     if (!folder || !*folder) return;
     std::string path = std::string(folder) + "/" + name + ".png";
     EXPECT_TRUE(HeadlessSavePNG(ShellCanvas(), path.c_str())) << path;
+}
+
+pid_t ProgramTest::Launch(const std::string& logPath)
+{
+    log = logPath;
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        FILE* out = freopen(logPath.c_str(), "w", stdout);
+        (void)out;
+        execl(MORVANTH_BINARY, "morvanth", (char*)nullptr);
+        _exit(127);
+    }
+    return pid;
+}
+
+bool ProgramTest::WaitUntilReady(pid_t pid, int seconds)
+{
+    for (int i = 0; i < seconds * 100; i++) {
+        if (Log().find("window ready") != std::string::npos) return true;
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
+        usleep(10000);
+    }
+    return false;
+}
+
+int ProgramTest::WaitFor(pid_t pid, int seconds)
+{
+    for (int i = 0; i < seconds * 100; i++) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
 }

@@ -32,6 +32,17 @@ private:
     std::string oldDir;
 };
 
+// Runs the real program in the test's folder as a child process, headless,
+// its standard output in log (a path from that folder).
+class ProgramTest : public TempDirTest {
+protected:
+    pid_t Launch(const std::string& logPath);
+    bool WaitUntilReady(pid_t pid, int seconds);     // signal handlers are in once the window is ready
+    int WaitFor(pid_t pid, int seconds);             // exit status, 128 + signal, -1 when killed after the limit
+    std::string Log() const { return ReadFile(log.c_str()); }
+    std::string log;
+};
+
 // Drives the real shell headless. Start() runs the start-up, Frame() one frame.
 // Input set before a frame is seen in that frame.
 class ShellTest : public TempDirTest {
