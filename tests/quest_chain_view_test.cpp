@@ -441,6 +441,51 @@ protected:
     }
 };
 
+// Names at their full length stay clear of the controls beside them: the list's
+// ">", the graph's "< Back", a staged step's "Remove"; the name box shows its end.
+TEST_F(ChainFormTest, LongNamesStayClearOfTheirButtons)
+{
+    const std::string longName(63, 'W');
+    Open(ChainBlock(longName.c_str(), "S"));
+    auto drawnFrom = [&](const std::string& start) -> const DrawRecord* {
+        const DrawRecord* r = HeadlessDrawRecords();
+        for (int i = HeadlessDrawCount() - 1; i >= 0; i--)
+            if (r[i].kind == DRAW_TEXT && std::string(r[i].text).rfind(start, 0) == 0) return &r[i];
+        return nullptr;
+    };
+    const DrawRecord* row = drawnFrom("WWW");
+    ASSERT_NE(row, nullptr);
+    EXPECT_LE(row->rect.x + MeasureText(row->text, 16), 200 + 632) << "clear of the list's >";
+    ASSERT_TRUE(ClickText(">"));
+    ASSERT_EQ(chainView, 0);
+    Frame();
+    const DrawRecord* heading = drawnFrom("WWW");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_LE(heading->rect.x + MeasureText(heading->text, 20), 200 + 572) << "clear of < Back";
+
+    chainView = -1;
+    Frame();
+    ASSERT_TRUE(ClickText("+ New Chain"));
+    Frame(12);
+    TypeField("Step Name", longName.c_str());
+    ASSERT_TRUE(ClickText("+ Add Step to Chain"));
+    Frame();
+    const DrawRecord* staged = drawnFrom("1. WWW");
+    ASSERT_NE(staged, nullptr);
+    EXPECT_LE(staged->rect.x + MeasureText(staged->text, 13), 662) << "clear of Remove";
+
+    Click(400, 73);  // the chain name box
+    for (int i = 0; i < 4; i++) {
+        Type("NNNNNNNNNNNNNNN");  // at most 16 characters a frame
+        Frame();
+    }
+    Type("end");
+    Frame();
+    const DrawRecord* box = drawnFrom("NNN");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::string(box->text).substr(std::string(box->text).size() - 3), "end") << "the box shows the end, where the caret is";
+}
+
 TEST_F(ChainFormTest, StagingThreeStepsFromLevelFive)
 {
     OpenForm();

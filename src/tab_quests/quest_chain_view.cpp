@@ -95,7 +95,9 @@ int DrawRecordList(int x, int y, float* scroll, int count, RecordRow (*rowAt)(in
         DrawRectangleRounded(r, 0.06f, 4, fill);
         DrawRectangleRoundedLinesEx(r, 0.06f, 4, 1.0f, border);
         DrawRectangle(x, (int)rowY, 4, 50, bar);
-        DrawText(row.name, x + 18, (int)rowY + 8, 16, title);
+        char name[STEP_NAME_CAP];
+        FitText(name, sizeof name, row.name, STEP_NAME_CAP - 1, 632 - 18 - 10, 16);  // clear of the ">"
+        DrawText(name, x + 18, (int)rowY + 8, 16, title);
         DrawText(TextFormat(st->progress, row.done, row.total), x + 18, (int)rowY + 28, 12, Q_TDIM);
         DrawText(">", x + 632, (int)rowY + 14, 20, hov ? C_GOLD_L : C_MUTED);
         if (hov && UiMousePressed()) clicked = k;
@@ -313,7 +315,9 @@ void DrawChainGraphView(int x, int top)
     }
     Chain* c = &chains[chainView];
     const int n = ClampInt(c->nodeCount, 0, CHAIN_NODE_MAX);
-    DrawText(c->name, x, top, 20, C_GOLD_L);
+    char heading[STEP_NAME_CAP];
+    FitText(heading, sizeof heading, c->name, STEP_NAME_CAP - 1, 572 - 10, 20);  // clear of "< Back"
+    DrawText(heading, x, top, 20, C_GOLD_L);
     if (SmallBtn(Rectangle{(float)(x + 572), (float)(top - 2), 88, 26}, "< Back", C_PANEL3, C_MUTED)) {
         chainView = -1;
         LeaveGraphState();
@@ -529,7 +533,10 @@ static void DrawStagedList(bool live)
         if (!ScrollRowVisible(rowY, 26.0f)) continue;
         Rectangle row = {178, rowY, 544, 26};
         DrawRectangleRounded(row, 0.12f, 6, k % 2 == 0 ? C_PANEL2 : C_PANEL);
-        DrawText(TextFormat("%d. %s", k + 1, staged[k].name), 186, (int)rowY + 5, 13, C_TEXT);
+        char line[STEP_NAME_CAP + 8];
+        FitText(line, sizeof line, TextFormat("%d. %s", k + 1, staged[k].name), (int)sizeof line - 1, 662 - 186 - 8,
+                13);  // clear of "Remove"
+        DrawText(line, 186, (int)rowY + 5, 13, C_TEXT);
         if (FormButton(Rectangle{662, rowY + 2, 54, 22}, "Remove", NO_BASE, C_RED, live)) removed = k;
     }
     ScrollEnd();

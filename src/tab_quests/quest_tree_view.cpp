@@ -365,7 +365,9 @@ void DrawTreeGraphView(int x, int top)
     }
     Tree* t = &trees[treeView];
     const int n = ClampInt(t->nodeCount, 0, TREE_NODE_MAX);
-    DrawText(t->name, x, top, 20, C_GOLD_L);
+    char heading[STEP_NAME_CAP];
+    FitText(heading, sizeof heading, t->name, STEP_NAME_CAP - 1, 572 - 10, 20);  // clear of "< Back"
+    DrawText(heading, x, top, 20, C_GOLD_L);
     if (SmallBtn(Rectangle{(float)(x + 572), (float)(top - 2), 88, 26}, "< Back", C_PANEL3, C_MUTED)) {
         treeView = -1;
         treeHover = -1;
