@@ -178,11 +178,20 @@ static void DrawNameBlock(void)
     }
     const char* shown = (!typing && character_name[0] == '\0') ? DEFAULT_NAME : character_name;
     Color color = (playerEdit && !typing) ? NAME_DIM : C_GOLD_L;
+    // Shown whole while typed; otherwise cut clear of the LEVEL badge at x 200.
+    char fitted[sizeof character_name];
+    if (!typing) {
+        FitText(fitted, sizeof fitted, shown, (int)sizeof fitted - 1, 200 - 22 - 8, 28);
+        shown = fitted;
+    }
     DrawText(shown, 22, 14, 28, color);
 
     const char* regName = RegisterPlayerName();
-    char subtitle[SUBTITLE_CAP];
-    snprintf(subtitle, sizeof subtitle, "\"%s\"", regName ? regName : "");
+    char regShown[SUBTITLE_CAP];
+    FitText(regShown, sizeof regShown, regName ? regName : "", (int)sizeof regShown - 1,
+            200 - 22 - 8 - MeasureText("\"\"", 14), 14);
+    char subtitle[SUBTITLE_CAP + 2];
+    snprintf(subtitle, sizeof subtitle, "\"%s\"", regShown);
     DrawText(subtitle, 22, 46, 14, C_MUTED);
 }
 

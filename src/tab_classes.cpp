@@ -233,7 +233,9 @@ static void DrawClassList(int x, int y)
             DrawRectangleRounded(row, 0.08f, 8, hovered ? C_PANEL2 : C_PANEL);
             DrawRectangleRoundedLinesEx(row, 0.08f, 8, 1.0f, C_BORDER);
         }
-        DrawText(cls->name, x + 12, (int)rowY + 7, 16, selected ? C_GOLD_L : C_TEXT);
+        char name[CLASS_NAME_CAP];
+        FitText(name, sizeof name, cls->name, CLASS_NAME_CAP - 1, 170 - 10 - 8, 16);  // inside its row
+        DrawText(name, x + 12, (int)rowY + 7, 16, selected ? C_GOLD_L : C_TEXT);
         DrawLevelBadge(x + 12, (int)rowY + 30, cls, "Lv %d/%d");
         if (hovered && !selected && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) clicked = i;
     }
@@ -305,7 +307,9 @@ static void DrawNameLine(const Detail& d, ClassRecord* cls)
             return;
         }
     }
-    DrawText(cls->name, d.cx, d.v, 28, C_GOLD_L);
+    char title[CLASS_NAME_CAP];
+    FitText(title, sizeof title, cls->name, CLASS_NAME_CAP - 1, 376 - 10, 28);  // clear of "Rename"
+    DrawText(title, d.cx, d.v, 28, C_GOLD_L);
     if (SmallBtn(Rectangle{(float)(d.cx + 376), (float)(d.v + 4), 80.0f, 28.0f}, "Rename", C_PANEL3, C_MUTED)) {
         CommitReqEdit(cls);
         screen.tbDistXP.active = false;

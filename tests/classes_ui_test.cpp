@@ -87,6 +87,45 @@ TEST_F(ClassesPageTest, AddClassThroughTheModal)
     EXPECT_TRUE(Shows("e.g.  Warrior,  Mage,  Ranger ..."));
 }
 
+// Names at their full length are cut where they are drawn: a class name inside
+// its 170-pixel row and clear of "Rename", the character and register names
+// clear of the LEVEL badge at x 200. The files keep them whole.
+TEST_F(ClassesPageTest, LongNamesAreCutWhereTheyAreDrawn)
+{
+    const std::string cls(63, 'W');
+    WriteFile("saves/character_name.txt", std::string(47, 'M') + "\n");
+    WriteFile("saves/register.txt", "# Morvanth Register\nname=" + std::string(47, 'R') + "\n");
+    Open("CLASS_COUNT 1\nCLASS " + cls + "|10|0\n");
+    const DrawRecord* row = nullptr;
+    for (int i = 0; i < HeadlessDrawCount(); i++)
+        if (HeadlessDrawRecords()[i].kind == DRAW_TEXT && HeadlessDrawRecords()[i].text[0] == 'W')
+            row = &HeadlessDrawRecords()[i];
+    ASSERT_NE(row, nullptr);
+    Click(row->rect.x + 20, row->rect.y + 8);  // select the class
+    Frame();
+    struct Want { char first; int size; int right; const char* what; } wants[] = {
+        {'W', 16, 200 + 2 + 170, "class row"},
+        {'W', 28, 0, "class title"},
+        {'M', 28, 200, "character name"},
+        {'"', 14, 200, "register name"},
+    };
+    const DrawRecord* r = HeadlessDrawRecords();
+    for (const Want& w : wants) {
+        const DrawRecord* found = nullptr;
+        for (int i = 0; i < HeadlessDrawCount(); i++)
+            if (r[i].kind == DRAW_TEXT && r[i].text[0] == w.first && r[i].fontSize == w.size) found = &r[i];
+        ASSERT_NE(found, nullptr) << w.what;
+        int right = w.right;
+        if (right == 0) {  // the title ends before the Rename button
+            const DrawRecord* rename = FindText("Rename");
+            ASSERT_NE(rename, nullptr);
+            right = (int)rename->rect.x - 8;
+        }
+        EXPECT_LE(found->rect.x + MeasureText(found->text, w.size), right) << w.what;
+    }
+    EXPECT_NE(ReadFile("saves/rpg_save.dat").find(cls), std::string::npos) << "the file keeps the whole name";
+}
+
 TEST_F(ClassesPageTest, ModalRefusesBadNamesAndStaysOpen)
 {
     const std::string existing(63, 'a');
