@@ -180,6 +180,64 @@ TEST_F(QuestWidgetTest, ButtonBrightensWhenHoveredAndBadgeJoinsLabelAndValue)
     }
 }
 
+// A click gives a field focus; it takes keys only while focused and typing is allowed.
+TEST_F(QuestWidgetTest, FocusFieldTakesFocusByClickAndKeysOnlyWhileAllowed)
+{
+    const Rectangle a = {100, 100, 200, 32}, b = {100, 200, 200, 32};
+    char bufA[16] = "", bufB[16] = "";
+    int focus = 0;
+    auto frame = [&](bool typing, const char* typed) {
+        for (const char* p = typed; *p; p++) HeadlessTypeChar((unsigned char)*p);
+        Frame([&] {
+            QFocusField(a, "A", bufA, sizeof bufA, false, 0, &focus, typing, 1.0f / 60.0f);
+            QFocusField(b, "B", bufB, sizeof bufB, true, 1, &focus, typing, 1.0f / 60.0f);
+        });
+    };
+    frame(true, "ab");
+    EXPECT_STREQ(bufA, "ab");
+    HeadlessSetMouse(150, 210);
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);
+    frame(true, "");
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
+    EXPECT_EQ(focus, 1);
+    frame(true, "x7");
+    EXPECT_STREQ(bufB, "7") << "digits only";
+    frame(false, "8");
+    EXPECT_STREQ(bufB, "7") << "no typing while another layer has the keys";
+    EXPECT_STREQ(bufA, "ab");
+}
+
+// The level row steps by one inside 0..100 and says when a button was pressed,
+// also at a bound (the caller then replaces the rewards); a dead button takes no click.
+TEST_F(QuestWidgetTest, LevelRowClampsAndFormButtonNeedsLife)
+{
+    struct Case { int start; float x; int want; } cases[] = {
+        {5, 110, 4}, {5, 142, 6}, {0, 110, 0}, {100, 142, 100},
+    };
+    for (const Case& c : cases) {
+        int level = c.start;
+        bool pressed = false;
+        HeadlessSetMouse(c.x, 212);
+        HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);
+        Frame([&] { pressed = QLevelRow(100, 180, 200, 170, &level); });
+        HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
+        Frame([] {});
+        EXPECT_TRUE(pressed) << c.start << " at " << c.x;
+        EXPECT_EQ(level, c.want) << c.start << " at " << c.x;
+    }
+    const Rectangle r = {300, 300, 100, 36};
+    HeadlessSetMouse(350, 318);
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);
+    bool dead = true, live = false;
+    Frame([&] {
+        dead = QFormButton(r, "Create", Color{20, 45, 20, 255}, C_GREEN, false);
+        live = QFormButton(r, "Create", Color{20, 45, 20, 255}, C_GREEN, true);
+    });
+    HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
+    EXPECT_FALSE(dead);
+    EXPECT_TRUE(live);
+}
+
 TEST(QuestTextTest, DifficultyColoursAndCaseInsensitiveTests)
 {
     const Color want[] = {C_GREEN_L, C_BLUE_L, Q_CP, C_RED_L, Q_GPALE, Q_GPALE, Q_GPALE};

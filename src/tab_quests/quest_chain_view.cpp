@@ -391,40 +391,6 @@ void DrawChainQuestsBody(int x, int y, float)
 
 static int FieldValue(const char* text) { return ParseIntOr(text, 0, INT_MAX, 0); }
 
-// A field that takes focus on a click and keystrokes while focused.
-static void FormField(Rectangle r, const char* label, char* buf, int cap, bool digits, int index, int* focus,
-                      bool typing, float dt)
-{
-    if (UiClicked(r)) *focus = index;
-    bool focused = *focus == index;
-    if (focused && typing) TypeInto(buf, cap, digits, dt);
-    QInputBox(r, label, buf, focused && typing);
-}
-
-// "LEVEL", "-" / "+" and "Lv %d"; true when a button was pressed.
-static bool LevelRow(int x, int labelY, int buttonY, int lvX, int* level)
-{
-    DrawText("LEVEL", x, labelY, 12, Q_TDIM);
-    bool pressed = false;
-    if (SmallBtn(Rectangle{(float)x, (float)buttonY, 28, 24}, "-", C_PANEL3, C_TEXT)) {
-        *level = ClampInt(*level - 1, 0, STEP_LEVEL_MAX);
-        pressed = true;
-    }
-    if (SmallBtn(Rectangle{(float)(x + 32), (float)buttonY, 28, 24}, "+", C_PANEL3, C_TEXT)) {
-        *level = ClampInt(*level + 1, 0, STEP_LEVEL_MAX);
-        pressed = true;
-    }
-    DrawText(TextFormat("Lv %d", *level), lvX, buttonY + 4, 14, C_GOLD_L);
-    return pressed;
-}
-
-static bool FormButton(Rectangle r, const char* label, Color base, Color border, bool live)
-{
-    bool hov = live && UiHover(r);
-    QButton(r, label, base, border, hov);
-    return hov && UiMousePressed();
-}
-
 // ---- Create-chain form ----
 
 void ResetChainCreateBuffers()
@@ -537,7 +503,7 @@ static void DrawStagedList(bool live)
         FitText(line, sizeof line, TextFormat("%d. %s", k + 1, staged[k].name), (int)sizeof line - 1, 662 - 186 - 8,
                 13);  // clear of "Remove"
         DrawText(line, 186, (int)rowY + 5, 13, C_TEXT);
-        if (FormButton(Rectangle{662, rowY + 2, 54, 22}, "Remove", NO_BASE, C_RED, live)) removed = k;
+        if (QFormButton(Rectangle{662, rowY + 2, 54, 22}, "Remove", NO_BASE, C_RED, live)) removed = k;
     }
     ScrollEnd();
     ScrollThumb(view, stagedScroll, 28.0f * (float)stagedCount, C_BORDER);
@@ -578,19 +544,19 @@ static void DrawCreateChainForm(float dt)
         ccs_focus = (ccs_focus + 1) % 4;
     }
     bool typing = !tbChainName.active;
-    FormField(Rectangle{178, 114, 544, 32}, "Step Name", ccs_name, STEP_NAME_CAP, false, 0, &ccs_focus, typing, dt);
-    FormField(Rectangle{178, 170, 544, 40}, "Description", ccs_desc, STEP_DESC_CAP, false, 1, &ccs_focus, typing, dt);
-    if (LevelRow(178, 218, 234, 248, &ccs_level)) SetRewardText(ccs_level, ccs_cp, ccs_xp);
-    FormField(Rectangle{178, 282, 266, 32}, "CP Reward", ccs_cp, 16, true, 2, &ccs_focus, typing, dt);
-    FormField(Rectangle{456, 282, 266, 32}, "XP Reward", ccs_xp, 16, true, 3, &ccs_focus, typing, dt);
+    QFocusField(Rectangle{178, 114, 544, 32}, "Step Name", ccs_name, STEP_NAME_CAP, false, 0, &ccs_focus, typing, dt);
+    QFocusField(Rectangle{178, 170, 544, 40}, "Description", ccs_desc, STEP_DESC_CAP, false, 1, &ccs_focus, typing, dt);
+    if (QLevelRow(178, 218, 234, 248, &ccs_level)) SetRewardText(ccs_level, ccs_cp, ccs_xp);
+    QFocusField(Rectangle{178, 282, 266, 32}, "CP Reward", ccs_cp, 16, true, 2, &ccs_focus, typing, dt);
+    QFocusField(Rectangle{456, 282, 266, 32}, "XP Reward", ccs_xp, 16, true, 3, &ccs_focus, typing, dt);
 
     int y = DrawOneItemReward(178, 322, 544, ccs_ritems, &ccs_itemAmt, !picker);
-    if (FormButton(Rectangle{178, (float)(y + 4), 544, 32}, "+ Add Step to Chain", OK_BASE, C_GREEN_L, !picker))
+    if (QFormButton(Rectangle{178, (float)(y + 4), 544, 32}, "+ Add Step to Chain", OK_BASE, C_GREEN_L, !picker))
         StageStep();
     DrawText(TextFormat("Steps: %d", stagedCount), 178, y + 40, 12, stagedCount == 0 ? C_MUTED : C_GREEN_L);
     DrawStagedList(!picker);
-    bool create = FormButton(Rectangle{178, 554, 266, 38}, "Create Chain", OK_BASE, C_GREEN, !picker);
-    bool cancel = FormButton(Rectangle{456, 554, 266, 38}, "Cancel", NO_BASE, C_RED, !picker);
+    bool create = QFormButton(Rectangle{178, 554, 266, 38}, "Create Chain", OK_BASE, C_GREEN, !picker);
+    bool cancel = QFormButton(Rectangle{456, 554, 266, 38}, "Cancel", NO_BASE, C_RED, !picker);
     UiPopLock();
     ModalEnd();
     if (cancel) {
@@ -694,16 +660,16 @@ static void DrawAddStepForm(float dt)
     }
     const int P = t + 72 + 17 * count;
     if (UiKeyPressed(KEY_TAB)) an_focus = (an_focus + 1) % 4;
-    FormField(Rectangle{216, (float)(P + 24), 468, 32}, "Quest Name", an_name, STEP_NAME_CAP, false, 0, &an_focus,
+    QFocusField(Rectangle{216, (float)(P + 24), 468, 32}, "Quest Name", an_name, STEP_NAME_CAP, false, 0, &an_focus,
               true, dt);
-    FormField(Rectangle{216, (float)(P + 88), 468, 44}, "Description", an_desc, STEP_DESC_CAP, false, 1, &an_focus,
+    QFocusField(Rectangle{216, (float)(P + 88), 468, 44}, "Description", an_desc, STEP_DESC_CAP, false, 1, &an_focus,
               true, dt);
-    if (LevelRow(216, P + 148, P + 164, 286, &an_level)) SetRewardText(an_level, an_cp, an_xp);
-    FormField(Rectangle{216, (float)(P + 212), 228, 32}, "CP Reward", an_cp, 16, true, 2, &an_focus, true, dt);
-    FormField(Rectangle{456, (float)(P + 212), 228, 32}, "XP Reward", an_xp, 16, true, 3, &an_focus, true, dt);
+    if (QLevelRow(216, P + 148, P + 164, 286, &an_level)) SetRewardText(an_level, an_cp, an_xp);
+    QFocusField(Rectangle{216, (float)(P + 212), 228, 32}, "CP Reward", an_cp, 16, true, 2, &an_focus, true, dt);
+    QFocusField(Rectangle{456, (float)(P + 212), 228, 32}, "XP Reward", an_xp, 16, true, 3, &an_focus, true, dt);
     int y = DrawOneItemReward(216, P + 250, 468, an_ritems, &an_itemAmt, live);
-    bool create = FormButton(Rectangle{216, (float)(y + 8), 228, 36}, "Create", OK_BASE, C_GREEN, live);
-    bool cancel = FormButton(Rectangle{456, (float)(y + 8), 228, 36}, "Cancel", NO_BASE, C_RED, live);
+    bool create = QFormButton(Rectangle{216, (float)(y + 8), 228, 36}, "Create", OK_BASE, C_GREEN, live);
+    bool cancel = QFormButton(Rectangle{456, (float)(y + 8), 228, 36}, "Cancel", NO_BASE, C_RED, live);
     UiPopLock();
     ModalEnd();
     if (cancel) CloseAddForm();

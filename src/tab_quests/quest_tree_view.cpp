@@ -421,38 +421,6 @@ void DrawTreeQuestsBody(int x, int y, float)
 
 static int FieldValue(const char* text) { return ParseIntOr(text, 0, INT_MAX, 0); }
 
-static void FormField(Rectangle r, const char* label, char* buf, int cap, bool digits, int index, bool typing,
-                      float dt)
-{
-    if (UiClicked(r)) tn_focus = index;
-    bool focused = tn_focus == index && typing;
-    if (focused) TypeInto(buf, cap, digits, dt);
-    QInputBox(r, label, buf, focused);
-}
-
-static void LevelRow(int x, int labelY, int buttonY)
-{
-    DrawText("LEVEL", x, labelY, 12, Q_TDIM);
-    bool pressed = false;
-    if (SmallBtn(Rectangle{(float)x, (float)buttonY, 28, 24}, "-", C_PANEL3, C_TEXT)) {
-        tn_level = ClampInt(tn_level - 1, 0, STEP_LEVEL_MAX);
-        pressed = true;
-    }
-    if (SmallBtn(Rectangle{(float)(x + 32), (float)buttonY, 28, 24}, "+", C_PANEL3, C_TEXT)) {
-        tn_level = ClampInt(tn_level + 1, 0, STEP_LEVEL_MAX);
-        pressed = true;
-    }
-    if (pressed) SetRewardText(DifficultyForLevel(tn_level), tn_level);
-    DrawText(TextFormat("Lv %d", tn_level), x + 70, buttonY + 4, 14, C_GOLD_L);
-}
-
-static bool FormButton(Rectangle r, const char* label, Color base, Color border, bool live)
-{
-    bool hov = live && UiHover(r);
-    QButton(r, label, base, border, hov);
-    return hov && UiMousePressed();
-}
-
 static const ModalStyle TREE_FORM_STYLE = {
     Q_OVERLAY, 0.07f, 8, Color{14, 11, 30, 255}, C_GOLD, 1.5f,
     0.0f, Color{0, 0, 0, 0},
@@ -522,14 +490,14 @@ static void DrawCreateTreeForm(float dt)
     TBoxTick(&tbTreeName, nameBox);
     TBoxDraw(&tbTreeName, nameBox, "Tree name  -  e.g.  The Nine-Bell Oath");
     bool typing = !tbTreeName.active;
-    FormField(Rectangle{218, 228, 464, 32}, "Root quest", tn_name, STEP_NAME_CAP, false, 0, typing, dt);
-    FormField(Rectangle{218, 286, 464, 44}, "Description", tn_desc, STEP_DESC_CAP, false, 1, typing, dt);
-    LevelRow(218, 338, 354);
-    FormField(Rectangle{218, 404, 226, 32}, "CP Reward", tn_cp, 16, true, 2, typing, dt);
-    FormField(Rectangle{456, 404, 226, 32}, "XP Reward", tn_xp, 16, true, 3, typing, dt);
+    QFocusField(Rectangle{218, 228, 464, 32}, "Root quest", tn_name, STEP_NAME_CAP, false, 0, &tn_focus, typing, dt);
+    QFocusField(Rectangle{218, 286, 464, 44}, "Description", tn_desc, STEP_DESC_CAP, false, 1, &tn_focus, typing, dt);
+    if (QLevelRow(218, 338, 354, 288, &tn_level)) SetRewardText(DifficultyForLevel(tn_level), tn_level);
+    QFocusField(Rectangle{218, 404, 226, 32}, "CP Reward", tn_cp, 16, true, 2, &tn_focus, typing, dt);
+    QFocusField(Rectangle{456, 404, 226, 32}, "XP Reward", tn_xp, 16, true, 3, &tn_focus, typing, dt);
     int y = DrawOneItemReward(218, 442, 464, tn_ritems, &tn_itemAmt, !picker);
-    bool create = FormButton(Rectangle{218, (float)(y + 8), 226, 36}, "Create", OK_BASE, C_GREEN, !picker);
-    bool cancel = FormButton(Rectangle{456, (float)(y + 8), 226, 36}, "Cancel", NO_BASE, C_RED, !picker);
+    bool create = QFormButton(Rectangle{218, (float)(y + 8), 226, 36}, "Create", OK_BASE, C_GREEN, !picker);
+    bool cancel = QFormButton(Rectangle{456, (float)(y + 8), 226, 36}, "Cancel", NO_BASE, C_RED, !picker);
     UiPopLock();
     ModalEnd();
     if (cancel) CloseCreateForm();
@@ -591,14 +559,14 @@ static void DrawUnlockBranchForm(float dt)
     if (treeAddParent >= 0 && treeAddParent < t->nodeCount)
         DrawText(TextFormat("From: %s", t->nodes[treeAddParent].name), 218, 90, 13, C_MUTED);
     UiPushLock(itemPickerOpen);
-    FormField(Rectangle{216, 132, 468, 32}, "Quest Name", tn_name, STEP_NAME_CAP, false, 0, true, dt);
-    FormField(Rectangle{216, 190, 468, 40}, "Description", tn_desc, STEP_DESC_CAP, false, 1, true, dt);
-    LevelRow(216, 236, 252);
-    FormField(Rectangle{216, 300, 228, 32}, "CP Reward", tn_cp, 16, true, 2, true, dt);
-    FormField(Rectangle{456, 300, 228, 32}, "XP Reward", tn_xp, 16, true, 3, true, dt);
+    QFocusField(Rectangle{216, 132, 468, 32}, "Quest Name", tn_name, STEP_NAME_CAP, false, 0, &tn_focus, true, dt);
+    QFocusField(Rectangle{216, 190, 468, 40}, "Description", tn_desc, STEP_DESC_CAP, false, 1, &tn_focus, true, dt);
+    if (QLevelRow(216, 236, 252, 286, &tn_level)) SetRewardText(DifficultyForLevel(tn_level), tn_level);
+    QFocusField(Rectangle{216, 300, 228, 32}, "CP Reward", tn_cp, 16, true, 2, &tn_focus, true, dt);
+    QFocusField(Rectangle{456, 300, 228, 32}, "XP Reward", tn_xp, 16, true, 3, &tn_focus, true, dt);
     DrawOneItemReward(216, 338, 468, tn_ritems, &tn_itemAmt, live);
-    bool create = FormButton(Rectangle{216, 504, 228, 36}, "Create", OK_BASE, C_GREEN, live);
-    bool cancel = FormButton(Rectangle{456, 504, 228, 36}, "Cancel", NO_BASE, C_RED, live);
+    bool create = QFormButton(Rectangle{216, 504, 228, 36}, "Create", OK_BASE, C_GREEN, live);
+    bool cancel = QFormButton(Rectangle{456, 504, 228, 36}, "Cancel", NO_BASE, C_RED, live);
     UiPopLock();
     ModalEnd();
     if (cancel) CloseAddForm();

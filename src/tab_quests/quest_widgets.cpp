@@ -131,3 +131,35 @@ Color DifficultyColor(int diff)
 bool EqualsCI(const char* a, const char* b) { return TextEqualsCI(a, b); }
 
 bool StrStrCI(const char* text) { return questSearch[0] == '\0' || TextContainsCI(text, questSearch); }
+
+void QFocusField(Rectangle r, const char* label, char* buf, int cap, bool digits, int index, int* focus, bool typing,
+                 float dt)
+{
+    if (UiClicked(r)) *focus = index;
+    bool focused = *focus == index && typing;
+    if (focused) TypeInto(buf, cap, digits, dt);
+    QInputBox(r, label, buf, focused);
+}
+
+bool QLevelRow(int x, int labelY, int buttonY, int lvX, int* level)
+{
+    DrawText("LEVEL", x, labelY, 12, Q_TDIM);
+    bool pressed = false;
+    if (SmallBtn(Rectangle{(float)x, (float)buttonY, 28, 24}, "-", C_PANEL3, C_TEXT)) {
+        *level = ClampInt(*level - 1, 0, 100);
+        pressed = true;
+    }
+    if (SmallBtn(Rectangle{(float)(x + 32), (float)buttonY, 28, 24}, "+", C_PANEL3, C_TEXT)) {
+        *level = ClampInt(*level + 1, 0, 100);
+        pressed = true;
+    }
+    DrawText(TextFormat("Lv %d", *level), lvX, buttonY + 4, 14, C_GOLD_L);
+    return pressed;
+}
+
+bool QFormButton(Rectangle r, const char* label, Color base, Color border, bool live)
+{
+    bool hov = live && UiHover(r);
+    QButton(r, label, base, border, hov);
+    return hov && UiMousePressed();
+}
