@@ -661,9 +661,9 @@ static void DrawAddStepForm(float dt)
     const int P = t + 72 + 17 * count;
     if (UiKeyPressed(KEY_TAB)) an_focus = (an_focus + 1) % 4;
     QFocusField(Rectangle{216, (float)(P + 24), 468, 32}, "Quest Name", an_name, STEP_NAME_CAP, false, 0, &an_focus,
-              true, dt);
+                true, dt);
     QFocusField(Rectangle{216, (float)(P + 88), 468, 44}, "Description", an_desc, STEP_DESC_CAP, false, 1, &an_focus,
-              true, dt);
+                true, dt);
     if (QLevelRow(216, P + 148, P + 164, 286, &an_level)) SetRewardText(an_level, an_cp, an_xp);
     QFocusField(Rectangle{216, (float)(P + 212), 228, 32}, "CP Reward", an_cp, 16, true, 2, &an_focus, true, dt);
     QFocusField(Rectangle{456, (float)(P + 212), 228, 32}, "XP Reward", an_xp, 16, true, 3, &an_focus, true, dt);
