@@ -116,6 +116,19 @@ TEST_F(QuestWidgetTest, TextWrapLinesAndHeights)
     ASSERT_EQ(t.size(), 1u);
     EXPECT_STREQ(t[0].text, "Where:  Cinder Hollow") << "two spaces stay two";
 
+    // A word wider than the whole line is broken where it stops fitting, so no
+    // line runs past the width (a 299-character description without a space).
+    const std::string endless(299, 'm');
+    Frame([&] { h = QTextWrap(endless.c_str(), 0, 0, 13, 300, C_TEXT); });
+    t = Texts();
+    ASSERT_GT(t.size(), 5u);
+    size_t shown = 0;
+    for (const DrawRecord& r : t) {
+        EXPECT_LE(MeasureText(r.text, 13), 300) << r.text;
+        shown += strlen(r.text);
+    }
+    EXPECT_EQ(shown, endless.size()) << "nothing is lost";
+
     const int width = MeasureText("alpha beta", 12);
     Frame([&] { h = QTextWrap("alpha beta gamma", 0, 0, 12, width, C_TEXT); });
     t = Texts();

@@ -87,6 +87,11 @@ int QTextWrap(const char* text, int x, int y, int size, int maxWidth, Color colo
         size_t wl = 0;
         while (*p && *p != ' ' && *p != '\n' && wl < (size_t)WRAP_WORD_MAX) word[wl++] = *p++;
         word[wl] = '\0';
+        // A word wider than the whole line is broken where it stops fitting.
+        while (wl > 1 && MeasureText(word, size) > maxWidth) {
+            word[--wl] = '\0';
+            p--;
+        }
         if (lineLen > 0) {
             // The line buffer keeps 511 characters; a longer trial is cut there.
             memcpy(trial, line, lineLen);
