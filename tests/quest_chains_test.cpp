@@ -10,6 +10,7 @@
 #include "test_support.h"
 #include "common.h"
 #include "quest_chains.h"
+#include "quest_journal.h"
 #include "quest_gen.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "common.h"
 #include "main.h"
 #include "tab_quests.h"
-#include "quest_items.h"
+#include "quest_rewards.h"
 #include "quest_list.h"
 #include "quest_gen.h"
 #include "world.h"

@@ -6,6 +6,7 @@
 #include "raylib.h"
 #include "common.h"
 #include "quest_gen.h"
+#include "quest_journal.h"
 #include "quest_chains.h"
 #include "quest_step_groups.h"
 

@@ -206,3 +206,25 @@ void QuestRemove(int index)
     questCount--;
     memset(&quests[questCount], 0, sizeof(Quest));
 }
+
+// ---- Pending rewards, collected by the shell once per frame ----
+
+static long long pendingQuestCPDelta = 0;
+static long long pendingQuestXPDelta = 0;
+
+void QuestBookReward(long long cp, long long xp)
+{
+    pendingQuestCPDelta = SaturatingAdd(pendingQuestCPDelta, cp);
+    pendingQuestXPDelta = SaturatingAdd(pendingQuestXPDelta, xp);
+}
+
+bool QuestTakeRewardDelta(long long* cpDelta, long long* xpDelta)
+{
+    bool any = pendingQuestCPDelta != 0 || pendingQuestXPDelta != 0;
+    if (cpDelta) *cpDelta = pendingQuestCPDelta;
+    if (xpDelta) *xpDelta = pendingQuestXPDelta;
+    pendingQuestCPDelta = pendingQuestXPDelta = 0;
+    return any;
+}
+
+void QuestResetRewardDelta(void) { pendingQuestCPDelta = pendingQuestXPDelta = 0; }

@@ -61,3 +61,9 @@ bool QuestSetDone(Quest* q, bool done);
 bool QuestSyncDoneFromObjectives(Quest* q);
 bool QuestObjectivesMet(const Quest* q);             // true without objectives
 void QuestRemove(int index);                         // shifts the later records down; does not save
+
+// Pending rewards: completing books +cp/+xp, reopening books them back. The
+// counters saturate instead of overflowing.
+void QuestBookReward(long long cp, long long xp);
+bool QuestTakeRewardDelta(long long* cpDelta, long long* xpDelta);   // either may be null; false when both are 0
+void QuestResetRewardDelta(void);

@@ -1,15 +1,17 @@
-// Item reward lines, the difficulty rule, granting and the pending reward ledger.
+// Item rewards: their file lines, the difficulty rule, granting, the one-item
+// reward row and the item picker over the kit's modal and name grid.
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include "common.h"
 #include "quest_rewards.h"
 #include "tab_gear.h"
+#include "raylib.h"
+#include "quest_gen.h"
+#include "quest_widgets.h"
 
 const char* const difficulty_names[DIFFICULTY_COUNT] = {"Easy", "Normal", "Hard", "Elite", "Legendary"};
 
-static long long pendingQuestCPDelta = 0;
-static long long pendingQuestXPDelta = 0;
 
 int DifficultyForLevel(int level)
 {
@@ -103,19 +105,170 @@ bool GrantRewardItems(const char (*names)[REWARD_NAME_CAP], const int* amounts, 
     return ok;
 }
 
-void QuestBookReward(long long cp, long long xp)
+// ---- Reward row and item picker ----
+
+bool itemPickerOpen = false;
+char* itemPickerDest = nullptr;
+char itemPickSearch[REWARD_NAME_CAP] = "";
+int itemPickSearchFocus = 0;
+float itemPickScroll = 0.0f;
+
+static Modal pickerModal;                            // its first frame takes no click
+static char pickNames[ITEM_PICK_MAX][REWARD_NAME_CAP];
+static int pickCount = 0;
+
+// ---- Reward row ----
+
+int DrawOneItemReward(int x, int y, int width, char (*nameSlots)[REWARD_NAME_CAP], int* amount, bool enabled)
 {
-    pendingQuestCPDelta = SaturatingAdd(pendingQuestCPDelta, cp);
-    pendingQuestXPDelta = SaturatingAdd(pendingQuestXPDelta, xp);
+    if (*amount < 1) *amount = 1;
+    DrawText("ITEM REWARD  —  one item, optional", x, y, 12, Q_TDIM);
+    Rectangle field = {(float)x, (float)(y + 18), (float)(width - 164), 32.0f};
+    DrawRectangleRounded(field, 0.12f, 6, C_PANEL2);
+    DrawRectangleRoundedLinesEx(field, 0.12f, 6, 1.0f, C_BORDER);
+    if (nameSlots[0][0] != '\0') DrawText(nameSlots[0], x + 10, y + 26, 14, C_TEXT);
+    else DrawText("(none)", x + 10, y + 26, 14, C_MUTED);
+
+    DrawText("AMOUNT", x, y + 58, 12, Q_TDIM);
+    char num[16];
+    if (enabled) {
+        if (SmallBtn(Rectangle{(float)(x + width - 156), (float)(y + 18), 88, 32}, "Pick...", C_PANEL3, C_MUTED))
+            ItemPickerOpen(nameSlots[0]);
+        if (SmallBtn(Rectangle{(float)(x + width - 64), (float)(y + 18), 56, 32}, "Clear", C_PANEL3, C_MUTED))
+            nameSlots[0][0] = '\0';  // the amount stays
+        int step = UiShiftDown() ? 10 : 1;
+        Stepper(Rectangle{(float)(x + 72), (float)(y + 58), 28, 24}, Rectangle{(float)(x + 148), (float)(y + 58), 28, 24},
+                amount, 1, ITEM_AMOUNT_MAX, step, C_PANEL3, C_TEXT);
+    }
+    snprintf(num, sizeof num, "%d", *amount);
+    DrawText(num, x + 108, y + 62, 16, C_GOLD_L);
+    return y + 86;
 }
 
-bool QuestTakeRewardDelta(long long* cpDelta, long long* xpDelta)
+// ---- Candidates ----
+
+static bool Passes(const char* name, const char* search) { return search[0] == '\0' || TextContainsCI(name, search); }
+
+// The gear names listed this frame, by hash, so each generator item is checked
+// against them in a step or two instead of a pass over all of them.
+constexpr int GEAR_SEEN_SLOTS = 1024;                // a power of two above twice the database
+static short gearSeen[GEAR_SEEN_SLOTS];              // candidate index + 1, 0 empty
+
+static unsigned NameHash(const char* s)
 {
-    bool any = pendingQuestCPDelta != 0 || pendingQuestXPDelta != 0;
-    if (cpDelta) *cpDelta = pendingQuestCPDelta;
-    if (xpDelta) *xpDelta = pendingQuestXPDelta;
-    pendingQuestCPDelta = pendingQuestXPDelta = 0;
-    return any;
+    unsigned h = 2166136261u;
+    for (int i = 0; i < REWARD_NAME_CAP - 1 && s[i]; i++) h = (h ^ (unsigned char)s[i]) * 16777619u;
+    return h;
 }
 
-void QuestResetRewardDelta(void) { pendingQuestCPDelta = pendingQuestXPDelta = 0; }
+static bool GearListed(const char* name)
+{
+    for (unsigned i = NameHash(name) & (GEAR_SEEN_SLOTS - 1);; i = (i + 1) & (GEAR_SEEN_SLOTS - 1)) {
+        if (gearSeen[i] == 0) return false;
+        if (strncmp(pickNames[gearSeen[i] - 1], name, REWARD_NAME_CAP - 1) == 0) return true;
+    }
+}
+
+int ItemPickerCandidates(const char* search)
+{
+    static_assert(GEAR_SEEN_SLOTS >= 2 * GEAR_ITEM_CAP, "the table never fills");
+    pickCount = 0;
+    memset(gearSeen, 0, sizeof gearSeen);
+    int gearCount = GearDatabaseCount();
+    for (int i = 0; i < gearCount && i < GEAR_ITEM_CAP && pickCount < ITEM_PICK_MAX; i++) {
+        const char* name = GearDatabaseName(i);
+        if (name[0] == '\0' || !Passes(name, search)) continue;
+        safe_strncpy(pickNames[pickCount], name, REWARD_NAME_CAP);
+        unsigned slot = NameHash(pickNames[pickCount]) & (GEAR_SEEN_SLOTS - 1);
+        while (gearSeen[slot] != 0) slot = (slot + 1) & (GEAR_SEEN_SLOTS - 1);
+        gearSeen[slot] = (short)(++pickCount);
+    }
+    for (int i = 0; i < genItems.count && pickCount < ITEM_PICK_MAX; i++) {
+        const char* name = genItems.entries[i];
+        // Exact spelling only: a case variant is its own entry.
+        if (Passes(name, search) && !GearListed(name)) safe_strncpy(pickNames[pickCount++], name, REWARD_NAME_CAP);
+    }
+    return pickCount;
+}
+
+const char* ItemPickerCandidate(int index) { return index >= 0 && index < pickCount ? pickNames[index] : ""; }
+
+// ---- Picker ----
+
+void ItemPickerOpen(char* dest)
+{
+    itemPickerOpen = dest != nullptr;
+    itemPickerDest = dest;
+    itemPickScroll = 0.0f;
+    itemPickSearch[0] = '\0';
+    itemPickSearchFocus = 0;
+    if (itemPickerOpen) ModalOpen(&pickerModal);
+}
+
+void ItemPickerClose(void)
+{
+    itemPickerOpen = false;
+    ModalClose(&pickerModal);
+}
+
+static const ModalStyle PICKER_STYLE = {
+    Color{0, 0, 0, 150}, 0.05f, 8, Color{14, 11, 30, 255}, C_GOLD, 1.5f,
+    0.0f, Color{0, 0, 0, 0},
+    16, 12, 18, Q_GPALE,
+    0, 0,
+    Rectangle{602, 8, 28, 28}, &CLOSE_BOX_PICKER,
+    0.0f,
+    0.0f, 0,
+};
+
+static const NameGridStyle PICK_GRID = {
+    146, 202, 3, 28, 194.0f, 22.0f,
+    142.0f, 508.0f,
+    0.15f, 6,
+    C_PANEL2, C_BORDER, C_PANEL3, C_GOLD, C_PANEL2, C_BORDER, C_TEXT, C_TEXT,
+    6, 5, 13, 39, 182,
+};
+
+static const char* PickNameAt(int index, const void*) { return pickNames[index]; }
+
+void DrawItemPickerOverlay(float frameTime)
+{
+    if (!itemPickerOpen || !itemPickerDest) {
+        if (pickerModal.open) ModalClose(&pickerModal);
+        return;
+    }
+    if (!pickerModal.open) ModalOpen(&pickerModal);  // opened by setting the flag
+    bool closeClicked = false;
+    if (!ModalBegin(&pickerModal, &PICKER_STYLE, Rectangle{130, 80, 640, 440}, "Choose Item", frameTime,
+                    &closeClicked))
+        return;
+    if (closeClicked) {
+        ModalEnd();
+        ItemPickerClose();
+        return;
+    }
+
+    Rectangle search = {146, 128, 608, 30};
+    if (UiMousePressed()) itemPickSearchFocus = UiHover(search) ? 1 : 0;
+    DrawRectangleRec(search, Color{7, 5, 14, 255});
+    DrawRectangleLinesEx(search, 1.5f, itemPickSearchFocus ? C_GOLD : C_BORDER);
+    if (itemPickSearchFocus) TypeInto(itemPickSearch, REWARD_NAME_CAP, false, frameTime);
+    if (itemPickSearch[0] != '\0') DrawText(itemPickSearch, 154, 135, 14, C_TEXT);
+    else DrawText("Search gear and items...", 154, 135, 14, C_MUTED);
+
+    int n = ItemPickerCandidates(itemPickSearch);
+    if (n == 0) {
+        DrawText("No matches.", 146, 178, 14, C_MUTED);
+        ModalEnd();
+        return;
+    }
+    ScrollArea area = {itemPickScroll};
+    int picked = NameGrid(&area, Rectangle{130, 170, 640, 338}, Rectangle{130, 168, 640, 340}, 170, &PICK_GRID, n,
+                          PickNameAt, nullptr, nullptr);
+    itemPickScroll = area.offset;
+    ModalEnd();
+    if (picked >= 0) {
+        safe_strncpy(itemPickerDest, pickNames[picked], REWARD_NAME_CAP);
+        ItemPickerClose();
+    }
+}

@@ -1,5 +1,6 @@
-// Item rewards carried by quests, chain steps and tree branches; the level to
-// difficulty rule; the pending CP/XP ledger the shell collects once per frame.
+// Item rewards carried by quests, chain steps and tree branches: their file
+// lines, the level to difficulty rule, granting, the one-item reward row of the
+// quest forms and the one item picker.
 #pragma once
 
 #include "common.h"
@@ -30,8 +31,24 @@ void RewardItemsWrite(FileWriter* w, const RewardItems* r, bool leadingNewline);
 // False when an owned item could not be saved (the gear error toast is shown).
 bool GrantRewardItems(const char (*names)[REWARD_NAME_CAP], const int* amounts, int count);
 
-// Pending rewards: completing books +cp/+xp, reopening books them back. The
-// counters saturate instead of overflowing.
-void QuestBookReward(long long cp, long long xp);
-bool QuestTakeRewardDelta(long long* cpDelta, long long* xpDelta);   // either may be null; false when both are 0
-void QuestResetRewardDelta(void);
+// ---- The reward row and the item picker ----
+constexpr int ITEM_PICK_MAX = 2368;                  // gear database 320 + generator items 2048
+constexpr int ITEM_AMOUNT_MAX = 999;
+
+extern bool itemPickerOpen;
+extern char* itemPickerDest;                         // the form's name slot a choice goes to
+extern char itemPickSearch[REWARD_NAME_CAP];
+extern int itemPickSearchFocus;
+extern float itemPickScroll;
+
+// Caption, name field, "Pick..." / "Clear" and the amount stepper (Shift: 10),
+// or the name and amount alone when not enabled. Returns y + 86.
+int DrawOneItemReward(int x, int y, int width, char (*nameSlots)[REWARD_NAME_CAP], int* amount, bool enabled);
+void ItemPickerOpen(char* dest);                     // empty search, top of the list
+void ItemPickerClose(void);                          // the destination is left as it is
+// Every form calls it last; takes no click in the frame it opens.
+void DrawItemPickerOverlay(float frameTime);
+// This frame's candidates for a search: gear names, then generator items not
+// spelled exactly like a listed gear name. Returns their count.
+int ItemPickerCandidates(const char* search);
+const char* ItemPickerCandidate(int index);          // "" outside the list

@@ -8,12 +8,11 @@
 #include "quest_gen.h"
 #include "quest_journal.h"
 #include "quest_rewards.h"
-#include "quest_items.h"
 #include "quest_widgets.h"
 #include "quest_list.h"
 #include "quest_builder.h"
-#include "quest_chain_view.h"
-#include "quest_tree_view.h"
+#include "quest_chains_view.h"
+#include "quest_trees_view.h"
 #include "quest_tab.h"
 
 bool quest_create = false;

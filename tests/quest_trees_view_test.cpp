@@ -10,9 +10,9 @@
 #include "common.h"
 #include "main.h"
 #include "quest_gen.h"
-#include "quest_items.h"
+#include "quest_rewards.h"
 #include "quest_tab.h"
-#include "quest_tree_view.h"
+#include "quest_trees_view.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common.h"
 #include "tab_gear.h"
 #include "quest_gen.h"
-#include "quest_items.h"
+#include "quest_rewards.h"
 
 namespace {
 

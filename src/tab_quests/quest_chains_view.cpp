@@ -7,9 +7,9 @@
 #include "raylib.h"
 #include "common.h"
 #include "quest_gen.h"
-#include "quest_items.h"
+#include "quest_rewards.h"
 #include "quest_widgets.h"
-#include "quest_chain_view.h"
+#include "quest_chains_view.h"
 
 bool chain_create = false;
 bool addNodeFormOpen = false;

@@ -7,9 +7,9 @@
 #include "test_support.h"
 #include "common.h"
 #include "main.h"
-#include "quest_chain_view.h"
+#include "quest_chains_view.h"
 #include "quest_gen.h"
-#include "quest_items.h"
+#include "quest_rewards.h"
 #include "quest_tab.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "raylib.h"
 #include "common.h"
 #include "quest_gen.h"
-#include "quest_items.h"
+#include "quest_rewards.h"
 #include "quest_widgets.h"
-#include "quest_chain_view.h"
-#include "quest_tree_view.h"
+#include "quest_chains_view.h"
+#include "quest_trees_view.h"
 
 bool tree_create = false;
 bool treeAddOpen = false;
