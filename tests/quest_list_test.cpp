@@ -258,6 +258,20 @@ TEST_F(QuestListTest, BadgesAndDescriptionCut)
     EXPECT_NE(FindText("CP 0"), nullptr);
 }
 
+// A name at its full 63 characters gives way: it and its level and difficulty
+// badges end before the CP badge at x + 476.
+TEST_F(QuestListTest, FullLengthNameEndsBeforeTheRewardBadges)
+{
+    const std::string name(63, 'W');
+    StartWith(Block("name=" + name + "\ngen=1\nlvl=100\ndiff=4\ncp=1\n"));
+    const DrawRecord* legend = FindText("Legendary");
+    const DrawRecord* cp = FindText("CP 1");
+    ASSERT_TRUE(legend && cp);
+    EXPECT_LE(legend->rect.x + MeasureText("Legendary", 12) + 8, cp->rect.x - 8) << "badges clear of CP";
+    EXPECT_EQ(FindText(name.c_str()), nullptr) << "the name is cut";
+    EXPECT_EQ(ReadFile(QUEST_FILE).find("name=" + name + "\n") != std::string::npos, true) << "the file keeps it";
+}
+
 // ---- The view ----
 
 const std::string HUNT =

@@ -69,6 +69,15 @@ static void LevelBadges(const Quest* q, int levelX, int y, int diffX)
     Badge(diffX + MeasureText(lv, 12), y, DifficultyName(q->diff), fill, c);
 }
 
+// How far LevelBadges reaches to the right of levelX.
+static int LevelBadgesWidth(const Quest* q)
+{
+    if (!q->gen && q->lvl <= 0) return 0;
+    int lv = MeasureText(TextFormat("Lv %d", q->lvl), 12);
+    if (!q->gen) return lv + 16;
+    return 22 + lv + MeasureText(DifficultyName(q->diff), 12) + 16;
+}
+
 enum RowAction { ROW_NONE, ROW_CHECK, ROW_VIEW, ROW_DELETE };
 
 static void ToggleFromList(Quest* q)
@@ -107,8 +116,11 @@ static void DrawRow(const Quest* q, int x, int ry, bool hovered)
     DrawRectangleLinesEx(box, 1.5f, done ? C_GREEN : Q_BORDER2);
     if (done) DrawXMark(box, 2.0f, C_GREEN);
 
-    DrawText(q->name, x + 40, ry + 8, 15, done ? Q_TDIM : Q_GPALE);
-    int levelX = x + 40 + MeasureText(q->name, 15) + 10;
+    // A long name gives way so that it and its badges end before the CP badge.
+    char name[QUEST_NAME_CAP];
+    FitText(name, sizeof name, q->name, (int)sizeof name - 1, 476 - 40 - 10 - 6 - LevelBadgesWidth(q), 15);
+    DrawText(name, x + 40, ry + 8, 15, done ? Q_TDIM : Q_GPALE);
+    int levelX = x + 40 + MeasureText(name, 15) + 10;
     LevelBadges(q, levelX, ry + 6, levelX + 22);
 
     char desc[52];
