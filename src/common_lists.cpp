@@ -40,7 +40,7 @@ static bool ReadWholeLine(FILE* f, size_t* len, bool* cut)
     size_t n = 0;
     int c = EOF;
     *cut = false;
-    while ((c = getc(f)) != EOF) {
+    while ((c = getc_unlocked(f)) != EOF) {
         if (n < sizeof lineBuf - 1) lineBuf[n++] = (char)c;
         else *cut = true;
         if (c == '\n') break;
@@ -89,13 +89,13 @@ static bool FileMatches(FILE* f, size_t headerLen)
 {
     rewind(f);
     for (size_t i = 0; i < headerLen; i++)
-        if (getc(f) != (unsigned char)header[i]) return false;
+        if (getc_unlocked(f) != (unsigned char)header[i]) return false;
     for (int k = 0; k < keptCount; k++) {
         for (const char* p = slots[kept[k]]; *p; p++)
-            if (getc(f) != (unsigned char)*p) return false;
-        if (getc(f) != '\n') return false;
+            if (getc_unlocked(f) != (unsigned char)*p) return false;
+        if (getc_unlocked(f) != '\n') return false;
     }
-    return getc(f) == EOF && !ferror(f);
+    return getc_unlocked(f) == EOF && !ferror(f);
 }
 
 // Only a regular file is normalised; non-blocking, so a FIFO in its place
