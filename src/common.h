@@ -310,7 +310,7 @@ bool SeedListFile(const char* path, const char* tag, const char* title, const ch
 // is normalised (DedupeSortTextFile) and read. Without entries it is seeded
 // with the defaults (when given), normalised again when sortSeeded, and read
 // again, so what is held is what is on disk. Returns the entries held.
-struct ListFileSpec {
+struct ListFileRule {
     const char* path;
     const char* tag;                                  // log prefix, "WORLD"
     const char* title;                                // seeded header: "# Morvanth <title>"
@@ -318,4 +318,4 @@ struct ListFileSpec {
     int defaultCount;                                 // 0: never seeded
     bool sortSeeded;
 };
-int LoadListFile(const ListFileSpec* spec, char* rows, size_t width, int capacity, bool* locked);
+int LoadListFile(const ListFileRule* rule, char* rows, size_t width, int capacity, bool* locked);

@@ -50,17 +50,17 @@ bool SeedListFile(const char* path, const char* tag, const char* title, const ch
     return FileWriterCommit(&w);
 }
 
-int LoadListFile(const ListFileSpec* spec, char* rows, size_t width, int capacity, bool* locked)
+int LoadListFile(const ListFileRule* rule, char* rows, size_t width, int capacity, bool* locked)
 {
     // Looked at first, so a locked file is neither normalised nor seeded.
-    FILE* f = OpenForLoad(spec->path, spec->tag, locked);
+    FILE* f = OpenForLoad(rule->path, rule->tag, locked);
     if (f) fclose(f);
     if (*locked) return 0;
-    DedupeSortTextFile(spec->path);
-    int count = ReadListEntries(spec->path, spec->tag, rows, width, capacity, locked);
-    if (count > 0 || *locked || spec->defaultCount <= 0) return count < 0 ? 0 : count;
-    if (!SeedListFile(spec->path, spec->tag, spec->title, spec->defaults, spec->defaultCount)) return 0;
-    if (spec->sortSeeded) DedupeSortTextFile(spec->path);
-    count = ReadListEntries(spec->path, spec->tag, rows, width, capacity, locked);
+    DedupeSortTextFile(rule->path);
+    int count = ReadListEntries(rule->path, rule->tag, rows, width, capacity, locked);
+    if (count > 0 || *locked || rule->defaultCount <= 0) return count < 0 ? 0 : count;
+    if (!SeedListFile(rule->path, rule->tag, rule->title, rule->defaults, rule->defaultCount)) return 0;
+    if (rule->sortSeeded) DedupeSortTextFile(rule->path);
+    count = ReadListEntries(rule->path, rule->tag, rows, width, capacity, locked);
     return count < 0 ? 0 : count;
 }

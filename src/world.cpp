@@ -160,8 +160,8 @@ static int WorldReadList(const char* path, char (*dest)[WORLD_NAME_CAP], int cap
 static int WorldLoadList(const char* path, const char* title, const char* const* defaults, int n, bool sortSeeded,
                          char (*dest)[WORLD_NAME_CAP], int capacity, bool* locked)
 {
-    ListFileSpec spec = {path, "WORLD", title, defaults, n, sortSeeded};
-    return LoadListFile(&spec, dest[0], WORLD_NAME_CAP, capacity, locked);
+    ListFileRule rule = {path, "WORLD", title, defaults, n, sortSeeded};
+    return LoadListFile(&rule, dest[0], WORLD_NAME_CAP, capacity, locked);
 }
 
 // ---- Regions file ----------------------------------------------------------------

@@ -262,7 +262,7 @@ TEST_F(ListFileTest, LoadListFileNormalisesSeedsAndLeavesLockedFilesAlone)
     bool locked;
 
     WriteFile("quests/a.txt", "# h\nwolf\nBear\nWOLF\n");
-    ListFileSpec plain = {"quests/a.txt", "T", "Beasts", defaults, 2, false};
+    ListFileRule plain = {"quests/a.txt", "T", "Beasts", defaults, 2, false};
     ASSERT_EQ(LoadListFile(&plain, rows[0], sizeof rows[0], 8, &locked), 2);
     EXPECT_STREQ(rows[0], "Bear");
     EXPECT_STREQ(rows[1], "wolf");
@@ -278,19 +278,19 @@ TEST_F(ListFileTest, LoadListFileNormalisesSeedsAndLeavesLockedFilesAlone)
     };
     for (const Case& c : cases) {
         WriteFile("quests/a.txt", "# Morvanth Beasts\n");
-        ListFileSpec spec = {"quests/a.txt", "T", "Beasts", defaults, 2, c.sortSeeded};
-        ASSERT_EQ(LoadListFile(&spec, rows[0], sizeof rows[0], 8, &locked), 2);
+        ListFileRule rule = {"quests/a.txt", "T", "Beasts", defaults, 2, c.sortSeeded};
+        ASSERT_EQ(LoadListFile(&rule, rows[0], sizeof rows[0], 8, &locked), 2);
         EXPECT_STREQ(rows[0], c.first);
         EXPECT_EQ(ReadFile("quests/a.txt"), c.file);
     }
 
     WriteFile("quests/a.txt", "# h\n");
-    ListFileSpec noDefaults = {"quests/a.txt", "T", nullptr, nullptr, 0, false};
+    ListFileRule noDefaults = {"quests/a.txt", "T", nullptr, nullptr, 0, false};
     EXPECT_EQ(LoadListFile(&noDefaults, rows[0], sizeof rows[0], 8, &locked), 0);
     EXPECT_EQ(ReadFile("quests/a.txt"), "# h\n");
 
     ASSERT_EQ(mkfifo("quests/pipe.txt", 0644), 0);
-    ListFileSpec pipe = {"quests/pipe.txt", "T", "Beasts", defaults, 2, true};
+    ListFileRule pipe = {"quests/pipe.txt", "T", "Beasts", defaults, 2, true};
     HeadlessClearLog();
     EXPECT_EQ(LoadListFile(&pipe, rows[0], sizeof rows[0], 8, &locked), 0);
     EXPECT_TRUE(locked);

@@ -135,8 +135,8 @@ static void FillDefaults(GenList* list, const char* const* defaults, int default
 static void LoadGenList(const char* path, const char* label, GenList* list, const char* const* defaults,
                         int defaultCount, GenListState* state)
 {
-    ListFileSpec spec = {path, "QUESTS", label, defaults, defaultCount, false};
-    list->count = LoadListFile(&spec, list->entries[0], GEN_NAME_CAP, GEN_LIST_MAX, &state->locked);
+    ListFileRule rule = {path, "QUESTS", label, defaults, defaultCount, false};
+    list->count = LoadListFile(&rule, list->entries[0], GEN_NAME_CAP, GEN_LIST_MAX, &state->locked);
     state->onDisk = list->count > 0;
     // Neither read nor seeded: the defaults serve for this run.
     if (!state->onDisk) FillDefaults(list, defaults, defaultCount);
