@@ -10,9 +10,8 @@
 #include "tab_classes.h"
 #include "tab_classes_internal.h"
 
-bool showModal = false;
-
 static ClassScreen screen;
+bool& showModal = screen.modal.open;
 
 constexpr int LIST_TOP = 193;                        // offsets from the page origin
 constexpr int LIST_H = 247;
@@ -38,7 +37,6 @@ void ClassScreenReset(void)
 void CancelClassModal(void)
 {
     screen.tbNewName.text[0] = '\0';
-    showModal = false;
     ModalClose(&screen.modal);
 }
 
@@ -197,7 +195,6 @@ static void OpenModal(void)
     EndReqEdit();
     screen.deleteArmed = false;
     DeactivateDetailBoxes();
-    showModal = true;
     ModalOpen(&screen.modal);
     screen.capDrag = false;
 }
@@ -576,7 +573,6 @@ static const ModalStyle CLASS_MODAL = {
 
 void DrawClassModal(void)
 {
-    screen.modal.open = showModal;
     if (!ModalBegin(&screen.modal, &CLASS_MODAL, MODAL_RECT, "Add New Class", GetFrameTime())) return;
     DrawText("Class Name", 232, 146, 13, C_MUTED);
     Rectangle nameBox = {232, 164, 436, 40};

@@ -1,7 +1,7 @@
 // Classes: registry, level files, XP pool and the Classes tab.
 #pragma once
 
-extern bool showModal;                               // add-class modal open
+extern bool& showModal;                              // add-class modal open (its frame's flag)
 
 void LoadClassState(void);
 void ClassScreenReset(void);                         // the tab's view state back to its start
