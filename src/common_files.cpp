@@ -22,21 +22,31 @@ FileStatus GetFileStatus(const char* path)
     return FILE_READABLE;
 }
 
-FILE* OpenForLoad(const char* path, const char* tag, bool* locked)
+FILE* OpenRegularFile(const char* path, bool* missing)
 {
-    *locked = false;
-    // Non-blocking, so a FIFO or device in the file's place cannot hang start-up.
+    *missing = false;
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) return nullptr;
+    if (fd < 0) {
+        *missing = errno == ENOENT;
+        return nullptr;
+    }
     struct stat st;
     FILE* f = nullptr;
-    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         int flags = fcntl(fd, F_GETFL);
         if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         f = fdopen(fd, "r");
     }
-    if (!f) {
-        if (fd >= 0) close(fd);
+    if (!f) close(fd);
+    return f;
+}
+
+FILE* OpenForLoad(const char* path, const char* tag, bool* locked)
+{
+    *locked = false;
+    bool missing = false;
+    FILE* f = OpenRegularFile(path, &missing);
+    if (!f && !missing) {
         *locked = true;
         TraceLog(LOG_WARNING, "%s: Could not read %s. It is left as it is.", tag, path);
     }

@@ -7,3 +7,9 @@ void UiPushClip(Rectangle clip);                     // hover answers only insid
 void UiPopClip(void);
 bool UiClipVisible(float top, float height);
 bool UiCurrentClip(Rectangle* out);                  // false when no scroll area is being drawn
+
+#include <stdio.h>
+// A regular file opened for reading, non-blocking while it is checked so a FIFO
+// in its place cannot hang the caller; null otherwise, *missing when there is
+// no such file. Silent.
+FILE* OpenRegularFile(const char* path, bool* missing);

@@ -52,10 +52,8 @@ bool SeedListFile(const char* path, const char* tag, const char* title, const ch
 
 int LoadListFile(const ListFileRule* rule, char* rows, size_t width, int capacity, bool* locked)
 {
-    // Looked at first, so a locked file is neither normalised nor seeded.
-    FILE* f = OpenForLoad(rule->path, rule->tag, locked);
-    if (f) fclose(f);
-    if (*locked) return 0;
+    // A file that is no regular readable file is skipped by the normaliser and
+    // locked by the reader, so it is neither normalised nor seeded.
     DedupeSortTextFile(rule->path);
     int count = ReadListEntries(rule->path, rule->tag, rows, width, capacity, locked);
     if (count > 0 || *locked || rule->defaultCount <= 0) return count < 0 ? 0 : count;

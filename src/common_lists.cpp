@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "common.h"
+#include "common_internal.h"
 
 constexpr int LIST_HEADER_CAP = 4096;      // at most 4095 characters used
 constexpr int LIST_ENTRY_MAX = 2048;
@@ -98,26 +99,11 @@ static bool FileMatches(FILE* f, size_t headerLen)
     return getc_unlocked(f) == EOF && !ferror(f);
 }
 
-// Only a regular file is normalised; non-blocking, so a FIFO in its place
-// cannot hang the caller. Silent: the loader that reads the file says it.
-static FILE* OpenRegular(const char* path)
-{
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    FILE* f = nullptr;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        int flags = fcntl(fd, F_GETFL);
-        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        f = fdopen(fd, "r");
-    }
-    if (!f) close(fd);
-    return f;
-}
-
 void DedupeSortTextFile(const char* path)
 {
-    FILE* f = OpenRegular(path);
+    // Only a regular file is normalised; silent, the loader that reads it says so.
+    bool missing = false;
+    FILE* f = OpenRegularFile(path, &missing);
     if (!f) return;
 
     size_t headerLen = 0;
