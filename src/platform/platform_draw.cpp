@@ -81,7 +81,6 @@ static bool drewEarly;                               // part of this frame was r
 static bool frameSelfContained;                      // the frame's result does not depend on earlier frames
 static bool mustRender;                              // something outside the commands changed
 static bool targetCleared[TEXTURE_SLOT_MAX + 1];     // this frame, by target id
-static bool targetWritten[TEXTURE_SLOT_MAX + 1];
 static bool textureSampled[TEXTURE_SLOT_MAX + 1];
 static long long framesRendered, framesSkipped;
 // A clear of the whole window waits for the next command: when that is the
@@ -127,6 +126,16 @@ static void ApplyTargetState(void)
 
 static DrawCmd* CmdNew(int op);
 
+static void RecordScissor(void)
+{
+    DrawCmd* c = CmdNew(OP_SCISSOR);
+    c->n[0] = apiScissorOn;
+    c->n[1] = apiScissor.x;
+    c->n[2] = apiScissor.y;
+    c->n[3] = apiScissor.w;
+    c->f[0] = (float)apiScissor.h;
+}
+
 // A list starts with the state the frame starts in.
 static void CmdStartList(void)
 {
@@ -136,12 +145,7 @@ static void CmdStartList(void)
     listComplete = true;
     DrawCmd* t = CmdNew(OP_TARGET);
     t->n[0] = (int)apiTarget;
-    DrawCmd* s = CmdNew(OP_SCISSOR);
-    s->n[0] = apiScissorOn;
-    s->n[1] = apiScissor.x;
-    s->n[2] = apiScissor.y;
-    s->n[3] = apiScissor.w;
-    s->f[0] = (float)apiScissor.h;
+    RecordScissor();
 }
 
 static void StartFrame(void)
@@ -149,7 +153,6 @@ static void StartFrame(void)
     drewEarly = false;
     frameSelfContained = true;
     memset(targetCleared, 0, sizeof targetCleared);
-    memset(targetWritten, 0, sizeof targetWritten);
     memset(textureSampled, 0, sizeof textureSampled);
     CmdStartList();
 }
@@ -209,11 +212,6 @@ static void ReplayPending(void)
     cmdReplayed = count;
 }
 
-// Before anything that uses the renderer outside the frame's commands.
-static void SettlePending(void) { ReplayPending(); }
-
-void DrawFlushPending(void) { SettlePending(); }
-
 // Room for one more command (and `textBytes` of text): when the frame has
 // outgrown the lists, what is there is rendered and the list starts over; such
 // a frame is always drawn.
@@ -230,7 +228,6 @@ static void NoteWrite(void)
 {
     unsigned int t = apiTarget;
     if (!targetCleared[t]) frameSelfContained = false;   // drawn over an earlier frame's pixels
-    targetWritten[t] = true;
 }
 
 static DrawCmd* CmdNew(int op)
@@ -286,7 +283,7 @@ static SDL_Texture* CreateTarget(SDL_Renderer* r, int w, int h, int filter)
 
 void DrawMoveTextures(SDL_Renderer* from, SDL_Renderer* to)
 {
-    SettlePending();
+    ReplayPending();
     mustRender = true;
     UpscaleDrop(true);
     for (TextureSlot& s : slots) {
@@ -1027,7 +1024,6 @@ void ClearBackground(Color color)
         // unless this frame already showed them somewhere else.
         if (textureSampled[t] && !targetCleared[t]) frameSelfContained = false;
         targetCleared[t] = true;
-        targetWritten[t] = true;
     } else {
         NoteWrite();
     }
@@ -1048,16 +1044,6 @@ void EndTextureMode(void)
 {
     apiTarget = 0;
     CmdNew(OP_TARGET)->n[0] = 0;
-}
-
-static void RecordScissor(void)
-{
-    DrawCmd* c = CmdNew(OP_SCISSOR);
-    c->n[0] = apiScissorOn;
-    c->n[1] = apiScissor.x;
-    c->n[2] = apiScissor.y;
-    c->n[3] = apiScissor.w;
-    c->f[0] = (float)apiScissor.h;
 }
 
 void BeginScissorMode(int x, int y, int width, int height)
@@ -1093,7 +1079,7 @@ RenderTexture2D LoadRenderTexture(int width, int height)
                  TEXTURE_SLOT_MAX);
         return rt;
     }
-    SettlePending();
+    ReplayPending();
     mustRender = true;
     SDL_Texture* tex = CreateTarget(r, width, height, TEXTURE_FILTER_POINT);
     if (!tex) {
@@ -1117,7 +1103,7 @@ void UnloadRenderTexture(RenderTexture2D target)
 {
     TextureSlot* s = FindSlot(target.id ? target.id : target.texture.id);
     if (!s) return;
-    SettlePending();
+    ReplayPending();
     mustRender = true;
     unsigned int id = (unsigned int)(s - slots) + 1;
     if (apiTarget == id) EndTextureMode();
@@ -1133,7 +1119,7 @@ void SetTextureFilter(Texture2D texture, int filter)
 {
     TextureSlot* s = FindSlot(texture.id);
     if (!s) return;
-    SettlePending();
+    ReplayPending();
     mustRender = true;
     s->filter = filter == TEXTURE_FILTER_BILINEAR ? TEXTURE_FILTER_BILINEAR : TEXTURE_FILTER_POINT;
     if (s->tex)
@@ -1176,7 +1162,7 @@ static bool ReadBack(RenderTexture2D target, unsigned char** pixels, int* w, int
         if (!s || !s->tex) return false;
         tex = s->tex;
     }
-    SettlePending();
+    ReplayPending();
     bool ok = SDL_SetRenderTarget(r, tex) == 0 && SDL_GetRendererOutputSize(r, w, h) == 0 &&
               *w > 0 && *h > 0;
     if (ok) {
@@ -1222,7 +1208,7 @@ void DrawQueueText(const char* text, int length, int x, int y, int fontSize, Col
     NoteWrite();
     if (length + 1 > CMD_TEXT_MAX) {
         // Too long to keep: drawn now, and the frame is drawn in full.
-        SettlePending();
+        ReplayPending();
         drewEarly = true;
         TextRender(text, x, y, fontSize, color);
         return;

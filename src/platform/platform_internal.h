@@ -25,7 +25,6 @@ void DrawBindTarget(void);                           // current target and clip 
 void DrawFrameDone(void);                            // this frame's records become the last frame
 bool DrawSubmitFrame(bool force);                    // renders the frame unless it equals the last
                                                      // one drawn; true when it must be presented
-void DrawFlushPending(void);                         // renders what is recorded so far
 void DrawQueueText(const char* text, int length, int x, int y, int fontSize, Color color);
 DrawRecord* DrawRecordNew(int kind, Color color);    // never null; extras go to a scratch record
 
