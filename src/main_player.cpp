@@ -34,11 +34,6 @@ static RepeatTimer name_bs;                          // held Backspace while typ
 // An existing file that could not be read is left alone for the whole run.
 static bool playerFileLocked, nameFileLocked;
 
-static long long Clamp64(long long v, long long lo, long long hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 // ---- Level table ----
 
 void LoadLevelTable(void)
@@ -49,7 +44,7 @@ void LoadLevelTable(void)
     if (!f) return;
     long long v;
     for (int i = 0; i < LEVEL_TABLE_SIZE && ReadNumberToken(f, &v); i++)
-        levelTable[i] = Clamp64(v, -LEVEL_NEED_LIMIT, LEVEL_NEED_LIMIT);
+        levelTable[i] = ClampI64(v, -LEVEL_NEED_LIMIT, LEVEL_NEED_LIMIT);
     fclose(f);
 }
 
@@ -145,7 +140,7 @@ void SaveCharacterName(void)
 
 int ApplyRewardDelta(long long cpDelta, long long xpDelta)
 {
-    playerCP = (int)Clamp64(SaturatingAdd(playerCP, cpDelta), 0, CP_MAX);
+    playerCP = (int)ClampI64(SaturatingAdd(playerCP, cpDelta), 0, CP_MAX);
     long long x = SaturatingAdd(playerXP, xpDelta);
     int gained = ApplyLevelUp(x < 0 ? 0 : x);  // a taken-back reward never lowers the level
     SavePlayerStats(playerLevel, playerXP, playerCP);
@@ -274,7 +269,7 @@ static bool StepField(long long delta)
     }
     if (editField == 2) {
         int old = playerCP;
-        playerCP = (int)Clamp64(SaturatingAdd(playerCP, delta), 0, CP_MAX);
+        playerCP = (int)ClampI64(SaturatingAdd(playerCP, delta), 0, CP_MAX);
         return playerCP != old;
     }
     return false;

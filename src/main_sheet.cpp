@@ -200,8 +200,8 @@ void TabEditFrame(float dt)
 {
     MoveSelection();
 
-    int smallStep = UiShiftDown() ? 10 : 1;
-    int largeStep = UiCtrlDown() ? 100 : smallStep;
+    int smallStep = StepSize(false);
+    int largeStep = StepSize(true);
 
     int dir = 0;
     if (UiKeyDown(KEY_RIGHT)) dir = 1;

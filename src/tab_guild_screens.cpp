@@ -216,7 +216,7 @@ static void DrawYourGuild(int x, int y)
     DrawText("MEMBER COUNT", x, v, 12, C_MUTED);
     snprintf(text, sizeof text, "%d / %d", shown, MEMBER_SHOWN_CAP);
     DrawText(text, x + 80, v + 23, 16, C_TEXT);
-    int step = UiShiftDown() ? 10 : 1;
+    int step = StepSize(false);
     bool minus = RosterStepBtn(Rect(x, v + 18, 32, 26), "-", g->memberCount > 0);
     bool plus = RosterStepBtn(Rect(x + 38, v + 18, 32, 26), "+", g->memberCount <= 48);
 
@@ -358,7 +358,7 @@ static int RequirementsSet(void)
 static void DrawMemberCountField(int x, int y)
 {
     DrawText("MEMBER COUNT", x, y + 114, 12, C_MUTED);
-    int step = UiShiftDown() ? 10 : 1;
+    int step = StepSize(false);
     int base = newMemberCount < 0 ? 0 : newMemberCount;
     if (SmallBtn(Rect(x, y + 132, 32, 26), "-", C_PANEL3, C_TEXT)) newMemberCount = base - step > 0 ? base - step : 0;
     if (SmallBtn(Rect(x + 38, y + 132, 32, 26), "+", C_PANEL3, C_TEXT))

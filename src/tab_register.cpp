@@ -268,8 +268,7 @@ void DrawTabRegister(int x, int y, const int* skills)
         DrawText(skill_names[register_indices[s]], x + 14, rowY, 16, C_TEXT);
         int value = skills[register_indices[s]];
         snprintf(text, sizeof text, "%d", value);
-        Color c = value > 0 ? C_GREEN_L : (value < 0 ? C_RED_L : C_MUTED);
-        DrawText(text, x + 446 - MeasureText(text, 16), rowY, 16, c);
+        DrawText(text, x + 446 - MeasureText(text, 16), rowY, 16, SignColor(value));
     }
 }
 

@@ -345,7 +345,7 @@ static void DrawForm(void)
                qb_name, &qb_nameFocus);
 
     Label("LEVEL", 98, 124 - dy);
-    int step = UiShiftDown() ? 10 : 1;
+    int step = StepSize(false);
     if (SmallBtn(Rectangle{98, (float)(140 - dy), 32, 28}, "−", C_PANEL3, C_TEXT)) QBLevelDown(step);
     if (SmallBtn(Rectangle{136, (float)(140 - dy), 32, 28}, "+", C_PANEL3, C_TEXT)) QBLevelUp(step);
     char lv[16];

@@ -393,13 +393,6 @@ static bool LocationSelected(int i)
 }
 
 // The spelling the list holds for name (its file is de-duplicated ignoring case).
-static const char* StoredSpelling(const GenList& list, const char* name)
-{
-    for (int i = 0; i < list.count; i++)
-        if (EqualsCI(list.entries[i], name)) return list.entries[i];
-    return name;
-}
-
 void QBAddGiver(void)
 {
     char name[QB_PICK_TEXT_CAP];
@@ -408,11 +401,12 @@ void QBAddGiver(void)
         Toast("Enter a name first.");
         return;
     }
-    if (!Storable(name, false) || !PoolAppend(GEN_NPC_NAMES, name)) {
+    const char* stored = nullptr;
+    if (!Storable(name, false) || !PoolAppend(GEN_NPC_NAMES, name, &stored)) {
         Toast("Could not add that NPC.");
         return;
     }
-    safe_strncpy(qb_giverName, StoredSpelling(genNpcNames, name), sizeof qb_giverName);
+    safe_strncpy(qb_giverName, stored ? stored : name, sizeof qb_giverName);
     qb_pickNew[0] = '\0';
     Toast("NPC added.");
 }
@@ -426,24 +420,14 @@ void QBAddLocation(void)
         return;
     }
     int region = qb_locFilter >= 0 ? qb_locFilter : -1;
-    bool ok = Storable(name, true) && (region >= 0 ? WorldAddLocation(region, name) : PoolAppend(GEN_LOCATIONS, name));
+    const char* stored = nullptr;
+    bool ok = Storable(name, true) && (region >= 0 ? WorldAddLocation(region, name, &stored)
+                                                   : PoolAppend(GEN_LOCATIONS, name, &stored));
     if (!ok) {
         Toast("Could not add that location.");
         return;
     }
-    const char* stored = name;
-    if (region >= 0) {
-        for (int i = 0; i < WorldPoolCount(region, POOL_LOCATIONS); i++) {
-            const char* item = WorldPoolItem(region, POOL_LOCATIONS, i);
-            if (item && EqualsCI(item, name)) {
-                stored = item;
-                break;
-            }
-        }
-    } else {
-        stored = StoredSpelling(genLocations, name);
-    }
-    safe_strncpy(qb_locName, stored, sizeof qb_locName);
+    safe_strncpy(qb_locName, stored ? stored : name, sizeof qb_locName);
     qb_locRegion = region;
     qb_pickNew[0] = '\0';
     Toast(region >= 0 ? "Location added to the region." : "Location added.");

@@ -13,12 +13,7 @@ static bool questFileLocked = false;
 
 // ---- Reading ----
 
-static int ReadInt(const char* value)
-{
-    long long v = 0;
-    ParseIntClamped(value, INT_MIN, INT_MAX, &v);
-    return (int)v;
-}
+static int ReadInt(const char* value) { return ParseIntOr(value, INT_MIN, INT_MAX, 0); }
 
 // "o<index><letter>": the letter is the last character of the key that is
 // neither a digit nor 'o'.

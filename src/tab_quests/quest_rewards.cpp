@@ -36,18 +36,15 @@ static int SlotIndex(const char* digits)
 bool RewardItemsReadField(RewardItems* r, const char* key, const char* value)
 {
     if (strcmp(key, "ritems") == 0) {
-        long long n = 0;
-        ParseIntClamped(value, INT_MIN, INT_MAX, &n);
-        r->rewardCount = (int)n;
+        r->rewardCount = ParseIntOr(value, INT_MIN, INT_MAX, 0);
         RewardItemsClampCount(r);
         return true;
     }
     if (key[0] == 'r' && key[1] == 'a' && key[2] >= '0' && key[2] <= '9') {
         int j = SlotIndex(key + 2);
         if (j >= 0) {
-            long long a = 0;
-            ParseIntClamped(value, INT_MIN, INT_MAX, &a);
-            r->rewardAmt[j] = a < 1 ? 1 : (int)a;
+            int a = ParseIntOr(value, INT_MIN, INT_MAX, 0);
+            r->rewardAmt[j] = a < 1 ? 1 : a;
         }
         return true;
     }
@@ -136,7 +133,7 @@ int DrawOneItemReward(int x, int y, int width, char (*nameSlots)[REWARD_NAME_CAP
             ItemPickerOpen(nameSlots[0]);
         if (SmallBtn(Rectangle{(float)(x + width - 64), (float)(y + 18), 56, 32}, "Clear", C_PANEL3, C_MUTED))
             nameSlots[0][0] = '\0';  // the amount stays
-        int step = UiShiftDown() ? 10 : 1;
+        int step = StepSize(false);
         Stepper(Rectangle{(float)(x + 72), (float)(y + 58), 28, 24}, Rectangle{(float)(x + 148), (float)(y + 58), 28, 24},
                 amount, 1, ITEM_AMOUNT_MAX, step, C_PANEL3, C_TEXT);
     }

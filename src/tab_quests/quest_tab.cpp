@@ -265,7 +265,7 @@ static void DrawStoryContents(int isStory, float dt)
     }
 
     DrawText("LEVEL", 208, 252, 12, Q_TDIM);
-    int step = UiShiftDown() ? 10 : 1;
+    int step = StepSize(false);
     bool lower = SmallBtn(Rectangle{208, 268, 32, 28}, "-", C_PANEL3, C_TEXT);
     bool raise = SmallBtn(Rectangle{246, 268, 32, 28}, "+", C_PANEL3, C_TEXT);
     if (lower || raise) {  // even at a bound the suggestion replaces typed rewards
