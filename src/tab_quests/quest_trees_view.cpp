@@ -84,13 +84,13 @@ void TreeLayout(const Tree* tree, float nodeX[TREE_NODE_MAX], float nodeY[TREE_N
         int p = FirstParent(&tree->nodes[i], i);
         if (p >= 0 && layKidCount[p] < TREE_CHILDREN) layKids[p][layKidCount[p]++] = i;
     }
-    for (int pass = 0; pass < n; pass++) {
-        for (int i = 0; i < n; i++) {
-            if (layKidCount[i] == 0) continue;
-            float sum = 0.0f;
-            for (int k = 0; k < layKidCount[i]; k++) sum += layWidth[layKids[i][k]];
-            layWidth[i] = sum > SLOT_W ? sum : SLOT_W;
-        }
+    // A layout parent is always an earlier node: one pass from the last node
+    // settles every width, one from the first every depth and left edge.
+    for (int i = n - 1; i >= 0; i--) {
+        if (layKidCount[i] == 0) continue;
+        float sum = 0.0f;
+        for (int k = 0; k < layKidCount[i]; k++) sum += layWidth[layKids[i][k]];
+        layWidth[i] = sum > SLOT_W ? sum : SLOT_W;
     }
     // Depth-first from the roots; every node enters the stack at most once.
     int stack[TREE_NODE_MAX];
@@ -112,19 +112,15 @@ void TreeLayout(const Tree* tree, float nodeX[TREE_NODE_MAX], float nodeY[TREE_N
             }
         }
     }
-    for (int pass = 0; pass < n; pass++) {
-        for (int i = 0; i < n; i++) {
-            int p = FirstParent(&tree->nodes[i], i);
-            if (p >= 0 && layDepth[p] + 1 > layDepth[i]) layDepth[i] = layDepth[p] + 1;
-        }
+    for (int i = 0; i < n; i++) {
+        int p = FirstParent(&tree->nodes[i], i);
+        if (p >= 0) layDepth[i] = layDepth[p] + 1;
     }
-    for (int pass = 0; pass < n; pass++) {
-        for (int i = 0; i < n; i++) {
-            float l = layLeft[i];
-            for (int k = 0; k < layKidCount[i]; k++) {
-                layLeft[layKids[i][k]] = l;
-                l += layWidth[layKids[i][k]];
-            }
+    for (int i = 0; i < n; i++) {
+        float l = layLeft[i];
+        for (int k = 0; k < layKidCount[i]; k++) {
+            layLeft[layKids[i][k]] = l;
+            l += layWidth[layKids[i][k]];
         }
     }
     int extra = 0;
@@ -209,12 +205,12 @@ void TreeOpenAddForm(int parent)
     ModalOpen(&addModal);
 }
 
+// The frame's layout in unzoomed units, made once per frame.
+static float nodeX[TREE_NODE_MAX], nodeY[TREE_NODE_MAX];
+
 // Node rectangles on the canvas: panned, then scaled about the pivot.
-static void PlaceNodes(const Tree* t, int x, int canvasY, float canvasH)
+static void PlaceNodes(int n, int x, int canvasY, float canvasH)
 {
-    static float nodeX[TREE_NODE_MAX], nodeY[TREE_NODE_MAX];
-    TreeLayout(t, nodeX, nodeY);
-    const int n = ClampInt(t->nodeCount, 0, TREE_NODE_MAX);
     const float px = (float)x + 330.0f, py = (float)canvasY + canvasH / 2.0f;
     const float w = TREE_NODE_W * treeZoom, h = TREE_NODE_H * treeZoom;
     for (int i = 0; i < n; i++) {
@@ -385,7 +381,8 @@ void DrawTreeGraphView(int x, int top)
     DrawRectangleRec(canvasRect, CANVAS_FILL);
     DrawRectangleLinesEx(canvasRect, 1.0f, C_BORDER);
 
-    PlaceNodes(t, x, canvasY, canvasH);
+    TreeLayout(t, nodeX, nodeY);
+    PlaceNodes(n, x, canvasY, canvasH);
     // Clip first, so that hover and clicks answer only inside the canvas.
     ScrollArea clip = {0.0f};
     ScrollBeginClip(&clip, canvasRect, canvasRect, 0.0f, 0.0f);
@@ -401,8 +398,7 @@ void DrawTreeGraphView(int x, int top)
             TreeOpenAddForm(hit);
         }
     }
-    PlaceNodes(t, x, canvasY, canvasH);  // this frame's pan and zoom
-    treeHover = -1;
+    PlaceNodes(n, x, canvasY, canvasH);  // this frame's pan and zoom
     DrawConnectors(t, n);
     for (int i = 0; i < n; i++) DrawNode(t, i, i == hit, i == hit && onBox && !treeDragging);
     treeHover = hit;
