@@ -72,14 +72,6 @@ static int Amount(const char* text, int fallback)
     return ParseIntOr(text, 0, INT_MAX, fallback);
 }
 
-static Quest* AppendQuest(void)
-{
-    if (questCount >= QUEST_MAX) return nullptr;
-    Quest* q = &quests[questCount++];
-    memset(q, 0, sizeof *q);
-    return q;
-}
-
 // ---- Reset -------------------------------------------------------------------------
 
 void ResetQuestBuilder(int playerLevel)
@@ -487,7 +479,7 @@ bool QBCreateQuest(void)
         ShowNotif("Add at least one objective.");
         return false;
     }
-    Quest* q = AppendQuest();
+    Quest* q = QuestAppend();
     if (!q) {
         ShowNotif("Quest log is full.");
         return false;
@@ -610,7 +602,7 @@ static void GenerateObjective(QuestObjective* o, int diff)
 
 bool QuestGenerateOne(int playerLevel)
 {
-    Quest* q = AppendQuest();
+    Quest* q = QuestAppend();
     if (!q) {
         ShowNotif("Quest log is full.");
         return false;

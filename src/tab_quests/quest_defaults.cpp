@@ -45,9 +45,8 @@ bool QuestSeedStoryDefaults(void)
     if (QuestFileLocked()) return false;  // never loaded: seeding would replace it
     int added = 0;
     for (const StorySeed& s : storySeeds) {
-        if (questCount >= QUEST_MAX) break;
-        Quest* q = &quests[questCount++];
-        memset(q, 0, sizeof *q);
+        Quest* q = QuestAppend();
+        if (!q) break;
         safe_strncpy(q->name, s.title, sizeof q->name);
         safe_strncpy(q->desc, s.hook, sizeof q->desc);
         q->type = 1;

@@ -92,11 +92,7 @@ void QuestLoad(void)
         if (kind == BLOCK_KEYWORD) {
             // A block beyond capacity is dropped whole: without "---" before it,
             // its lines would otherwise overwrite the last record held.
-            current = nullptr;
-            if (questCount < QUEST_MAX) {
-                current = &quests[questCount++];
-                memset(current, 0, sizeof *current);
-            }
+            current = QuestAppend();
         } else if (kind == BLOCK_END) {
             current = nullptr;
         } else if (kind == BLOCK_FIELD && current) {
@@ -192,6 +188,14 @@ bool QuestSyncDoneFromObjectives(Quest* q)
 {
     if (q->objs < 1) return true;
     return QuestSetDone(q, QuestObjectivesMet(q));
+}
+
+Quest* QuestAppend(void)
+{
+    if (questCount >= QUEST_MAX) return nullptr;
+    Quest* q = &quests[questCount++];
+    memset(q, 0, sizeof *q);
+    return q;
 }
 
 void QuestRemove(int index)

@@ -60,6 +60,7 @@ bool QuestSetDone(Quest* q, bool done);
 // objective; quests without objectives are left alone. Does not save.
 bool QuestSyncDoneFromObjectives(Quest* q);
 bool QuestObjectivesMet(const Quest* q);             // true without objectives
+Quest* QuestAppend(void);                            // a zeroed record at the end; null when full; does not save
 void QuestRemove(int index);                         // shifts the later records down; does not save
 
 // Pending rewards: completing books +cp/+xp, reopening books them back. The

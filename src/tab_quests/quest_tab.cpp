@@ -126,6 +126,14 @@ static bool BottomButton(Rectangle r, const char* label, Color fill, Color liveB
     return live && UiClicked(r);
 }
 
+static void SuggestStoryRewards(void)
+{
+    int cp = 0, xp = 0;
+    CalculateGeneratedRewards(DifficultyForLevel(q_level), q_level, &cp, &xp);
+    snprintf(q_cp, sizeof q_cp, "%d", cp);
+    snprintf(q_xp, sizeof q_xp, "%d", xp);
+}
+
 void QuestOpenStoryForm(int playerLevel)
 {
     quest_create = true;
@@ -137,10 +145,7 @@ void QuestOpenStoryForm(int playerLevel)
     q_name[0] = q_desc[0] = '\0';
     memset(q_ritems, 0, sizeof q_ritems);
     q_level = ClampInt(playerLevel, 0, QB_LEVEL_MAX);
-    int cp = 0, xp = 0;
-    CalculateGeneratedRewards(DifficultyForLevel(playerLevel), q_level, &cp, &xp);
-    snprintf(q_cp, sizeof q_cp, "%d", cp);
-    snprintf(q_xp, sizeof q_xp, "%d", xp);
+    SuggestStoryRewards();
 }
 
 static void DrawCreateButtons(int x, int playerLevel)
@@ -184,16 +189,6 @@ void DrawTabQuests(int x, int y, float dt, int playerLevel)
 
 // ---- Story-quest form --------------------------------------------------------------------------
 
-void QuestCreateHandleEscape(void)
-{
-    if (itemPickerOpen) {
-        ItemPickerClose();
-        return;
-    }
-    quest_create = false;
-    ModalClose(&q_modal);
-}
-
 static void CloseForm(void)
 {
     quest_create = false;
@@ -201,12 +196,10 @@ static void CloseForm(void)
     ModalClose(&q_modal);
 }
 
-static void SuggestStoryRewards(void)
+void QuestCreateHandleEscape(void)
 {
-    int cp = 0, xp = 0;
-    CalculateGeneratedRewards(DifficultyForLevel(q_level), q_level, &cp, &xp);
-    snprintf(q_cp, sizeof q_cp, "%d", cp);
-    snprintf(q_xp, sizeof q_xp, "%d", xp);
+    if (itemPickerOpen) ItemPickerClose();
+    else CloseForm();
 }
 
 static void CreateStoryQuest(int isStory)
@@ -220,17 +213,14 @@ static void CreateStoryQuest(int isStory)
         ShowNotif("Quest log is full.");
         return;
     }
-    Quest* q = &quests[questCount++];
-    memset(q, 0, sizeof *q);
+    Quest* q = QuestAppend();
     safe_strncpy(q->name, q_name, sizeof q->name);
     safe_strncpy(q->desc, q_desc, sizeof q->desc);
     q->cp = ParseIntOr(q_cp, 0, STORY_AMOUNT_MAX, 0);
     q->xp = ParseIntOr(q_xp, 0, STORY_AMOUNT_MAX, 0);
-    q->done = false;
     q->type = isStory ? 1 : 0;
     q->lvl = q_level;
     q->diff = DifficultyForLevel(q_level);
-    q->objs = 0;
     if (q_ritems[0][0]) {
         safe_strncpy(q->rewards.rewardName[0], q_ritems[0], REWARD_NAME_CAP);
         q->rewards.rewardAmt[0] = q_itemAmt > 1 ? q_itemAmt : 1;
