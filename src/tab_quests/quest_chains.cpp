@@ -341,3 +341,11 @@ void ChainSuggestRewards(int level, int* cp, int* xp)
 {
     CalculateGeneratedRewards(DifficultyForLevel(level), level, cp, xp);
 }
+
+void StepRewardText(int level, char cp[16], char xp[16])
+{
+    int c = 0, x = 0;
+    ChainSuggestRewards(level, &c, &x);
+    snprintf(cp, 16, "%d", c);
+    snprintf(xp, 16, "%d", x);
+}

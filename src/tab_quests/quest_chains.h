@@ -97,6 +97,8 @@ int ChainCreateLinear(const char* name, const StagedStep* steps, int stepCount);
 // The new step's level under these parents (0..100), and its CP and XP.
 int ChainSuggestLevel(const Chain* chain, const int* parents, int parentCount);
 void ChainSuggestRewards(int level, int* cp, int* xp);
+// The same as the decimal text of a form's two 16-character reward fields.
+void StepRewardText(int level, char cp[16], char xp[16]);
 
 // The three default chains when the register is empty and the file may be
 // written; true when they were added.

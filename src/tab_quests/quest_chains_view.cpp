@@ -152,14 +152,6 @@ static void DrawChainList(int x, int y)
 
 // ---- Chain graph ----
 
-static void SetRewardText(int level, char* cp, char* xp)
-{
-    int c = 0, x = 0;
-    ChainSuggestRewards(level, &c, &x);
-    snprintf(cp, 16, "%d", c);
-    snprintf(xp, 16, "%d", x);
-}
-
 void ChainOpenAddForm(const int* parents, int parentCount)
 {
     if (chainView < 0 || chainView >= chainCount) return;
@@ -175,7 +167,7 @@ void ChainOpenAddForm(const int* parents, int parentCount)
     memset(an_ritems, 0, sizeof an_ritems);
     an_itemAmt = 1;
     an_level = ChainSuggestLevel(c, addNodeParents, addNodeParentCount);
-    SetRewardText(an_level, an_cp, an_xp);
+    StepRewardText(an_level, an_cp, an_xp);
     an_focus = 0;
     addNodeFormOpen = true;
     ModalOpen(&addModal);
@@ -389,7 +381,6 @@ void DrawChainQuestsBody(int x, int y, float)
 
 // ---- Forms: shared pieces ----
 
-static int FieldValue(const char* text) { return ParseIntOr(text, 0, INT_MAX, 0); }
 
 // ---- Create-chain form ----
 
@@ -403,10 +394,7 @@ void ResetChainCreateBuffers()
     ccs_focus = 0;
     stagedCount = 0;
     stagedScroll = 0.0f;
-    int cp = 0, xp = 0;
-    CalculateGeneratedRewards(1, 5, &cp, &xp);
-    snprintf(ccs_cp, sizeof ccs_cp, "%d", cp);
-    snprintf(ccs_xp, sizeof ccs_xp, "%d", xp);
+    StepRewardText(ccs_level, ccs_cp, ccs_xp);
 }
 
 static const ModalStyle CREATE_STYLE = {
@@ -440,8 +428,8 @@ static void StageStep(void)
     memset(s, 0, sizeof *s);
     safe_strncpy(s->name, ccs_name, sizeof s->name);
     safe_strncpy(s->desc, ccs_desc, sizeof s->desc);
-    s->cp = FieldValue(ccs_cp);
-    s->xp = FieldValue(ccs_xp);
+    s->cp = QFieldValue(ccs_cp);
+    s->xp = QFieldValue(ccs_xp);
     s->lvl = ccs_level;
     if (ccs_ritems[0][0] != '\0') {
         safe_strncpy(s->rewards.rewardName[0], ccs_ritems[0], REWARD_NAME_CAP);
@@ -452,7 +440,7 @@ static void StageStep(void)
     ccs_name[0] = ccs_desc[0] = '\0';
     memset(ccs_ritems, 0, sizeof ccs_ritems);
     ccs_itemAmt = 1;
-    SetRewardText(ccs_level, ccs_cp, ccs_xp);
+    StepRewardText(ccs_level, ccs_cp, ccs_xp);
     ccs_focus = 0;
     // The newest row comes into view.
     float bottom = 28.0f * (float)stagedCount;
@@ -546,7 +534,7 @@ static void DrawCreateChainForm(float dt)
     bool typing = !tbChainName.active;
     QFocusField(Rectangle{178, 114, 544, 32}, "Step Name", ccs_name, STEP_NAME_CAP, false, 0, &ccs_focus, typing, dt);
     QFocusField(Rectangle{178, 170, 544, 40}, "Description", ccs_desc, STEP_DESC_CAP, false, 1, &ccs_focus, typing, dt);
-    if (QLevelRow(178, 218, 234, 248, &ccs_level)) SetRewardText(ccs_level, ccs_cp, ccs_xp);
+    if (QLevelRow(178, 218, 234, 248, &ccs_level)) StepRewardText(ccs_level, ccs_cp, ccs_xp);
     QFocusField(Rectangle{178, 282, 266, 32}, "CP Reward", ccs_cp, 16, true, 2, &ccs_focus, typing, dt);
     QFocusField(Rectangle{456, 282, 266, 32}, "XP Reward", ccs_xp, 16, true, 3, &ccs_focus, typing, dt);
 
@@ -615,7 +603,7 @@ static void CreateStep(void)
         return;
     }
     int amount = an_itemAmt > 1 ? an_itemAmt : 1;
-    ChainAddStep(c, an_name, an_desc, FieldValue(an_cp), FieldValue(an_xp), an_level, an_ritems[0], amount,
+    ChainAddStep(c, an_name, an_desc, QFieldValue(an_cp), QFieldValue(an_xp), an_level, an_ritems[0], amount,
                  addNodeParents, addNodeParentCount);
     ShowNotif("New quest unlocked in the chain!");
     ChainSave();  // a save error replaces the toast
@@ -664,7 +652,7 @@ static void DrawAddStepForm(float dt)
                 true, dt);
     QFocusField(Rectangle{216, (float)(P + 88), 468, 44}, "Description", an_desc, STEP_DESC_CAP, false, 1, &an_focus,
                 true, dt);
-    if (QLevelRow(216, P + 148, P + 164, 286, &an_level)) SetRewardText(an_level, an_cp, an_xp);
+    if (QLevelRow(216, P + 148, P + 164, 286, &an_level)) StepRewardText(an_level, an_cp, an_xp);
     QFocusField(Rectangle{216, (float)(P + 212), 228, 32}, "CP Reward", an_cp, 16, true, 2, &an_focus, true, dt);
     QFocusField(Rectangle{456, (float)(P + 212), 228, 32}, "XP Reward", an_xp, 16, true, 3, &an_focus, true, dt);
     int y = DrawOneItemReward(216, P + 250, 468, an_ritems, &an_itemAmt, live);

@@ -146,14 +146,6 @@ static RecordRow TreeRowAt(int k)
     return RecordRow{t->name, done, t->nodeCount, t->nodeCount > 0 && done == t->nodeCount};
 }
 
-static void SetRewardText(int difficulty, int level)
-{
-    int cp = 0, xp = 0;
-    CalculateGeneratedRewards(difficulty, level, &cp, &xp);
-    snprintf(tn_cp, sizeof tn_cp, "%d", cp);
-    snprintf(tn_xp, sizeof tn_xp, "%d", xp);
-}
-
 static void EmptyNodeFields(void)
 {
     tn_name[0] = tn_desc[0] = '\0';
@@ -167,7 +159,7 @@ static void OpenCreateForm(void)
     memset(&tbTreeName, 0, sizeof tbTreeName);
     EmptyNodeFields();
     tn_level = 4;
-    SetRewardText(0, 4);
+    StepRewardText(4, tn_cp, tn_xp);
     tree_create = true;
     ModalOpen(&createModal);
 }
@@ -200,7 +192,7 @@ void TreeOpenAddForm(int parent)
     safe_strncpy(treeAddParentName, t->nodes[parent].name, sizeof treeAddParentName);
     EmptyNodeFields();
     tn_level = ClampInt(t->nodes[parent].lvl + 4, 0, STEP_LEVEL_MAX);
-    SetRewardText(DifficultyForLevel(tn_level), tn_level);
+    StepRewardText(tn_level, tn_cp, tn_xp);
     treeAddOpen = true;
     ModalOpen(&addModal);
 }
@@ -415,7 +407,6 @@ void DrawTreeQuestsBody(int x, int y, float)
 
 // ---- Forms ----
 
-static int FieldValue(const char* text) { return ParseIntOr(text, 0, INT_MAX, 0); }
 
 static const ModalStyle TREE_FORM_STYLE = {
     Q_OVERLAY, 0.07f, 8, Color{14, 11, 30, 255}, C_GOLD, 1.5f,
@@ -459,7 +450,7 @@ static void CreateTree(void)
     char name[STEP_NAME_CAP];
     safe_strncpy(name, tbTreeName.text, sizeof name);
     int amount = tn_itemAmt > 1 ? tn_itemAmt : 1;
-    int t = TreeCreate(name, tn_name, tn_desc, tn_level, FieldValue(tn_cp), FieldValue(tn_xp), tn_ritems[0], amount);
+    int t = TreeCreate(name, tn_name, tn_desc, tn_level, QFieldValue(tn_cp), QFieldValue(tn_xp), tn_ritems[0], amount);
     if (t < 0) {
         ShowNotif("Tree register is full.");
         return;
@@ -488,7 +479,7 @@ static void DrawCreateTreeForm(float dt)
     bool typing = !tbTreeName.active;
     QFocusField(Rectangle{218, 228, 464, 32}, "Root quest", tn_name, STEP_NAME_CAP, false, 0, &tn_focus, typing, dt);
     QFocusField(Rectangle{218, 286, 464, 44}, "Description", tn_desc, STEP_DESC_CAP, false, 1, &tn_focus, typing, dt);
-    if (QLevelRow(218, 338, 354, 288, &tn_level)) SetRewardText(DifficultyForLevel(tn_level), tn_level);
+    if (QLevelRow(218, 338, 354, 288, &tn_level)) StepRewardText(tn_level, tn_cp, tn_xp);
     QFocusField(Rectangle{218, 404, 226, 32}, "CP Reward", tn_cp, 16, true, 2, &tn_focus, typing, dt);
     QFocusField(Rectangle{456, 404, 226, 32}, "XP Reward", tn_xp, 16, true, 3, &tn_focus, typing, dt);
     int y = DrawOneItemReward(218, 442, 464, tn_ritems, &tn_itemAmt, !picker);
@@ -526,8 +517,8 @@ static void CreateBranch(void)
         ShowNotif("This tree is full.");
         return;
     }
-    t->nodes[i].cp = FieldValue(tn_cp);
-    t->nodes[i].xp = FieldValue(tn_xp);
+    t->nodes[i].cp = QFieldValue(tn_cp);
+    t->nodes[i].xp = QFieldValue(tn_xp);
     if (tn_ritems[0][0] != '\0') StepSetItem(&t->nodes[i], tn_ritems[0], tn_itemAmt > 1 ? tn_itemAmt : 1);
     TreeRebuildChildren(t);
     ShowNotif("Branch unlocked.");
@@ -557,7 +548,7 @@ static void DrawUnlockBranchForm(float dt)
     UiPushLock(itemPickerOpen);
     QFocusField(Rectangle{216, 132, 468, 32}, "Quest Name", tn_name, STEP_NAME_CAP, false, 0, &tn_focus, true, dt);
     QFocusField(Rectangle{216, 190, 468, 40}, "Description", tn_desc, STEP_DESC_CAP, false, 1, &tn_focus, true, dt);
-    if (QLevelRow(216, 236, 252, 286, &tn_level)) SetRewardText(DifficultyForLevel(tn_level), tn_level);
+    if (QLevelRow(216, 236, 252, 286, &tn_level)) StepRewardText(tn_level, tn_cp, tn_xp);
     QFocusField(Rectangle{216, 300, 228, 32}, "CP Reward", tn_cp, 16, true, 2, &tn_focus, true, dt);
     QFocusField(Rectangle{456, 300, 228, 32}, "XP Reward", tn_xp, 16, true, 3, &tn_focus, true, dt);
     DrawOneItemReward(216, 338, 468, tn_ritems, &tn_itemAmt, live);

@@ -1,4 +1,5 @@
 // Quest form widgets: thin layers over the kit's fields and text kit.
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include "quest_widgets.h"
@@ -168,3 +169,5 @@ bool QFormButton(Rectangle r, const char* label, Color base, Color border, bool 
     QButton(r, label, base, border, hov);
     return hov && UiMousePressed();
 }
+
+int QFieldValue(const char* digits) { return ParseIntOr(digits, 0, INT_MAX, 0); }

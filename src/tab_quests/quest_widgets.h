@@ -23,6 +23,7 @@ void QFocusField(Rectangle r, const char* label, char* buf, int cap, bool digits
 // "LEVEL" over "-" / "+" (28 x 24, 4 apart) and "Lv %d" at lvX; the level stays in
 // 0..100. True when a button was pressed, also at a bound.
 bool QLevelRow(int x, int labelY, int buttonY, int lvX, int* level);
+int QFieldValue(const char* digits);                // a digits field: 0..2147483647, 0 when empty
 bool QFormButton(Rectangle r, const char* label, Color base, Color border, bool live);   // hover look and click while live
 Color DifficultyColor(int diff);                     // Q_GPALE outside 0..4
 bool EqualsCI(const char* a, const char* b);         // A-Z folded
