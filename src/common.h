@@ -89,6 +89,7 @@ Color SignColor(int value);                           // green above 0, red belo
 struct CloseBoxStyle { float roundness; int segments; Color fill, hoverFill; float thick; Color mark; };
 bool CloseBox(Rectangle r, const CloseBoxStyle* style);
 extern const CloseBoxStyle CLOSE_BOX_PICKER;          // 0.3 / 4, C_PANEL2, (60, 20, 20), 2, C_RED
+extern const CloseBoxStyle CLOSE_BOX_ROW;             // the same with a 1.5 cross: list rows, small dialogs
 // Confirm step: one armed index at a time (-1 none); Yes/No answered once.
 struct ConfirmStep { int armed; };
 enum ConfirmAnswer { CONFIRM_NONE, CONFIRM_YES, CONFIRM_NO };

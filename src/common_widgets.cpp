@@ -192,6 +192,7 @@ Color SignColor(int value)
 }
 
 const CloseBoxStyle CLOSE_BOX_PICKER = {0.3f, 4, C_PANEL2, Color{60, 20, 20, 255}, 2.0f, C_RED};
+const CloseBoxStyle CLOSE_BOX_ROW = {0.3f, 4, C_PANEL2, Color{60, 20, 20, 255}, 1.5f, C_RED};
 
 bool CloseBox(Rectangle r, const CloseBoxStyle* st)
 {

@@ -93,11 +93,11 @@ static void DrawSlotRow(int x, int rowY, int slot, int position)
         return;
     }
     char name[GEAR_NAME_CAP];
-    GearFitName(name, sizeof name, it->name, 14, 356);
+    FitText(name, sizeof name, it->name, -1, 356, 14);
     DrawText(name, x + 190, rowY + 8, 14, C_GOLD_L);
     if (locked) return;
     if (SmallBtn(select, "Swap", C_PANEL3, C_MUTED)) OpenPicker(slot);
-    if (CloseBox(Rectangle{(float)(x + 640), (float)(rowY + 4), 22.0f, 22.0f}, &GEAR_CLOSE_BOX))
+    if (CloseBox(Rectangle{(float)(x + 640), (float)(rowY + 4), 22.0f, 22.0f}, &CLOSE_BOX_ROW))
         GearUnequip(slot);
 }
 
@@ -167,8 +167,8 @@ void DrawGearOwned(int x, int y)
         Panel(Rectangle{(float)x, (float)(y + 60), (float)GEAR_PAGE_W, 300.0f}, C_PANEL2, C_BORDER);
         const char* a = "You don't own any items.";
         const char* b = "Obtain items from the Database, then equip them into your gear slots.";
-        DrawText(a, x + (GEAR_PAGE_W - MeasureText(a, 18)) / 2, y + 160, 18, C_TEXT);
-        DrawText(b, x + (GEAR_PAGE_W - MeasureText(b, 14)) / 2, y + 190, 14, C_MUTED);
+        GearCentredText(x, a, y + 160, 18, C_TEXT);
+        GearCentredText(x, b, y + 190, 14, C_MUTED);
         return;
     }
 
@@ -193,7 +193,7 @@ void DrawGearOwned(int x, int y)
         // Name, then the badges, all ending before "Drop".
         int badges = 12 + typeW + 16 + (slot >= 0 ? 26 - 16 + MeasureText(equippedIn, 12) + 16 : 0);
         char name[GEAR_NAME_CAP];
-        GearFitName(name, sizeof name, it->name, 16, 598 - 8 - 14 - badges);
+        FitText(name, sizeof name, it->name, -1, 598 - 8 - 14 - badges, 16);
         DrawText(name, x + 14, rowY + 7, 16, slot >= 0 ? C_GOLD_L : C_TEXT);
         int bx = x + 14 + MeasureText(name, 16) + 12;
         Badge(bx, rowY + 5, typeName, C_PANEL3, C_BLUE_L);
@@ -324,7 +324,7 @@ void DrawEquipPicker(void)
             DrawRectangleRounded(box, 0.08f, 6, fill);
             DrawRectangleRoundedLinesEx(box, 0.08f, 6, 1.0f, edge);
             char name[GEAR_NAME_CAP];
-            GearFitName(name, sizeof name, it->name, 15, 400);
+            FitText(name, sizeof name, it->name, -1, 400, 15);
             DrawText(name, 202, rowY, 15, isCurrent ? C_GOLD_L : C_TEXT);
             if (isCurrent) Badge(202 + MeasureText(name, 15) + 12, rowY - 2, "EQUIPPED", C_GOLD_D, C_GOLD_L);
             GearDrawSummary(it->modVal, it->modPct, 202, rowY + 20, 12, 500);

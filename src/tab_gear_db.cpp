@@ -153,10 +153,6 @@ static void FilterButton(int x, int y)
     if (!dbFilterOpen && hovered && UiMousePressed()) OpenDbFilter();
 }
 
-static void CentredText(int x, const char* text, int y, int size, Color color)
-{
-    DrawText(text, x + (GEAR_PAGE_W - MeasureText(text, size)) / 2, y, size, color);
-}
 
 // One list row; true when the item was deleted (the list is stale then).
 static bool DrawDbRow(int x, int rowY, int item, int position)
@@ -171,7 +167,7 @@ static bool DrawDbRow(int x, int rowY, int item, int position)
     int typeW = MeasureText(typeName, 12), catW = MeasureText(catName, 12);
     int badges = 12 + typeW + 26 + catW + 16 + (it->owned ? 26 + MeasureText("OWNED", 12) + 16 : 0);
     char name[GEAR_NAME_CAP];
-    GearFitName(name, sizeof name, it->name, 16, 540 - 14 - badges);
+    FitText(name, sizeof name, it->name, -1, 540 - 14 - badges, 16);
     DrawText(name, x + 14, rowY + 7, 16, it->owned ? C_GOLD_L : C_TEXT);
     int bx = x + 14 + MeasureText(name, 16) + 12;
     Badge(bx, rowY + 5, typeName, C_PANEL3, C_BLUE_L);
@@ -190,7 +186,7 @@ static bool DrawDbRow(int x, int rowY, int item, int position)
         else GearObtain(item);
     }
     // While the dialog is open the page takes no input, so the box shows no hover.
-    if (CloseBox(Rectangle{(float)(x + 640), (float)(rowY + 14), 22.0f, 22.0f}, &GEAR_CLOSE_BOX) && !dbFilterOpen) {
+    if (CloseBox(Rectangle{(float)(x + 640), (float)(rowY + 14), 22.0f, 22.0f}, &CLOSE_BOX_ROW) && !dbFilterOpen) {
         GearDelete(item);
         return true;
     }
@@ -225,8 +221,8 @@ void DrawGearDatabase(int x, int y)
 
     if (GearItemCount() == 0) {
         Panel(Rectangle{(float)x, (float)(y + 98), (float)GEAR_PAGE_W, 260.0f}, C_PANEL2, C_BORDER);
-        CentredText(x, "The database is empty.", y + 188, 18, C_TEXT);
-        CentredText(x, "Create items here, then obtain them into 'You Own'.", y + 218, 14, C_MUTED);
+        GearCentredText(x, "The database is empty.", y + 188, 18, C_TEXT);
+        GearCentredText(x, "Create items here, then obtain them into 'You Own'.", y + 218, 14, C_MUTED);
         return;
     }
 
@@ -236,7 +232,7 @@ void DrawGearDatabase(int x, int y)
     DrawText(count, x + GEAR_PAGE_W - 4 - MeasureText(count, 12), y + 84, 12, C_MUTED);
     if (n == 0) {
         Panel(Rectangle{(float)x, (float)(y + 98), (float)GEAR_PAGE_W, 200.0f}, C_PANEL2, C_BORDER);
-        CentredText(x, dbSearch[0] ? "No items match your search/filters." : "No items match these filters.", y + 186, 16,
+        GearCentredText(x, dbSearch[0] ? "No items match your search/filters." : "No items match these filters.", y + 186, 16,
                     C_MUTED);
         return;
     }

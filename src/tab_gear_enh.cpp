@@ -19,10 +19,6 @@ void ClearEnhForm(void)
     enhCreateScroll = 0.0f;
 }
 
-static void CentredText(int x, const char* text, int y, int size, Color color)
-{
-    DrawText(text, x + (GEAR_PAGE_W - MeasureText(text, size)) / 2, y, size, color);
-}
 
 // One row; true when it was removed (the list is stale then).
 static bool DrawEnhRow(int x, int rowY, int index)
@@ -35,14 +31,14 @@ static bool DrawEnhRow(int x, int rowY, int index)
     DrawRectangleRoundedLinesEx(box, 0.08f, 6, 1.0f, edge);
     DrawRectangle(x, rowY, 3, 50, edge);
     char title[GEAR_NAME_CAP];
-    GearFitName(title, sizeof title, e->title, 16, 520);
+    FitText(title, sizeof title, e->title, -1, 520, 16);
     DrawText(title, x + 14, rowY + 8, 16, e->active ? C_GOLD_L : C_TEXT);
     GearDrawSummary(e->modVal, e->modPct, x + 14, rowY + 30, 13, 526);
 
     Rectangle toggle = {(float)(x + 548), (float)(rowY + 13), 80.0f, 24.0f};
     if (e->active ? SmallBtn(toggle, "ACTIVE", C_GOLD_D, C_GOLD_L) : SmallBtn(toggle, "OFF", C_PANEL3, C_MUTED))
         GearEnhToggle(index);
-    if (CloseBox(Rectangle{(float)(x + 640), (float)(rowY + 14), 22.0f, 22.0f}, &GEAR_CLOSE_BOX)) {
+    if (CloseBox(Rectangle{(float)(x + 640), (float)(rowY + 14), 22.0f, 22.0f}, &CLOSE_BOX_ROW)) {
         GearEnhRemove(index);
         return true;
     }
@@ -63,8 +59,8 @@ static void DrawEnhList(int x, int y)
     const int count = GearEnhCount();
     if (count == 0) {
         Panel(Rectangle{(float)x, (float)(y + 60), (float)GEAR_PAGE_W, 300.0f}, C_PANEL2, C_BORDER);
-        CentredText(x, "No enhancements yet.", y + 160, 18, C_TEXT);
-        CentredText(x, "Enhancements are titles with stat modifiers - toggle them on and off freely.", y + 190, 14,
+        GearCentredText(x, "No enhancements yet.", y + 160, 18, C_TEXT);
+        GearCentredText(x, "Enhancements are titles with stat modifiers - toggle them on and off freely.", y + 190, 14,
                     C_MUTED);
         return;
     }

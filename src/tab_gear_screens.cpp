@@ -6,7 +6,6 @@
 int gear_view = 0;
 int enh_view = 0;
 
-const CloseBoxStyle GEAR_CLOSE_BOX = {0.3f, 4, C_PANEL2, Color{60, 20, 20, 255}, 1.5f, C_RED};
 
 // veil, corners, fill, border, strip, title, no divider; the filter dialog has its close box.
 const ModalStyle GEAR_PICKER_MODAL = {
@@ -14,7 +13,7 @@ const ModalStyle GEAR_PICKER_MODAL = {
     18, 13, 18, Q_GPALE, 0, 0, Rectangle{0, 0, 0, 0}, nullptr, 0.0f, 0.06f, 6};
 const ModalStyle GEAR_FILTER_MODAL = {
     Q_OVERLAY, 0.06f, 8, Color{15, 11, 32, 255}, Q_BORDER2, 1.5f, 40.0f, Color{25, 18, 50, 255},
-    16, 11, 18, Q_GPALE, 0, 0, Rectangle{346, 9, 24, 22}, &GEAR_CLOSE_BOX, 0.0f, 0.06f, 6};
+    16, 11, 18, Q_GPALE, 0, 0, Rectangle{346, 9, 24, 22}, &CLOSE_BOX_ROW, 0.0f, 0.06f, 6};
 
 bool GearTabChip(Rectangle r, const char* label, bool selected, int labelSize, int labelY)
 {
@@ -27,9 +26,9 @@ bool GearTabChip(Rectangle r, const char* label, bool selected, int labelSize, i
     return hovered && UiMousePressed();
 }
 
-void GearFitName(char* out, size_t cap, const char* name, int size, int maxWidth)
+void GearCentredText(int x, const char* text, int y, int size, Color color)
 {
-    FitText(out, cap, name, -1, maxWidth, size);
+    DrawText(text, x + (GEAR_PAGE_W - MeasureText(text, size)) / 2, y, size, color);
 }
 
 void GearDrawSummary(const int* values, const bool* percent, int x, int y, int size, int maxWidth)

@@ -10,14 +10,13 @@ constexpr int GEAR_PAGE_W = 672;
 constexpr int GEAR_LIST_BOTTOM = 566;                // lists end here, clips 2 px lower
 constexpr int DB_SEARCH_CAP = 64;                    // at most 63 characters
 
-extern const CloseBoxStyle GEAR_CLOSE_BOX;           // 22 x 22, 0.3 / 4, red cross 1.5
 extern const ModalStyle GEAR_PICKER_MODAL;
 extern const ModalStyle GEAR_FILTER_MODAL;
 
 // A category chip or tab: gold outline when chosen, hover fill otherwise; true on click.
 bool GearTabChip(Rectangle r, const char* label, bool selected, int labelSize, int labelY);
 // Name cut until it measures at most maxWidth at that size, so badges and buttons stay clear.
-void GearFitName(char* out, size_t cap, const char* name, int size, int maxWidth);
+void GearCentredText(int x, const char* text, int y, int size, Color color);   // centred on the page width
 
 // The one-line modifier summary in C_MUTED, cut before it runs under the row's buttons.
 void GearDrawSummary(const int* values, const bool* percent, int x, int y, int size, int maxWidth);

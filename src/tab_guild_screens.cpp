@@ -32,7 +32,6 @@ static ScrollArea joinScroll, guildScroll, createScroll, reqModalScroll;
 static Modal reqModal;
 static int reqModalFor = -1;                         // the guild reqModal was opened for
 
-static const CloseBoxStyle GUILD_CLOSE_BOX = {0.3f, 4, C_PANEL2, Color{60, 20, 20, 255}, 1.5f, C_RED};
 
 static const ModalStyle REQ_MODAL = {
     Q_OVERLAY, 0.06f, 8, Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,
@@ -326,7 +325,7 @@ static void DrawJoinList(int x, int y, const int* attributes, const int* skills,
             }
         } else {
             if (SmallBtn(Rect(x + 584, cardY + 6, 52, 22), "Edit", C_PANEL3, C_MUTED)) edit = i;
-            if (CloseBox(Rect(x + 644, cardY + 6, 22, 22), &GUILD_CLOSE_BOX)) ConfirmArm(&deleteConfirm, i);
+            if (CloseBox(Rect(x + 644, cardY + 6, 22, 22), &CLOSE_BOX_ROW)) ConfirmArm(&deleteConfirm, i);
         }
         DrawStatus(x, cardY, i, shown, eligible, &join);
     }

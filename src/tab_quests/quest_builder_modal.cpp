@@ -307,9 +307,7 @@ static void DrawRewardSlots(int y, bool withSteppers)
         DrawRectangleRoundedLinesEx(box, 0.12f, 6, 1.0f, C_BORDER);
         if (qb_ritems[i][0]) {
             char shown[REWARD_NAME_CAP];
-            safe_strncpy(shown, qb_ritems[i], sizeof shown);
-            size_t n = strlen(shown);
-            while (n > 1 && MeasureText(shown, 12) > 93) shown[--n] = '\0';
+            FitText(shown, sizeof shown, qb_ritems[i], -1, 93, 12);
             DrawText(shown, x, y + 22, 12, C_TEXT);
         } else {
             DrawText("(none)", x, y + 22, 12, C_MUTED);

@@ -2,6 +2,7 @@
 // first parents, and the "New Tree Quest" and "Unlock Branch" forms.
 #include <limits.h>
 #include <stdio.h>
+#include <math.h>
 #include <string.h>
 #include "raylib.h"
 #include "common.h"
@@ -280,14 +281,10 @@ static void DrawConnectors(const Tree* t, int n)
 }
 
 // Cut to 27 characters, then shortened while it measures at least maxWidth.
+// At most 27 characters, and narrower than maxWidth.
 static void NodeTitle(char* out, size_t cap, const char* name, float maxWidth, int size)
 {
-    size_t len = strlen(name);
-    if (len > 27) len = 27;
-    if (len > cap - 1) len = cap - 1;
-    memcpy(out, name, len);
-    out[len] = '\0';
-    while (len > 0 && (float)MeasureText(out, size) >= maxWidth) out[--len] = '\0';
+    FitText(out, cap, name, 27, (int)ceilf(maxWidth) - 1, size);
 }
 
 static void DrawNode(const Tree* t, int i, bool hovered, bool boxHovered)

@@ -25,9 +25,7 @@ void QInputBox(Rectangle r, const char* label, const char* text, bool focused)
     }
     // The start of a long text stays visible.
     char shown[256];
-    safe_strncpy(shown, text, sizeof shown);
-    size_t n = strlen(shown);
-    while (n > 0 && MeasureText(shown, 14) >= w - 11) shown[--n] = '\0';
+    FitText(shown, sizeof shown, text, -1, w - 12, 14);
     DrawText(shown, x + 6, y + h / 2 - 7, 14, C_TEXT);
     if (focused && ((long long)(GetTime() * 2.0)) % 2 == 0) {
         int cx = x + 6 + MeasureText(shown, 14);
