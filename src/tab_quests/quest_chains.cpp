@@ -193,38 +193,15 @@ static Chain* ChainAt(int chainIndex)
     return chainIndex >= 0 && chainIndex < chainCount ? &chains[chainIndex] : nullptr;
 }
 
-bool ChainStepUnlocked(const Chain* chain, int index)
-{
-    if (index < 0 || index >= chain->nodeCount) return false;
-    const ChainNode* n = &chain->nodes[index];
-    for (int j = 0; j < n->parentCount; j++) {
-        int p = n->parents[j];
-        if (p >= 0 && p < chain->nodeCount && !chain->nodes[p].done) return false;
-    }
-    return true;
-}
-
-int ChainDoneCount(const Chain* chain)
-{
-    int done = 0;
-    for (int i = 0; i < chain->nodeCount; i++) done += chain->nodes[i].done ? 1 : 0;
-    return done;
-}
+bool ChainStepUnlocked(const Chain* chain, int index) { return StepUnlocked(chain, index); }
+int ChainDoneCount(const Chain* chain) { return StepDoneCount(chain); }
 
 bool ChainComplete(const Chain* chain) { return chain->nodeCount > 0 && ChainDoneCount(chain) == chain->nodeCount; }
 
 StepToggle ChainToggleStep(int chainIndex, int index)
 {
     Chain* c = ChainAt(chainIndex);
-    if (!c || index < 0 || index >= c->nodeCount) return STEP_REFUSED;
-    ChainNode* n = &c->nodes[index];
-    if (!n->done && !ChainStepUnlocked(c, index)) return STEP_REFUSED;
-    n->done = !n->done;
-    // The confirmation goes first so a save error stays on screen; a gear save
-    // error from the grant stays too.
-    if (StepBookReward(n, n->done)) ShowNotif(n->done ? "Quest completed!" : "Quest reopened.");
-    ChainSave();
-    return n->done ? STEP_COMPLETED : STEP_REOPENED;
+    return c ? StepToggleIn(c, index, "Quest completed!", "Quest reopened.", ChainSave) : STEP_REFUSED;
 }
 
 void ChainDeleteNode(Chain* chain, int index)

@@ -21,6 +21,41 @@ void StepRebuildChildren(Node (&nodes)[N], int count)
     }
 }
 
+// A step may be completed once every parent it names is done.
+template <typename Group>
+bool StepUnlocked(const Group* g, int index)
+{
+    if (index < 0 || index >= g->nodeCount) return false;
+    const auto& n = g->nodes[index];
+    for (int j = 0; j < n.parentCount; j++) {
+        int p = n.parents[j];
+        if (p >= 0 && p < g->nodeCount && !g->nodes[p].done) return false;
+    }
+    return true;
+}
+
+template <typename Group>
+int StepDoneCount(const Group* g)
+{
+    int done = 0;
+    for (int i = 0; i < g->nodeCount; i++) done += g->nodes[i].done ? 1 : 0;
+    return done;
+}
+
+// Completes or reopens a step whose parents allow it, books its reward (toast
+// before the save, so a save error stays on screen) and saves the register.
+template <typename Group>
+StepToggle StepToggleIn(Group* g, int index, const char* completed, const char* reopened, bool (*save)(void))
+{
+    if (index < 0 || index >= g->nodeCount) return STEP_REFUSED;
+    auto* n = &g->nodes[index];
+    if (!n->done && !StepUnlocked(g, index)) return STEP_REFUSED;
+    n->done = !n->done;
+    if (StepBookReward(n, n->done)) ShowNotif(n->done ? completed : reopened);
+    save();
+    return n->done ? STEP_COMPLETED : STEP_REOPENED;
+}
+
 // The register file: header, then each group between its keywords. false when
 // the file is locked or the write failed (warning and toast given).
 struct StepGroupsFile {

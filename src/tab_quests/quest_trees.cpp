@@ -111,34 +111,11 @@ int TreeCreate(const char* name, const char* rootName, const char* rootDesc, int
     return t;
 }
 
-bool TreeNodeUnlocked(const Tree* tree, int index)
-{
-    if (index < 0 || index >= tree->nodeCount) return false;
-    const TreeNode* n = &tree->nodes[index];
-    for (int j = 0; j < n->parentCount; j++) {
-        int p = n->parents[j];
-        if (p >= 0 && p < tree->nodeCount && !tree->nodes[p].done) return false;
-    }
-    return true;
-}
-
-int TreeDoneCount(const Tree* tree)
-{
-    int done = 0;
-    for (int i = 0; i < tree->nodeCount; i++) done += tree->nodes[i].done ? 1 : 0;
-    return done;
-}
+bool TreeNodeUnlocked(const Tree* tree, int index) { return StepUnlocked(tree, index); }
+int TreeDoneCount(const Tree* tree) { return StepDoneCount(tree); }
 
 StepToggle TreeToggleNode(int treeIndex, int index)
 {
     if (treeIndex < 0 || treeIndex >= treeCount) return STEP_REFUSED;
-    Tree* t = &trees[treeIndex];
-    if (index < 0 || index >= t->nodeCount) return STEP_REFUSED;
-    TreeNode* n = &t->nodes[index];
-    if (!n->done && !TreeNodeUnlocked(t, index)) return STEP_REFUSED;
-    n->done = !n->done;
-    // The confirmation goes first so a save error stays on screen.
-    if (StepBookReward(n, n->done)) ShowNotif(n->done ? "Branch bound." : "Branch reopened.");
-    TreeSave();
-    return n->done ? STEP_COMPLETED : STEP_REOPENED;
+    return StepToggleIn(&trees[treeIndex], index, "Branch bound.", "Branch reopened.", TreeSave);
 }
