@@ -53,6 +53,12 @@ int QuestListRows(int type, int* out)
     return n;
 }
 
+// Forced completion: every objective counts as met.
+static void MeetEveryObjective(Quest* q)
+{
+    for (int i = 0; i < q->objs && i < QUEST_OBJECTIVES; i++) q->objectives[i].progress = q->objectives[i].amount;
+}
+
 // ---- List ----
 
 // "Lv %d" and, for generated quests, the difficulty; used by the list and the view.
@@ -94,7 +100,7 @@ static void ToggleFromList(Quest* q)
             ShowNotif("Objectives incomplete. SHIFT-click to force.");
             return;
         }
-        for (int i = 0; i < q->objs && i < QUEST_OBJECTIVES; i++) q->objectives[i].progress = q->objectives[i].amount;
+        MeetEveryObjective(q);
         msg = "Forced complete (override).";
     }
     if (QuestSetDone(q, true)) ShowNotif(msg);  // else the gear save error stays shown
@@ -425,7 +431,7 @@ void DrawQuestViewModal(void)
     if (markClicked) {
         if (!q->done) {
             if (!QuestObjectivesMet(q))
-                for (int i = 0; i < q->objs && i < QUEST_OBJECTIVES; i++) q->objectives[i].progress = q->objectives[i].amount;
+                MeetEveryObjective(q);
             if (QuestSetDone(q, true)) ShowNotif("Quest completed");
         } else {
             QuestSetDone(q, false);
