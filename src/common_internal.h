@@ -13,3 +13,9 @@ bool UiCurrentClip(Rectangle* out);                  // false when no scroll are
 // in its place cannot hang the caller; null otherwise, *missing when there is
 // no such file. Silent.
 FILE* OpenRegularFile(const char* path, bool* missing);
+
+struct FileWriter;
+// Copies a list file being rewritten (old may be null; it is closed) into the
+// writer, ending on a line break; a non-null lead goes first unless the file
+// already begins "# Morvanth". False on a read error, with the writer aborted.
+bool ListCopyForRewrite(FileWriter* w, FILE* old, const char* lead);

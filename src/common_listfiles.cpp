@@ -2,6 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 #include "common.h"
+#include "common_internal.h"
 
 static const char* const LIST_NOTE = "# One entry per line. Lines starting with # are ignored.\n#\n";
 
@@ -27,25 +28,10 @@ bool SeedListFile(const char* path, const char* tag, const char* title, const ch
         if (old) fclose(old);
         return false;
     }
-    static const char OWN[] = "# Morvanth";
-    char buf[1024];
-    size_t n = old ? fread(buf, 1, sizeof buf, old) : 0;
-    if (n < sizeof OWN - 1 || memcmp(buf, OWN, sizeof OWN - 1) != 0)
-        FileWriterPrintf(&w, "%s %s\n%s", OWN, title, LIST_NOTE);
     // The file holds only comments and blank lines: copied as they are.
-    char last = '\n';
-    while (n > 0) {
-        FileWriterWrite(&w, buf, n);
-        last = buf[n - 1];
-        n = fread(buf, 1, sizeof buf, old);
-    }
-    bool readOk = !old || !ferror(old);
-    if (old) fclose(old);
-    if (!readOk) {
-        FileWriterAbort(&w);
-        return false;
-    }
-    if (last != '\n') FileWriterWrite(&w, "\n", 1);
+    char lead[LIST_LINE_MAX + 80];
+    snprintf(lead, sizeof lead, "# Morvanth %s\n%s", title, LIST_NOTE);
+    if (!ListCopyForRewrite(&w, old, lead)) return false;
     for (int i = 0; i < count; i++) FileWriterPrintf(&w, "%s\n", defaults[i]);
     return FileWriterCommit(&w);
 }

@@ -174,6 +174,29 @@ void DedupeSortTextFile(const char* path)
     FileWriterCommit(&w);
 }
 
+bool ListCopyForRewrite(FileWriter* w, FILE* old, const char* lead)
+{
+    static const char OWN[] = "# Morvanth";
+    char chunk[FILE_WRITER_BUF];
+    size_t n = old ? fread(chunk, 1, sizeof chunk, old) : 0;
+    if (lead && (n < sizeof OWN - 1 || memcmp(chunk, OWN, sizeof OWN - 1) != 0))
+        FileWriterWrite(w, lead, strlen(lead));
+    char last = '\n';
+    while (n > 0) {
+        FileWriterWrite(w, chunk, n);
+        last = chunk[n - 1];
+        n = fread(chunk, 1, sizeof chunk, old);
+    }
+    bool readFailed = old && ferror(old);
+    if (old) fclose(old);
+    if (readFailed) {
+        FileWriterAbort(w);  // half a list must not replace the whole one
+        return false;
+    }
+    if (last != '\n') FileWriterWrite(w, "\n", 1);
+    return true;
+}
+
 // Through the shared writer: the list is copied, the entry added and the whole
 // file replaced, so a failed append leaves the list as it was, never a cut entry.
 bool AppendListEntry(const char* path, const char* entry)
@@ -186,21 +209,7 @@ bool AppendListEntry(const char* path, const char* entry)
         if (f) fclose(f);
         return false;
     }
-    char chunk[FILE_WRITER_BUF];
-    char last = '\n';
-    while (f) {
-        size_t n = fread(chunk, 1, sizeof chunk, f);
-        if (n == 0) break;
-        FileWriterWrite(&w, chunk, n);
-        last = chunk[n - 1];
-    }
-    bool readFailed = f && ferror(f);
-    if (f) fclose(f);
-    if (readFailed) {
-        FileWriterAbort(&w);  // half a list must not replace the whole one
-        return false;
-    }
-    if (last != '\n') FileWriterWrite(&w, "\n", 1);
+    if (!ListCopyForRewrite(&w, f, nullptr)) return false;
     size_t len = strcspn(entry, "\r\n");  // one line, never two
     if (len > LIST_ENTRY_CAP - 1) len = LIST_ENTRY_CAP - 1;
     FileWriterWrite(&w, entry, len);
