@@ -1,8 +1,6 @@
-#include "main.h"
+#include "main_cli.h"
 
-int main(void)
+int main(int argc, char** argv)
 {
-    ShellInit();
-    while (!ShellShouldClose()) ShellFrame();
-    return ShellShutdown();
+    return RunCommandLine(argc, argv);
 }

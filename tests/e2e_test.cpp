@@ -44,3 +44,41 @@ TEST_F(EndToEndTest, MissingFoldersDoNotStopTheProgram)
 }
 
 }  // namespace
+
+namespace {
+
+struct CommandRun { int status; std::string out; };
+
+CommandRun RunBinary(const char* args)
+{
+    std::string cmd = std::string("'") + MORVANTH_BINARY + "' " + args + " 2>&1";
+    CommandRun r{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST_F(EndToEndTest, CommandLineModesAndMistakes)
+{
+    struct Case { const char* args; int status; const char* says; };
+    const Case cases[] = {
+        {"--help", 0, "usage: morvanth"},
+        {"--help extra", 2, "--help takes no argument"},
+        {"--no-such-mode", 2, "unknown argument '--no-such-mode'"},
+        {"plainword", 2, "unknown argument 'plainword'"},
+    };
+    for (const Case& c : cases) {
+        CommandRun r = RunBinary(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
+    }
+    // None of them opened the window or touched the folder.
+    EXPECT_FALSE(Exists("saves/player_stats.txt"));
+}
+
+}  // namespace

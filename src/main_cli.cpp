@@ -1,0 +1,62 @@
+// Command-line modes. Each mode is a row: its flag, how many arguments follow
+// it, what it does and its line in --help. The window is the mode with no flag.
+#include "main_cli.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "main.h"
+
+namespace {
+
+struct CliMode {
+    const char* flag;
+    const char* operand;                             // name of the one argument, or nullptr
+    const char* help;
+    int (*run)(const char* operand);
+};
+
+int RunWindow(void)
+{
+    ShellInit();
+    while (!ShellShouldClose()) ShellFrame();
+    return ShellShutdown();
+}
+
+int PrintHelp(const char*);
+
+const CliMode kModes[] = {
+    {"--help", nullptr, "show this text and exit", PrintHelp},
+};
+
+constexpr const char* kUsage = "usage: morvanth [MODE]";
+
+int PrintHelp(const char*)
+{
+    printf("%s\n\nWithout a mode, opens the Character Menu on the files of the current folder.\n\n", kUsage);
+    for (const CliMode& m : kModes) {
+        char head[64];
+        snprintf(head, sizeof head, "%s%s%s", m.flag, m.operand ? " " : "", m.operand ? m.operand : "");
+        printf("  %-20s %s\n", head, m.help);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv)
+{
+    if (argc < 2) return RunWindow();
+    for (const CliMode& m : kModes) {
+        if (strcmp(argv[1], m.flag) != 0) continue;
+        int want = m.operand ? 3 : 2;
+        if (argc != want) {
+            fprintf(stderr, "morvanth: %s takes %s; %s\n", m.flag,
+                    m.operand ? "one argument" : "no argument", kUsage);
+            return 2;
+        }
+        return m.run(m.operand ? argv[2] : nullptr);
+    }
+    fprintf(stderr, "morvanth: unknown argument '%s'; %s (--help lists the modes)\n", argv[1], kUsage);
+    return 2;
+}
