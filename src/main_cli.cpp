@@ -5,7 +5,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "folder_lock.h"
 #include "main.h"
+#include "raylib.h"
 
 namespace {
 
@@ -16,11 +18,20 @@ struct CliMode {
     int (*run)(const char* operand);
 };
 
+// A second copy in a folder in use would overwrite the first one's saves with
+// its own: it leaves before it reads or writes anything.
 int RunWindow(void)
 {
+    if (AcquireFolderLock() == FOLDER_LOCK_BUSY) {
+        fprintf(stderr, "%s\n", FOLDER_BUSY_TEXT);
+        ShowMessageBox("Morvanth", FOLDER_BUSY_TEXT);
+        return 1;
+    }
     ShellInit();
     while (!ShellShouldClose()) ShellFrame();
-    return ShellShutdown();
+    int status = ShellShutdown();
+    ReleaseFolderLock();
+    return status;
 }
 
 int PrintHelp(const char*);

@@ -140,6 +140,7 @@ void ShellInit(void)
 
     LoadCharacterName();
     if (gained > 0) ShowLevelUpNotification(gained, playerLevel);
+    TraceLog(LOG_INFO, "SHELL: start-up done");
 }
 
 bool ShellShouldClose(void) { return WindowShouldClose(); }

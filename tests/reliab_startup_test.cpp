@@ -12,6 +12,7 @@
 #include <string>
 #include "test_support.h"
 #include "common.h"
+#include "folder_lock.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ TEST_F(StartupTest, SigtermAtAnyMomentOfStartUpLeavesWholeFilesOrNone)
         EXPECT_EQ(TempCount(files), 0) << delayUs << " us";
         if (status == 128 + SIGTERM) {
             early++;
+            // The empty lock file is taken before the handlers: it holds nothing to cut.
+            files.erase(FOLDER_LOCK_FILE);
             EXPECT_TRUE(files.empty()) << "a file was touched before the handlers at " << delayUs << " us";
         } else {
             clean++;

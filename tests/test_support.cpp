@@ -207,10 +207,14 @@ pid_t ProgramTest::Launch(const std::string& logPath)
     return pid;
 }
 
-bool ProgramTest::WaitUntilReady(pid_t pid, int seconds)
+bool ProgramTest::WaitUntilReady(pid_t pid, int seconds) { return WaitForLog(pid, "window ready", seconds); }
+
+bool ProgramTest::WaitUntilStarted(pid_t pid, int seconds) { return WaitForLog(pid, "SHELL: start-up done", seconds); }
+
+bool ProgramTest::WaitForLog(pid_t pid, const char* text, int seconds)
 {
     for (int i = 0; i < seconds * 100; i++) {
-        if (Log().find("window ready") != std::string::npos) return true;
+        if (Log().find(text) != std::string::npos) return true;
         if (waitpid(pid, nullptr, WNOHANG) == pid) return false;
         usleep(10000);
     }

@@ -38,6 +38,8 @@ class ProgramTest : public TempDirTest {
 protected:
     pid_t Launch(const std::string& logPath);
     bool WaitUntilReady(pid_t pid, int seconds);     // signal handlers are in once the window is ready
+    bool WaitUntilStarted(pid_t pid, int seconds);   // every loader has run
+    bool WaitForLog(pid_t pid, const char* text, int seconds);   // false when it ended first
     int WaitFor(pid_t pid, int seconds);             // exit status, 128 + signal, -1 when killed after the limit
     std::string Log() const { return ReadFile(log.c_str()); }
     std::string log;

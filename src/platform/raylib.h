@@ -136,3 +136,7 @@ Color ColorAlpha(Color color, float alpha);
 // Log
 void SetTraceLogLevel(int logLevel);
 void TraceLog(int logLevel, const char* text, ...);
+
+// Beyond raylib: a message in a box of its own, for a failure before any window
+// exists; waits for the user. Does nothing without a display (headless, dummy).
+void ShowMessageBox(const char* title, const char* text);
