@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev zlib1g-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev zlib1g-dev
           fonts-liberation2 libgtest-dev googletest desktop-file-utils dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CPack builds the .deb from the build tree: it depends on the Debian runtime
-# packages of SDL2, SDL2_ttf and SDL2_image, and holds the installed layout.
+# packages of SDL2 and SDL2_ttf (no image library), and holds the installed layout.
 . "$(dirname "${BASH_SOURCE[0]}")/install_support.sh"
 "$cpack_cmd" --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1 || {
     cat "$tmp/cpack.log"
@@ -14,9 +14,10 @@ deb=${debs[0]}
 dpkg-deb -I "$deb" >"$tmp/info" || echo "FAILED: dpkg-deb -I"
 depends=$(sed -n 's/^ Depends: //p' "$tmp/info")
 # Depends is a comma-separated list; each wanted package must be one of its items.
-for pkg in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0; do
+for pkg in libsdl2-2.0-0 libsdl2-ttf-2.0-0; do
     check "Depends lists $pkg: $depends" grep -Eq "(^|, )$pkg( \(|,|$)" <<<"$depends"
 done
+check "Depends names no image library: $depends" bash -c '! grep -Eq "image|png|jpeg|tiff|webp" <<<"$1"' _ "$depends"
 check "the package is morvanth" grep -q '^ Package: morvanth$' "$tmp/info"
 check "the package is a game" grep -q '^ Section: games$' "$tmp/info"
 

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include <SDL_image.h>
-
 #include "raylib.h"
 #include "headless.h"
+#include "test_support.h"
 
 namespace {
 
@@ -648,29 +647,61 @@ TEST_F(PlatformTest, SavePngWritesTheWindow)
     // The image ends with IEND and its well-known CRC.
     EXPECT_EQ(png.compare(png.size() - 8, 8, std::string("IEND\xae\x42\x60\x82", 8)), 0);
     // Decoded again, every pixel is the window's: ten red rows, then blue.
-    SDL_Surface* loaded = IMG_Load(path);
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(image, nullptr);
-    ASSERT_EQ(image->w, 40);
-    ASSERT_EQ(image->h, 30);
+    std::vector<unsigned char> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadPNG(path, &pixels, &w, &h));
+    ASSERT_EQ(w, 40);
+    ASSERT_EQ(h, 30);
     int wrong = 0;
     for (int y = 0; y < 30; y++) {
-        const Rgba* row = (const Rgba*)((const unsigned char*)image->pixels + y * image->pitch);
+        const Rgba* row = (const Rgba*)(pixels.data() + y * w * 4);
         const Rgba want = y < 10 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
         for (int x = 0; x < 40; x++) {
             if (row[x] == want) continue;
             if (wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y << " is " << row[x];
         }
     }
-    SDL_FreeSurface(image);
     EXPECT_EQ(wrong, 0);
     remove(path);
 
     EXPECT_FALSE(HeadlessSavePNG(RenderTexture2D{}, "/nonexistent-dir/x.png"));
     EXPECT_FALSE(HeadlessSavePNG(RenderTexture2D{99, {}, {}}, path)) << "unknown texture";
     EXPECT_NE(access(path, F_OK), 0) << "a failed save leaves no file";
+}
+
+TEST_F(PlatformTest, SavePngKeepsEveryPixelInPlace)
+{
+    // Odd sizes and a colour per pixel: a row or column out of place shows.
+    const int w = 61, h = 37;
+    SetWindowSize(w, h);
+    ClearBackground(BLACK);
+    auto colour = [](int x, int y) {
+        return Color{(unsigned char)(x * 4), (unsigned char)(y * 6), (unsigned char)(x * 7 + y * 3), 255};
+    };
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) DrawPixel(x, y, colour(x, y));
+    EndDrawing();
+    char path[] = "/tmp/morvanth_png_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(HeadlessSavePNG(RenderTexture2D{}, path));
+    std::vector<unsigned char> pixels;
+    int rw = 0, rh = 0;
+    bool read = ReadPNG(path, &pixels, &rw, &rh);
+    remove(path);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(rw, w);
+    ASSERT_EQ(rh, h);
+    int wrong = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const Rgba* got = (const Rgba*)&pixels[((size_t)y * w + x) * 4];
+            Color c = colour(x, y);
+            if (*got == Rgba{c.r, c.g, c.b, 255}) continue;
+            if (wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y << " is " << *got;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(PlatformTest, LogPrefixesLevelsAndRecord)

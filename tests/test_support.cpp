@@ -10,7 +10,9 @@
 #include <unistd.h>
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <zlib.h>
 
 #include "common.h"
 #include "main.h"
@@ -41,6 +43,82 @@ std::vector<std::string> SortedCI(std::vector<std::string> v)
     std::sort(v.begin(), v.end(),
               [](const std::string& a, const std::string& b) { return DedupeSortStrCmpCI(a.c_str(), b.c_str()) < 0; });
     return v;
+}
+
+namespace {
+
+unsigned BE32(const unsigned char* p)
+{
+    return (unsigned)p[0] << 24 | (unsigned)p[1] << 16 | (unsigned)p[2] << 8 | (unsigned)p[3];
+}
+
+int Paeth(int a, int b, int c)
+{
+    int p = a + b - c, pa = abs(p - a), pb = abs(p - b), pc = abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+}  // namespace
+
+bool ReadPNG(const char* path, std::vector<unsigned char>* rgba, int* width, int* height)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const unsigned char* f = (const unsigned char*)file.data();
+    if (file.size() < 8 || file.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
+    unsigned w = 0, h = 0;
+    std::string packed;
+    bool ended = false;
+    for (size_t at = 8; !ended;) {
+        if (file.size() - at < 12) return false;
+        unsigned size = BE32(f + at);
+        if (size > file.size() - at - 12) return false;
+        std::string type = file.substr(at + 4, 4);
+        const unsigned char* data = f + at + 8;
+        if (crc32(crc32(0L, Z_NULL, 0), f + at + 4, size + 4) != BE32(data + size)) return false;
+        if (type == "IHDR") {
+            // 8 bits, RGBA, deflate, standard filters, no interlace.
+            if (size != 13 || data[8] != 8 || data[9] != 6 || data[10] || data[11] || data[12]) return false;
+            w = BE32(data);
+            h = BE32(data + 4);
+        } else if (type == "IDAT") {
+            packed.append((const char*)data, size);
+        } else if (type == "IEND") {
+            ended = true;
+        }
+        at += 12 + size;
+        if (ended && at != file.size()) return false;
+    }
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    const size_t stride = 4 * (size_t)w;
+    std::vector<unsigned char> raw((stride + 1) * h + 1);   // one spare byte shows a too-long stream
+    uLongf rawSize = raw.size();
+    if (uncompress(raw.data(), &rawSize, (const Bytef*)packed.data(), packed.size()) != Z_OK ||
+        rawSize != raw.size() - 1)
+        return false;
+    rgba->assign(stride * h, 0);
+    for (size_t y = 0; y < h; y++) {
+        const unsigned char* src = &raw[y * (stride + 1)];
+        unsigned char* row = rgba->data() + y * stride;
+        const unsigned char* up = y > 0 ? row - stride : nullptr;
+        for (size_t x = 0; x < stride; x++) {
+            int a = x >= 4 ? row[x - 4] : 0, b = up ? up[x] : 0, c = up && x >= 4 ? up[x - 4] : 0;
+            int v = src[1 + x];
+            switch (src[0]) {
+            case 0: break;
+            case 1: v += a; break;
+            case 2: v += b; break;
+            case 3: v += (a + b) / 2; break;
+            case 4: v += Paeth(a, b, c); break;
+            default: return false;
+            }
+            row[x] = (unsigned char)v;
+        }
+    }
+    *width = (int)w;
+    *height = (int)h;
+    return true;
 }
 
 void TempDirTest::SetUp()

@@ -16,6 +16,10 @@ int LogCount(const char* text);
 bool IsFifo(const char* path);
 // Sorted as the list files are: ASCII letters folded.
 std::vector<std::string> SortedCI(std::vector<std::string> v);
+// Decodes an 8-bit RGBA PNG file (the kind the platform layer writes) into
+// rows top to bottom: signature, every chunk's CRC, the zlib stream and all
+// five row filters are checked. False on anything else or any damage.
+bool ReadPNG(const char* path, std::vector<unsigned char>* rgba, int* width, int* height);
 
 // Each test runs in a new temporary folder holding saves/, levels/, quests/ and
 // data/ (unless the test removes them); the previous folder is restored after.

@@ -33,5 +33,5 @@ void TextShutdown(void);                             // fonts and glyph textures
 void TextDropTextures(void);                         // glyph textures only (renderer replaced)
 void TextRender(const char* text, int x, int y, int fontSize, Color color);   // now, on the renderer
 
-// PNG file from 8-bit RGBA rows, top to bottom (png_write.cpp, via SDL2_image).
+// PNG file from 8-bit RGBA rows, top to bottom (png_write.cpp, zlib only).
 bool WritePNG(const char* path, const unsigned char* rgba, int width, int height);
