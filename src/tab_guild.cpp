@@ -178,8 +178,9 @@ bool GuildSave(void)
     return ok;
 }
 
-// "req=kind index minimum": kept only when the kind is known and the index lies
-// on its table, since both index the name tables and the player's arrays.
+// "req=kind index minimum": any three integers are kept as written. One off its
+// table reads the player's value as 0 and shows as "?", so the guild stays
+// locked and the line is written back.
 static void ReadReq(Guild* g, const char* s)
 {
     long long kind, index, minimum;
@@ -187,7 +188,6 @@ static void ReadReq(Guild* g, const char* s)
     if (!(s = ParseIntClamped(s, INT_MIN, INT_MAX, &index))) return;
     if (!ParseIntClamped(s, INT_MIN, INT_MAX, &minimum)) return;
     if (g->reqCount >= GUILD_REQ_CAP) return;
-    if (index < 0 || index >= KindTableSize((int)kind)) return;
     g->reqs[g->reqCount++] = GuildReq{(int)kind, (int)index, (int)minimum};
 }
 

@@ -86,11 +86,11 @@ TEST_F(GuildRegisterTest, LoadKeepsEveryIndexInRange)
         {"more than 64 guilds", many, GUILD_CAP, -1, 0, 1, 0},
         {"more than 50 members", Block("A", 0, 80), 1, -1, 0, GUILD_MEMBER_CAP, 0},
         {"more than 46 requirements", Block("A", 0, 1, reqs), 1, -1, 0, 1, GUILD_REQ_CAP},
-        {"requirements off their tables are dropped",
+        {"requirements off their tables are kept, fewer than three integers dropped",
          Block("A", 0, 1,
                "req=0 6 1\nreq=1 22 1\nreq=2 18 1\nreq=3 0 1\nreq=-1 0 1\nreq=0 -1 1\nreq=2 99999999999 1\n"
                "req=0 1\nreq=x y z\nreq=0 5 3\n"),
-         1, -1, 0, 1, 1},
+         1, -1, 0, 1, 8},
         {"a 100 kB line in a block", Block("A", 0, 2, "name=" + longLine + "\n" + longLine + "\n"), 1, -1, 0, 2, 0},
         {"a block without its end", "GUILD\nname=A\nleader=5\nmember=X\nGUILD\nname=B\n", 2, -1, 0, 1, 0},
         {"junk and CRs", "\x01\x02garbage\r\n===\r\nGUILD\r\nname=A\r\nmember=M\r\n---\r\n", 1, -1, 0, 1, 0},
@@ -106,30 +106,47 @@ TEST_F(GuildRegisterTest, LoadKeepsEveryIndexInRange)
         EXPECT_EQ(g->memberCount, c.firstMembers);
         EXPECT_EQ(g->reqCount, c.firstReqs);
         EXPECT_LT(strlen(g->name), (size_t)GUILD_NAME_CAP);
-        for (int i = 0; i < g->reqCount; i++) {
-            EXPECT_GE(g->reqs[i].kind, 0);
-            EXPECT_LE(g->reqs[i].kind, 2);
-            EXPECT_GE(g->reqs[i].index, 0);
-        }
+        // An index off its table reads as 0, never past an array.
+        int zeros[STAT_COUNT + SKILL_COUNT] = {};
+        for (int i = 0; i < g->reqCount; i++) EXPECT_EQ(GuildPlayerValue(&g->reqs[i], zeros, zeros, zeros), 0);
     }
 }
 
-TEST_F(GuildRegisterTest, KeptRequirementIsTheOneInRange)
+TEST_F(GuildRegisterTest, RequirementsOffTheirTablesAreKeptInOrder)
 {
     Load(Block("A", 0, 1, "req=0 6 1\nreq=2 17 250\nreq=3 0 1\n"));
     const Guild* g = GuildAt(0);
-    ASSERT_EQ(g->reqCount, 1);
-    EXPECT_EQ(g->reqs[0].kind, REQ_STAT);
-    EXPECT_EQ(g->reqs[0].index, 17);
-    EXPECT_EQ(g->reqs[0].minimum, 250);
+    ASSERT_EQ(g->reqCount, 3);
+    const GuildReq want[] = {{REQ_ATTRIBUTE, 6, 1}, {REQ_STAT, 17, 250}, {3, 0, 1}};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(g->reqs[i].kind, want[i].kind) << i;
+        EXPECT_EQ(g->reqs[i].index, want[i].index) << i;
+        EXPECT_EQ(g->reqs[i].minimum, want[i].minimum) << i;
+    }
     EXPECT_STREQ(g->name, "A");
+}
+
+// "req=2 40 5" asks for a stat past the table: nobody meets it, so a guild that
+// also asks RESOLVE >= 1 stays locked however high RESOLVE is.
+TEST_F(GuildRegisterTest, OffTableRequirementKeepsTheGuildLocked)
+{
+    Load(Block("A", 0, 1, "req=2 40 5\nreq=0 4 1\n"));
+    attrs[4] = 99;
+    for (int& s : statVals) s = 1000;
+    EXPECT_FALSE(GuildEligible(GuildAt(0), attrs, skillVals, statVals));
+    Load(Block("A", 0, 1, "req=7 3 0\nreq=0 4 1\n"));   // a kind past 2 is a stat; 0 >= 0 holds
+    statVals[3] = -5;
+    EXPECT_FALSE(GuildEligible(GuildAt(0), attrs, skillVals, statVals)) << "kind 7 read the stat";
+    statVals[3] = 0;
+    EXPECT_TRUE(GuildEligible(GuildAt(0), attrs, skillVals, statVals));
 }
 
 TEST_F(GuildRegisterTest, LoadSaveLoadIsByteIdentical)
 {
     const std::string file =
         "# Morvanth Guild Register\nJOINED 1\n\n"
-        "GUILD\nname=Emberguard\nleader=-1\nreq=0 4 1\nreq=1 21 300\nreq=2 5 12\nmember=Aeric Ashford\n"
+        "GUILD\nname=Emberguard\nleader=-1\nreq=0 4 1\nreq=1 21 300\nreq=2 5 12\nreq=2 40 5\nreq=9 -3 -2147483648\n"
+        "member=Aeric Ashford\n"
         "member=Bryn Duskbane\n---\n"
         "GUILD\nname=The Silver Pact\nleader=1\nmember=Caelum Cinderfell\nmember=Dahlia Emberlyn\n"
         "member=Eryndor Blackwood\n---\n"

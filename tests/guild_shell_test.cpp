@@ -159,6 +159,26 @@ TEST_F(GuildTabTest, LockedGuildOpensTheFrameAfterEquipping)
     EXPECT_TRUE(SameColor(CardOutline(cardY)->color, C_GOLD));
 }
 
+// A stat index past the table asks for what nobody has: the guild stays locked,
+// the row says "?" with the player at 0, and the line survives the next save.
+TEST_F(GuildTabTest, OffTableRequirementShowsAndStaysLocked)
+{
+    Open("JOINED -1\n\n" + Block("Far Stars", 0, 2, "req=2 40 5\nreq=0 4 1\n"));
+    attributes[4] = 50;
+    ASSERT_TRUE(ClickText("Join / Switch Guild"));
+    EXPECT_TRUE(Shows("Locked"));
+    EXPECT_FALSE(Shows("Join"));
+    ASSERT_TRUE(ClickText("Show Requirements"));
+    Frame();
+    ASSERT_NE(TextIn("?", 200, 201), nullptr);
+    const DrawRecord* have = TextIn("0", 608, 698);
+    ASSERT_NE(have, nullptr);
+    EXPECT_TRUE(SameColor(have->color, C_RED_L));
+    EXPECT_TRUE(Shows("RESOLVE"));
+    ASSERT_TRUE(GuildSave());
+    EXPECT_NE(ReadFile(GUILD_FILE).find("req=2 40 5\nreq=0 4 1\n"), std::string::npos);
+}
+
 TEST_F(GuildTabTest, FullAndJoinedCounts)
 {
     Open("JOINED 1\n\n" + Block("Crowded", 0, 50) + Block("Home", 0, 49) + Block("Spare", 0, 2));
