@@ -369,9 +369,11 @@ TEST_F(ChainTest, ShuffledLinesNeverReachPastTheSteps)
             for (int i = 0; i < chain->nodeCount; i++) {
                 const ChainNode* n = &chain->nodes[i];
                 ASSERT_LE(n->parentCount, STEP_PARENTS);
-                for (int j = 0; j < n->parentCount; j++) ASSERT_TRUE(n->parents[j] >= 0 && n->parents[j] < i);
+                for (int j = 0; j < n->parentCount; j++)
+                    ASSERT_TRUE(n->parents[j] >= 0 && n->parents[j] < chain->nodeCount);
                 ASSERT_LE(n->childCount, CHAIN_CHILDREN);
-                for (int j = 0; j < n->childCount; j++) ASSERT_TRUE(n->children[j] > i && n->children[j] < chain->nodeCount);
+                for (int j = 0; j < n->childCount; j++)
+                    ASSERT_TRUE(n->children[j] >= 0 && n->children[j] < chain->nodeCount);
                 ASSERT_TRUE(n->rewards.rewardCount >= 0 && n->rewards.rewardCount <= REWARD_SLOTS);
                 ChainStepUnlocked(chain, i);
             }
@@ -445,6 +447,52 @@ TEST_F(ChainTest, ReaderEdgeCases)
     EXPECT_NE(ReadFile(CHAIN_PATH).find("parents=\nritems=1\nr0=Salt\nra0=1\n---\n"), std::string::npos);
 }
 
+// A step may wait on a later one, and a damaged file may close a cycle: kept as
+// written, and every rule still ends.
+const char* const forwardFile =
+    "# Morvanth Chain Quests\n"
+    "CHAIN\nname=Forward\n"
+    "NODE\nname=Gate\ndesc=\ncp=1\nxp=2\nlvl=3\ndone=0\nparents=\nritems=0\n---\n"
+    "NODE\nname=Both\ndesc=\ncp=1\nxp=2\nlvl=3\ndone=0\nparents=0,2\nritems=0\n---\n"
+    "NODE\nname=Later\ndesc=\ncp=1\nxp=2\nlvl=3\ndone=0\nparents=0\nritems=0\n---\n"
+    "ENDCHAIN\n"
+    "CHAIN\nname=Loop\n"
+    "NODE\nname=Hen\ndesc=\ncp=1\nxp=2\nlvl=3\ndone=0\nparents=1\nritems=0\n---\n"
+    "NODE\nname=Egg\ndesc=\ncp=1\nxp=2\nlvl=3\ndone=0\nparents=0\nritems=0\n---\n"
+    "ENDCHAIN\n";
+
+TEST_F(ChainTest, LaterParentsAndACycleAreKeptAndEveryRuleEnds)
+{
+    WriteFile(CHAIN_PATH, forwardFile);
+    ChainLoad();
+    ASSERT_EQ(chainCount, 2);
+    EXPECT_EQ(Describe(&chains[0]), "Gate: Both:0,2 Later:0");
+    EXPECT_EQ(Describe(&chains[1]), "Hen:1 Egg:0");
+    EXPECT_EQ(Children(&chains[0], 2), "1");
+    ASSERT_TRUE(ChainSave());
+    EXPECT_EQ(ReadFile(CHAIN_PATH), forwardFile);
+    ChainLoad();
+    ASSERT_TRUE(ChainSave());
+    EXPECT_EQ(ReadFile(CHAIN_PATH), forwardFile);
+
+    // "Both" waits on the later step too.
+    EXPECT_EQ(ChainToggleStep(0, 0), STEP_COMPLETED);
+    EXPECT_FALSE(ChainStepUnlocked(&chains[0], 1));
+    EXPECT_EQ(ChainToggleStep(0, 1), STEP_REFUSED);
+    EXPECT_EQ(ChainToggleStep(0, 2), STEP_COMPLETED);
+    EXPECT_EQ(ChainToggleStep(0, 1), STEP_COMPLETED);
+
+    // Neither step of the cycle ever unlocks; its branch is both steps.
+    EXPECT_FALSE(ChainStepUnlocked(&chains[1], 0));
+    EXPECT_FALSE(ChainStepUnlocked(&chains[1], 1));
+    EXPECT_EQ(ChainToggleStep(1, 0), STEP_REFUSED);
+    bool marks[CHAIN_NODE_MAX] = {};
+    ChainCollectDescendants(&chains[1], 1, marks);
+    EXPECT_TRUE(marks[0] && marks[1]);
+    ChainDeleteBranch(&chains[1], 1);
+    EXPECT_EQ(chains[1].nodeCount, 0);
+}
+
 struct DamagedCase {
     const char* what;
     const char* nodes;        // NODE blocks of the one chain
@@ -454,15 +502,16 @@ struct DamagedCase {
 const DamagedCase damagedCases[] = {
     {"parent 99", "NODE\nname=a\n---\nNODE\nname=b\nparents=99\n---\n", "a: b:"},
     {"parent -1", "NODE\nname=a\n---\nNODE\nname=b\nparents=-1,0\n---\n", "a: b:0"},
-    {"self parent", "NODE\nname=a\nparents=0\n---\nNODE\nname=b\nparents=1,0\n---\n", "a: b:0"},
-    {"later parent", "NODE\nname=a\nparents=1\n---\nNODE\nname=b\nparents=0\n---\n", "a: b:0"},
+    {"self parent", "NODE\nname=a\nparents=0\n---\nNODE\nname=b\nparents=1,0\n---\n", "a:0 b:1,0"},
+    {"later parent, a cycle", "NODE\nname=a\nparents=1\n---\nNODE\nname=b\nparents=0\n---\n", "a:1 b:0"},
+    {"later parent past the steps", "NODE\nname=a\nparents=2,1\n---\nNODE\nname=b\n---\n", "a:1 b:"},
     {"five parents", "NODE\nname=a\n---\nNODE\nname=b\nparents=0\n---\nNODE\nname=c\nparents=0,1,0,1,0\n---\n",
      "a: b:0 c:0,1,0,1"},
     {"huge parent", "NODE\nname=a\n---\nNODE\nname=b\nparents=99999999999999999999,0\n---\n", "a: b:0"},
     {"no closing line", "NODE\nname=a\nNODE\nname=b\nparents=0\n", "a: b:0"},
 };
 
-TEST_F(ChainTest, DamagedParentsStayWithinEarlierSteps)
+TEST_F(ChainTest, DamagedParentsStayWithinTheSteps)
 {
     for (const DamagedCase& d : damagedCases) {
         SCOPED_TRACE(d.what);

@@ -384,7 +384,8 @@ TEST_F(ChainViewTest, DamagedFilesDrawWithinTheirSteps)
     OpenGraph(ChainBlock("Damaged", steps) + "CHAIN\nname=Empty\nENDCHAIN\n");
     Frame();
     ASSERT_EQ(chains[0].nodeCount, CHAIN_NODE_MAX);
-    EXPECT_EQ(StepAt("Late").y, 282) << "a parent that is no earlier step is dropped";
+    EXPECT_EQ(StepAt("Late").y, 502) << "a later parent places it as any other: under D6";
+    EXPECT_EQ(StepAt("Gone").y, 282) << "a parent that is no step is dropped";
     EXPECT_EQ(StepAt("Four").y, 502) << "under its first four parents only";
     EXPECT_EQ(chains[0].nodes[10].parentCount, 4);
     for (int i = 0; i < 10; i++) Wheel(500, 400, -1);
@@ -403,6 +404,21 @@ TEST_F(ChainViewTest, DamagedFilesDrawWithinTheirSteps)
     ASSERT_TRUE(ClickText("Empty"));
     EXPECT_TRUE(FindText("0 / 0 completed"));
     EXPECT_EQ(CountText("Locked"), 0);
+}
+
+TEST_F(ChainViewTest, ACycleDrawsLockedAndDeletesAsOneBranch)
+{
+    // The depth rule pushes every step of a cycle to the step count: row 3.
+    OpenGraph(ChainBlock("Loop", "Hen:1 Egg:0 Chick:1") + ChainBlock("Root", "R"));
+    for (int i = 0; i < 10; i++) Wheel(500, 400, -1);
+    ASSERT_TRUE(FindText("Hen") && FindText("Egg") && FindText("Chick"));
+    EXPECT_EQ(CountText("Locked"), 3);
+    EXPECT_EQ(StepAt("Hen").y, StepAt("Chick").y);
+    EXPECT_EQ(StepAt("Hen").y + chainGraphScroll, 282 + 110 * 3);
+    ClickStep("Hen", 138, 12);
+    ASSERT_TRUE(ClickText("Branch"));
+    EXPECT_EQ(chainCount, 1) << "the whole cycle and what hangs on it went";
+    EXPECT_STREQ(chains[0].name, "Root");
 }
 
 TEST_F(ChainViewTest, AddingToAFullChainIsRefused)

@@ -214,6 +214,40 @@ TEST_F(TreeTest, LoadSaveLoadIsByteIdentical)
     EXPECT_EQ(ReadFile(TREE_PATH), sampleTree);
 }
 
+// Node 0 waiting on a later node is no root, and a two-node cycle binds never:
+// both kept as written.
+const char* const forwardTree =
+    "# Morvanth Tree Quests\n"
+    "TREE\nname=Tangle\n"
+    "NODE\nname=Late Root\ndesc=\ncp=1\nxp=1\nlvl=4\ndone=0\nparents=2\nritems=0\n---\n"
+    "NODE\nname=Root\ndesc=\ncp=1\nxp=1\nlvl=4\ndone=1\nparents=\nritems=0\n---\n"
+    "NODE\nname=Under Root\ndesc=\ncp=1\nxp=1\nlvl=4\ndone=0\nparents=1\nritems=0\n---\n"
+    "NODE\nname=Hen\ndesc=\ncp=1\nxp=1\nlvl=4\ndone=0\nparents=4\nritems=0\n---\n"
+    "NODE\nname=Egg\ndesc=\ncp=1\nxp=1\nlvl=4\ndone=0\nparents=3,1\nritems=0\n---\n"
+    "ENDTREE\n";
+
+TEST_F(TreeTest, LaterParentsAndACycleAreKeptAsWritten)
+{
+    WriteFile(TREE_PATH, forwardTree);
+    LoadAll();
+    ASSERT_EQ(treeCount, 1);
+    const Tree* t = &trees[0];
+    EXPECT_EQ(Parents(&t->nodes[0]), "2");
+    EXPECT_EQ(Parents(&t->nodes[4]), "3,1");
+    EXPECT_EQ(t->nodes[2].childCount, 1);
+    EXPECT_FALSE(TreeNodeUnlocked(t, 0));
+    EXPECT_EQ(TreeToggleNode(0, 2), STEP_COMPLETED);
+    EXPECT_EQ(TreeToggleNode(0, 0), STEP_COMPLETED) << "its later parent is bound now";
+    EXPECT_EQ(TreeToggleNode(0, 3), STEP_REFUSED);
+    EXPECT_EQ(TreeToggleNode(0, 4), STEP_REFUSED);
+    EXPECT_EQ(TreeToggleNode(0, 0), STEP_REOPENED);
+    EXPECT_EQ(TreeToggleNode(0, 2), STEP_REOPENED);
+    EXPECT_EQ(ReadFile(TREE_PATH), forwardTree);
+    TreeLoad();
+    ASSERT_TRUE(TreeSave());
+    EXPECT_EQ(ReadFile(TREE_PATH), forwardTree);
+}
+
 TEST_F(TreeTest, DamagedFilesLoadInRange)
 {
     std::string text = "TREE\nname=Damaged\n"
@@ -231,8 +265,8 @@ TEST_F(TreeTest, DamagedFilesLoadInRange)
 
     ASSERT_EQ(treeCount, TREE_MAX);
     const Tree* d = &trees[0];
-    EXPECT_EQ(Parents(&d->nodes[0]), "");
-    EXPECT_EQ(Parents(&d->nodes[1]), "0");
+    EXPECT_EQ(Parents(&d->nodes[0]), "0");
+    EXPECT_EQ(Parents(&d->nodes[1]), "1,0");
     EXPECT_EQ(Parents(&d->nodes[2]), "1");
     EXPECT_EQ(d->nodes[0].rewards.rewardCount, 3);
     EXPECT_EQ(d->nodes[2].rewards.rewardCount, 0);
@@ -247,9 +281,12 @@ TEST_F(TreeTest, DamagedFilesLoadInRange)
             const TreeNode* n = &trees[t].nodes[i];
             for (int j = 0; j < n->parentCount; j++) {
                 EXPECT_GE(n->parents[j], 0);
-                EXPECT_LT(n->parents[j], i);
+                EXPECT_LT(n->parents[j], trees[t].nodeCount);
             }
-            for (int j = 0; j < n->childCount; j++) EXPECT_GT(n->children[j], i);
+            for (int j = 0; j < n->childCount; j++) {
+                EXPECT_GE(n->children[j], 0);
+                EXPECT_LT(n->children[j], trees[t].nodeCount);
+            }
             EXPECT_GE(n->rewards.rewardCount, 0);
             EXPECT_LE(n->rewards.rewardCount, REWARD_SLOTS);
         }

@@ -219,6 +219,52 @@ TEST_F(TreeViewTest, ChildrenPastTenRunToTheRightOfTheRoots)
     }
 }
 
+// No two nodes share a place, whatever the shape: two roots, a hub past ten
+// children, parents that come later, a cycle.
+TEST_F(TreeViewTest, NoTwoNodesOverlap)
+{
+    std::string hub = "Hub";
+    for (int i = 1; i <= 13; i++) hub += " K" + std::to_string(i) + ":0";
+    hub += " U1:11 U2:12 U3:13";
+    struct Case { const char* what; std::string nodes; } cases[] = {
+        {"two roots with subtrees", "P Q A:0 B:0 C:1 D:1 E:1 F:2 G:4"},
+        {"three roots, the middle one bare", "P A:0 B:0 Q R C:4 D:4 E:5"},
+        {"a hub of thirteen", hub},
+        {"later first parents", "L:3 R M:1 N:1 O:2 X:6 Y:0"},
+        {"a cycle beside a tree", "R A:0 H:3 E:2 B:0 Z:3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenGraph(TreeBlock("Shape", c.nodes));
+        float nx[TREE_NODE_MAX], ny[TREE_NODE_MAX];
+        const Tree* t = &trees[0];
+        TreeLayout(t, nx, ny);
+        for (int i = 0; i < t->nodeCount; i++) {
+            EXPECT_TRUE(std::isfinite(nx[i]) && std::isfinite(ny[i])) << i;
+            for (int j = i + 1; j < t->nodeCount; j++)
+                EXPECT_FALSE(fabsf(nx[i] - nx[j]) < TREE_NODE_W && fabsf(ny[i] - ny[j]) < 64.0f)
+                    << t->nodes[i].name << " and " << t->nodes[j].name;
+        }
+        for (float zoom : {TREE_ZOOM_MIN, 1.0f, TREE_ZOOM_MAX}) {
+            treeZoom = zoom;
+            Frame();
+        }
+        treeZoom = 1.0f;
+        Stop();
+    }
+}
+
+TEST_F(TreeViewTest, ALaterFirstParentPlacesTheNodeUnderIt)
+{
+    OpenGraph(TreeBlock("Late", "L:2 R M:1"));
+    float nx[TREE_NODE_MAX], ny[TREE_NODE_MAX];
+    TreeLayout(&trees[0], nx, ny);
+    EXPECT_EQ(ny[0], 200) << "under M, two rows down";
+    EXPECT_EQ(nx[0], nx[2]);
+    EXPECT_EQ(nx[2], nx[1]);
+    EXPECT_TRUE(FindText("L"));
+}
+
 // ---- Zoom and pan ----
 
 TEST_F(TreeViewTest, CtrlWheelZoomsAboutThePivotWithinItsLimits)

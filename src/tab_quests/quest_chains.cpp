@@ -121,12 +121,12 @@ void StepWrite(FileWriter* w, const QuestStep* s)
     FileWriterPrintf(w, "---\n");
 }
 
-void StepKeepEarlierParents(QuestStep* s, int index)
+void StepKeepParentsIn(QuestStep* s, int nodeCount)
 {
     int count = ClampInt(s->parentCount, 0, STEP_PARENTS);
     int kept = 0;
     for (int j = 0; j < count; j++)
-        if (s->parents[j] >= 0 && s->parents[j] < index) s->parents[kept++] = s->parents[j];
+        if (s->parents[j] >= 0 && s->parents[j] < nodeCount) s->parents[kept++] = s->parents[j];
     s->parentCount = kept;
     RewardItemsClampCount(&s->rewards);
 }
@@ -166,7 +166,7 @@ void ChainLoad(void)
         fclose(f);
     }
     for (int c = 0; c < chainCount; c++) {
-        for (int i = 0; i < chains[c].nodeCount; i++) StepKeepEarlierParents(&chains[c].nodes[i], i);
+        for (int i = 0; i < chains[c].nodeCount; i++) StepKeepParentsIn(&chains[c].nodes[i], chains[c].nodeCount);
         ChainRebuildChildren(&chains[c]);
     }
 }

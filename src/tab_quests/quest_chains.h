@@ -24,7 +24,7 @@ struct QuestStep {
     int lvl;
     bool done;
     RewardItems rewards;
-    int parents[STEP_PARENTS];                       // always earlier steps of the same record
+    int parents[STEP_PARENTS];                       // steps of the same record; the forms add earlier ones
     int parentCount;
 };
 // Reward slot 0 = item (amount at least 1) when item is not empty; else no reward.
@@ -42,8 +42,9 @@ struct StepFileShape {
 };
 void StepFileRead(FILE* f, const StepFileShape* shape);
 void StepWrite(FileWriter* w, const QuestStep* s);  // "NODE" .. "---"
-// Drops parents that are no earlier step (index is the step's own).
-void StepKeepEarlierParents(QuestStep* s, int index);
+// Drops parents that name no step of the group (negative, or not below nodeCount).
+// A file may name a later step, or a cycle: every walk over parents is bounded.
+void StepKeepParentsIn(QuestStep* s, int nodeCount);
 
 // ---- The chain register -------------------------------------------------------------
 struct ChainNode : QuestStep {

@@ -173,7 +173,8 @@ void ChainOpenAddForm(const int* parents, int parentCount)
     ModalOpen(&addModal);
 }
 
-// Depth by relaxation: parents are earlier steps, so nodeCount passes settle it.
+// Depth by relaxation, nodeCount passes: enough for any order of parents, and
+// a cycle (only a damaged file makes one) ends with depths at most nodeCount.
 static int StepDepths(const Chain* c, int depth[CHAIN_NODE_MAX])
 {
     int n = ClampInt(c->nodeCount, 0, CHAIN_NODE_MAX);

@@ -49,7 +49,7 @@ static void TreeRead(void)
         fclose(f);
     }
     for (int t = 0; t < treeCount; t++) {
-        for (int i = 0; i < trees[t].nodeCount; i++) StepKeepEarlierParents(&trees[t].nodes[i], i);
+        for (int i = 0; i < trees[t].nodeCount; i++) StepKeepParentsIn(&trees[t].nodes[i], trees[t].nodeCount);
         TreeRebuildChildren(&trees[t]);
     }
 }

@@ -60,13 +60,14 @@ static int layDepth[TREE_NODE_MAX];
 static bool layVisited[TREE_NODE_MAX];
 static Rectangle layRect[TREE_NODE_MAX];
 
-// The layout parent: the first parent when it names an earlier node, so that
-// a damaged file can never make the layout circular.
-static int FirstParent(const TreeNode* node, int index)
+// The layout parent: the first parent when it names a node of the tree. A
+// damaged file can make it a later node, or a cycle: every pass below is
+// repeated a bounded number of times instead of following the links.
+static int FirstParent(const TreeNode* node, int n)
 {
     if (node->parentCount < 1) return -1;
     int p = node->parents[0];
-    return p >= 0 && p < index ? p : -1;
+    return p >= 0 && p < n ? p : -1;
 }
 
 static float SlotX(int i) { return layLeft[i] + (layWidth[i] - TREE_NODE_W) / 2.0f; }
@@ -74,24 +75,28 @@ static float SlotX(int i) { return layLeft[i] + (layWidth[i] - TREE_NODE_W) / 2.
 void TreeLayout(const Tree* tree, float nodeX[TREE_NODE_MAX], float nodeY[TREE_NODE_MAX])
 {
     const int n = ClampInt(tree->nodeCount, 0, TREE_NODE_MAX);
+    int firstParent[TREE_NODE_MAX];
     for (int i = 0; i < n; i++) {
         layKidCount[i] = 0;
         layWidth[i] = SLOT_W;
         layLeft[i] = 0.0f;
         layDepth[i] = 0;
         layVisited[i] = false;
+        firstParent[i] = FirstParent(&tree->nodes[i], n);
     }
     for (int i = 0; i < n; i++) {
-        int p = FirstParent(&tree->nodes[i], i);
+        int p = firstParent[i];
         if (p >= 0 && layKidCount[p] < TREE_CHILDREN) layKids[p][layKidCount[p]++] = i;
     }
-    // A layout parent is always an earlier node: one pass from the last node
-    // settles every width, one from the first every depth and left edge.
-    for (int i = n - 1; i >= 0; i--) {
-        if (layKidCount[i] == 0) continue;
-        float sum = 0.0f;
-        for (int k = 0; k < layKidCount[i]; k++) sum += layWidth[layKids[i][k]];
-        layWidth[i] = sum > SLOT_W ? sum : SLOT_W;
+    // Repeated n times, which settles any order; on a cycle a width stays below
+    // n slots, so nothing overflows.
+    for (int pass = 0; pass < n; pass++) {
+        for (int i = 0; i < n; i++) {
+            if (layKidCount[i] == 0) continue;
+            float sum = 0.0f;
+            for (int k = 0; k < layKidCount[i]; k++) sum += layWidth[layKids[i][k]];
+            layWidth[i] = fminf(fmaxf(sum, SLOT_W), SLOT_W * (float)n);
+        }
     }
     // Depth-first from the roots; every node enters the stack at most once.
     int stack[TREE_NODE_MAX];
@@ -113,15 +118,19 @@ void TreeLayout(const Tree* tree, float nodeX[TREE_NODE_MAX], float nodeY[TREE_N
             }
         }
     }
-    for (int i = 0; i < n; i++) {
-        int p = FirstParent(&tree->nodes[i], i);
-        if (p >= 0) layDepth[i] = layDepth[p] + 1;
+    for (int pass = 0; pass < n; pass++) {
+        for (int i = 0; i < n; i++) {
+            int p = firstParent[i];
+            if (p >= 0 && layDepth[p] + 1 > layDepth[i]) layDepth[i] = ClampInt(layDepth[p] + 1, 0, n);
+        }
     }
-    for (int i = 0; i < n; i++) {
-        float l = layLeft[i];
-        for (int k = 0; k < layKidCount[i]; k++) {
-            layLeft[layKids[i][k]] = l;
-            l += layWidth[layKids[i][k]];
+    for (int pass = 0; pass < n; pass++) {
+        for (int i = 0; i < n; i++) {
+            float l = layLeft[i];
+            for (int k = 0; k < layKidCount[i]; k++) {
+                layLeft[layKids[i][k]] = l;
+                l += layWidth[layKids[i][k]];
+            }
         }
     }
     int extra = 0;
