@@ -67,6 +67,10 @@ static int ClampMod(long long v)
     return (int)v;
 }
 
+// The file may hold any 32-bit value (the stat layers saturate); only the
+// editor keeps to its range.
+static int ClampInt32(long long v) { return (int)ClampI64(v, INT_MIN, INT_MAX); }
+
 // Names typed elsewhere end up on one line of the file: no control characters.
 static void CopyName(char* dst, const char* src)
 {
@@ -218,7 +222,7 @@ static void LoadLine(const char* line, GearBlock* block)
         int* vals = it ? it->modVal : en ? en->modVal : nullptr;
         bool* pcts = it ? it->modPct : en ? en->modPct : nullptr;
         if (!vals) return;
-        vals[a] = ClampMod(b);
+        vals[a] = ClampInt32(b);
         pcts[a] = c != 0;
     } else if (StartsWith(line, "EQUIP ")) {
         p = line + 6;

@@ -15,7 +15,7 @@ constexpr int GEAR_NAME_CAP = 48;                    // at most 47 characters
 constexpr int GEAR_SLOT_COUNT = 29;
 constexpr int GEAR_TYPE_COUNT = 23;
 constexpr int GEAR_CAT_COUNT = 4;
-constexpr int GEAR_MOD_MIN = -99999;                 // editor and loader range of a value
+constexpr int GEAR_MOD_MIN = -99999;                 // the editor's range of a value; files hold any int
 constexpr int GEAR_MOD_MAX = 99999;
 constexpr int MODS_SUMMARY_CAP = 160;
 

@@ -1,5 +1,6 @@
 // Gear file, loader tolerance, slot rules and the database operations.
 #include <errno.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -145,12 +146,16 @@ TEST_F(GearTest, LoaderToleranceAndSlotRules)
              EXPECT_FALSE(it->modPct[2]);
              EXPECT_EQ(GearEnhAt(0)->modVal[0], 0);
          }},
-        {"mod values are kept within the editor's range",
-         kOneEnh + Item("Helm", 0, 1, "mod=0 123456 0\nmod=1 -99999999999999999999 1\nmod=2 99999 0\n"),
+        {"mod values are kept as written, beyond 32 bits saturated",
+         kOneEnh + Item("Helm", 0, 1,
+                        "mod=0 123456 0\nmod=1 -99999999999999999999 1\nmod=2 99999 0\nmod=3 2147483647 0\n"
+                        "mod=4 -2147483648 1\n"),
          [] {
-             EXPECT_EQ(GearItemAt(0)->modVal[0], 99999);
-             EXPECT_EQ(GearItemAt(0)->modVal[1], -99999);
+             EXPECT_EQ(GearItemAt(0)->modVal[0], 123456);
+             EXPECT_EQ(GearItemAt(0)->modVal[1], INT_MIN);
              EXPECT_EQ(GearItemAt(0)->modVal[2], 99999);
+             EXPECT_EQ(GearItemAt(0)->modVal[3], INT_MAX);
+             EXPECT_EQ(GearItemAt(0)->modVal[4], INT_MIN);
          }},
         {"slot and index out of range, wrong type, duplicates overwrite",
          kOneEnh + Item("Helm", 0) + Item("Helm2", 0) +
@@ -235,6 +240,28 @@ TEST_F(GearTest, SavedFileRoundTripsAndDropsZeroMods)
     EXPECT_EQ(ReadFile(kFile), expected);
 }
 
+TEST_F(GearTest, FullRangeModifiersRoundTripAndSaturateTheLayers)
+{
+    const std::string file = kHeader +
+        "ITEM\nname=Worldbreaker\ntype=0\nowned=1\nmod=0 2147483647 0\nmod=1 -2147483648 1\nmod=2 100000 0\n---\n"
+        "ENH\ntitle=Vast\nactive=1\nmod=0 2147483647 0\n---\n"
+        "EQUIP 0 0\n";
+    Load(file);
+    ASSERT_TRUE(GearSave());
+    EXPECT_EQ(ReadFile(kFile), file);
+    GearLoad();
+    ASSERT_TRUE(GearSave());
+    EXPECT_EQ(ReadFile(kFile), file);
+    int base[STAT_COUNT] = {}, enhanced[STAT_COUNT], gear[STAT_COUNT];
+    base[0] = 10;
+    base[1] = 1000;
+    ComputeStatLayers(base, nullptr, enhanced, gear);
+    EXPECT_EQ(enhanced[0], INT_MAX);
+    EXPECT_EQ(gear[0], INT_MAX);
+    EXPECT_EQ(gear[1], INT_MIN) << "1000 less 2^31 percent of it";
+    EXPECT_EQ(gear[2], 100000);
+}
+
 TEST_F(GearTest, CapacitiesDropExtraBlocksWithTheirLines)
 {
     std::string text = kHeader;
@@ -300,10 +327,6 @@ TEST_F(GearTest, DamagedFilesNeverLeaveABrokenSlot)
         for (int i = 0; i < GearItemCount(); i++) {
             EXPECT_GE(GearItemAt(i)->type, 0);
             EXPECT_LT(GearItemAt(i)->type, GEAR_TYPE_COUNT);
-            for (int s = 0; s < STAT_COUNT; s++) {
-                EXPECT_GE(GearItemAt(i)->modVal[s], GEAR_MOD_MIN);
-                EXPECT_LE(GearItemAt(i)->modVal[s], GEAR_MOD_MAX);
-            }
         }
     }
     // The slot checks above ran, pouches included.
@@ -346,8 +369,8 @@ TEST_F(GearTest, NumbersReadAsACNumberReaderWould)
          "EQUIP  3\t0\nEQUIP 0 +1\nEQUIP 1 +1\n");
     ASSERT_TRUE(GearSave());
     EXPECT_EQ(ReadFile(kFile), kHeader +
-                                   "ITEM\nname=A\ntype=3\nowned=1\nmod=1 99999 1\nmod=3 5 1\n---\n"
-                                   "ITEM\nname=B\ntype=0\nowned=1\nmod=0 -99999 0\n---\n" + kOneEnh +
+                                   "ITEM\nname=A\ntype=3\nowned=1\nmod=1 2147483647 1\nmod=3 5 1\n---\n"
+                                   "ITEM\nname=B\ntype=0\nowned=1\nmod=0 -2147483648 0\n---\n" + kOneEnh +
                                    "EQUIP 0 1\nEQUIP 3 0\n");
 }
 
