@@ -188,6 +188,8 @@ void TBoxTick(TextBox* box, Rectangle rect);         // once per frame while on 
 // The same with a filter and a smaller capacity (at most cap - 1 characters).
 void TBoxTickFiltered(TextBox* box, Rectangle rect, TextFilter filter, size_t cap);
 void TBoxDraw(const TextBox* box, Rectangle rect, const char* placeholder);
+// The caret's blink, on for the first half of every second; asks for a frame at the next change.
+bool CaretVisible(void);
 
 // ---- Toast --------------------------------------------------------------------
 constexpr int NOTIF_CAP = 128;

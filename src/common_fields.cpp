@@ -71,6 +71,13 @@ bool TextEditRepeat(char* buf, size_t cap, TextFilter filter, RepeatTimer* backs
 
 // ---- Text box ----
 
+bool CaretVisible(void)
+{
+    double half = floor(GetTime() * 2.0);
+    WakeAt((half + 1.0) / 2.0);                      // the next blink, and no frame before it
+    return (long long)half % 2 == 0;
+}
+
 void TBoxTickFiltered(TextBox* box, Rectangle rect, TextFilter filter, size_t cap)
 {
     if (UiMousePressed()) box->active = UiHover(rect);
@@ -96,7 +103,7 @@ void TBoxDraw(const TextBox* box, Rectangle rect, const char* placeholder)
     const int room = (int)rect.width - 24;
     while (shown[1] != '\0' && MeasureText(shown, 18) > room) shown++;
     DrawText(shown, tx, ty, 18, C_TEXT);
-    if (box->active && ((int)(GetTime() * 2.0)) % 2 == 0)
+    if (box->active && CaretVisible())
         DrawRectangle((int)rect.x + MeasureText(shown, 18) + 11, ty, 2, 18, C_TEXT);
 }
 

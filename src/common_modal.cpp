@@ -6,6 +6,7 @@ void ModalOpen(Modal* m)
     m->open = true;
     m->fresh = true;
     m->grow = 0.0f;
+    AnimateUntil(GetTime());                         // the frame after the opening one starts the grow-in
 }
 
 void ModalClose(Modal* m)
@@ -28,6 +29,7 @@ bool ModalBegin(Modal* m, const ModalStyle* st, Rectangle panel, const char* tit
     bool grown = true;
     if (st->growRate > 0.0f) {
         m->grow = ClampF(m->grow + st->growRate * dt, 0.0f, 1.0f);
+        if (m->grow < 1.0f) AnimateUntil(GetTime());
         float s = ModalEase(m->grow);
         p.width = panel.width * s;
         p.height = panel.height * s;

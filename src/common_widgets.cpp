@@ -241,6 +241,7 @@ float NotifTimer(void) { return notifTimer; }
 void DrawNotifToast(float dt)
 {
     if (notifTimer <= 0.0f) return;
+    AnimateUntil(GetTime());                         // moves or fades every frame, up to the one after it ends
     float t = notifTimer - dt;
     notifTimer = t;
     float s = 1.0f, a = 1.0f;

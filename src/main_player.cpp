@@ -169,7 +169,7 @@ static void DrawNameBlock(void)
         Rectangle box = {18.0f, 10.0f, (float)bw, 34.0f};
         DrawRectangleRec(box, C_GOLD_D);
         DrawRectangleLinesEx(box, 1.5f, C_GOLD);
-        if ((int)(GetTime() * 2.0) % 2 == 0) DrawRectangle(w + 22, 14, 2, 24, C_TEXT);
+        if (CaretVisible()) DrawRectangle(w + 22, 14, 2, 24, C_TEXT);
     }
     const char* shown = (!typing && character_name[0] == '\0') ? DEFAULT_NAME : character_name;
     Color color = (playerEdit && !typing) ? NAME_DIM : C_GOLD_L;

@@ -115,6 +115,7 @@ void ShellInit(void)
     SetWindowMinSize(720, 480);
     SetExitKey(0);  // Escape belongs to the modals
     SetTargetFPS(60);
+    EnableEventWaiting();  // rest between frames until input or a timed change
     srand((unsigned int)time(NULL));
 
     canvas = LoadRenderTexture(CANVAS_W, CANVAS_H);

@@ -124,7 +124,7 @@ static void SearchBox(int x, int y)
     while (*shown && MeasureText(shown, 14) > SEARCH_TEXT_W) shown++;
     if (dbSearch[0] == '\0') DrawText("Search items...", x + 8, y + 44, 14, C_MUTED);
     else DrawText(shown, x + 8, y + 44, 14, C_TEXT);
-    if (dbSearchFocus && ((int)(GetTime() * 2.0)) % 2 == 0)
+    if (dbSearchFocus && CaretVisible())
         DrawRectangle(x + 9 + MeasureText(shown, 14), y + 44, 2, 14, C_TEXT);
 
     if (dbSearch[0] != '\0') {

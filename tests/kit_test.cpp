@@ -1,6 +1,7 @@
 // The UI kit and file kit: input lock, modal gate, scroll area, repeat timer,
 // text filter, clamping parser and block reader.
 #include <limits.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <string>
@@ -177,6 +178,65 @@ TEST_F(KitTest, GrowingModalShowsNoContentsUntilGrown)
     }
     EXPECT_GT(framesBeforeContents, 3);   // grows over about a quarter second
     EXPECT_LT(framesBeforeContents, 20);
+}
+
+// The kit's moving parts keep a resting loop awake exactly while they move:
+// a grow-in until grown, a toast until gone, a caret until its next blink.
+TEST_F(KitTest, AnimationsKeepFramesComingOnlyWhileTheyMove)
+{
+    auto rest = [] { return HeadlessRestUntil(); };
+    Frame([] {});
+    Frame([] {});
+    ASSERT_EQ(rest(), INFINITY);
+
+    ModalStyle grow = PLAIN;
+    grow.growRate = 4.0f;
+    Modal m = {};
+    Frame([&] { ModalOpen(&m); });
+    int frames = 0;
+    while (rest() == -1.0 && frames < 100) {
+        Frame([&] {
+            if (ModalBegin(&m, &grow, Rectangle{50, 50, 400, 300}, "Grow", GetFrameTime())) ModalEnd();
+        });
+        frames++;
+    }
+    EXPECT_FLOAT_EQ(m.grow, 1.0f) << "no rest before the grow-in ends";
+    EXPECT_LT(frames, 30);
+    Frame([&] {
+        if (ModalBegin(&m, &grow, Rectangle{50, 50, 400, 300}, "Grow", GetFrameTime())) ModalEnd();
+    });
+    EXPECT_EQ(rest(), INFINITY) << "a grown modal rests";
+
+    ShowNotif("Saved");
+    double shown = GetTime();
+    frames = 0;
+    do {
+        Frame([] { DrawNotifToast(GetFrameTime()); });
+        frames++;
+    } while (rest() == -1.0 && frames < 1000);
+    EXPECT_NEAR(GetTime() - shown, NOTIF_SECONDS, 0.05) << "the toast lives its time, then the loop rests";
+    EXPECT_LE(NotifTimer(), 0.0f);
+
+    TextBox box = {};
+    box.active = true;
+    safe_strncpy(box.text, "abc", sizeof box.text);
+    for (int i = 0; i < 40; i++) {
+        double drawnAt = 0.0;
+        Frame([&] {
+            drawnAt = GetTime();
+            TBoxDraw(&box, BOX, "");
+        });
+        double next = rest();
+        EXPECT_GT(next, drawnAt) << i;
+        EXPECT_LE(next, drawnAt + 0.5) << i;
+        EXPECT_DOUBLE_EQ(next * 2.0, floor(next * 2.0)) << "on a blink";
+    }
+    box.active = false;
+    Frame([&] { TBoxDraw(&box, BOX, ""); });
+    Frame([&] { TBoxDraw(&box, BOX, ""); });
+    Frame([&] { TBoxDraw(&box, BOX, ""); });
+    double next = rest();
+    EXPECT_TRUE(next == INFINITY || next <= GetTime() + 0.5) << "a spent blink never keeps it awake";
 }
 
 TEST_F(KitTest, ScrollClampsAtBothEndsAndOnlyTheViewTakesTheWheel)

@@ -2,6 +2,7 @@
 // shapes land in pixels, the render-texture flip, signals and the log.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -152,6 +153,132 @@ TEST_F(PlatformTest, CharQueueCapsAtSixteenAndDropsControlCodes)
     HeadlessTypeChar('z');
     Frame();
     EXPECT_EQ(GetCharPressed(), 0) << "the queue lives for one frame";
+}
+
+// Window events queue up; each key or button changes once a frame, so nothing
+// pressed and released between two frames is lost.
+TEST_F(PlatformTest, PressAndReleaseInOneBatchGiveOnePressFrame)
+{
+    HeadlessQueueKey(KEY_BACKSPACE, true);
+    HeadlessQueueKey(KEY_BACKSPACE, false);
+    EXPECT_FALSE(IsKeyDown(KEY_BACKSPACE)) << "taken at the end of the next frame";
+    Frame();
+    EXPECT_TRUE(IsKeyPressed(KEY_BACKSPACE));
+    EXPECT_TRUE(IsKeyDown(KEY_BACKSPACE));
+    EXPECT_EQ(GetKeyPressed(), KEY_BACKSPACE);
+    Frame();
+    EXPECT_FALSE(IsKeyPressed(KEY_BACKSPACE));
+    EXPECT_TRUE(IsKeyReleased(KEY_BACKSPACE));
+    Frame();
+    EXPECT_FALSE(IsKeyReleased(KEY_BACKSPACE));
+
+    HeadlessSetMouse(40, 30);
+    HeadlessQueueMouseButton(MOUSE_BUTTON_LEFT, true);
+    HeadlessQueueMouseButton(MOUSE_BUTTON_LEFT, false);
+    Frame();
+    EXPECT_TRUE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT));
+    EXPECT_FLOAT_EQ(GetMousePosition().x, 40.0f);
+    Frame();
+    EXPECT_FALSE(IsMouseButtonPressed(MOUSE_BUTTON_LEFT));
+    EXPECT_TRUE(IsMouseButtonReleased(MOUSE_BUTTON_LEFT));
+    Frame();
+    EXPECT_FALSE(IsMouseButtonReleased(MOUSE_BUTTON_LEFT));
+
+    // What comes behind a waiting release keeps its place: Control pressed
+    // after a tap of Right is never seen together with that tap.
+    HeadlessQueueKey(KEY_RIGHT, true);
+    HeadlessQueueKey(KEY_RIGHT, false);
+    HeadlessQueueKey(KEY_LEFT_CONTROL, true);
+    Frame();
+    EXPECT_TRUE(IsKeyPressed(KEY_RIGHT));
+    EXPECT_FALSE(IsKeyDown(KEY_LEFT_CONTROL));
+    Frame();
+    EXPECT_TRUE(IsKeyReleased(KEY_RIGHT));
+    EXPECT_TRUE(IsKeyPressed(KEY_LEFT_CONTROL));
+    HeadlessQueueKey(KEY_LEFT_CONTROL, false);
+    Frame();
+
+    // Three taps in one batch: three press frames, each followed by its release.
+    for (int i = 0; i < 3; i++) {
+        HeadlessQueueKey(KEY_F11, true);
+        HeadlessQueueKey(KEY_F11, false);
+    }
+    int presses = 0;
+    for (int i = 0; i < 8; i++) {
+        Frame();
+        presses += IsKeyPressed(KEY_F11);
+        EXPECT_FALSE(IsKeyPressed(KEY_F11) && IsKeyReleased(KEY_F11));
+    }
+    EXPECT_EQ(presses, 3);
+    EXPECT_TRUE(IsKeyUp(KEY_F11));
+
+    // A key repeat (down while down) changes nothing and holds nothing up.
+    HeadlessQueueKey(KEY_A, true);
+    HeadlessQueueKey(KEY_A, true);
+    HeadlessQueueKey(KEY_B, true);
+    Frame();
+    EXPECT_TRUE(IsKeyPressed(KEY_A));
+    EXPECT_TRUE(IsKeyPressed(KEY_B)) << "another key is not held back";
+}
+
+// Typed text beyond a frame's sixteen characters waits for the next frames in order.
+TEST_F(PlatformTest, QueuedTextIsNeverDropped)
+{
+    for (int i = 0; i < 40; i++) HeadlessQueueChar('a' + i % 26);
+    HeadlessQueueKey(KEY_ENTER, true);
+    std::string got;
+    bool enterSeen = false;
+    for (int f = 0; f < 4; f++) {
+        Frame();
+        for (int c = GetCharPressed(); c != 0; c = GetCharPressed()) got += (char)c;
+        if (IsKeyPressed(KEY_ENTER)) {
+            enterSeen = true;
+            EXPECT_EQ(got.size(), 40u) << "Enter comes after the text typed before it";
+        }
+    }
+    std::string want;
+    for (int i = 0; i < 40; i++) want += (char)('a' + i % 26);
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(enterSeen);
+}
+
+// What a resting loop would wait for: nothing while idle, the next change when
+// something is timed, no rest while anything animates or is held.
+TEST_F(PlatformTest, RestWaitsForTheNextTimedChangeOnly)
+{
+    Frame();
+    Frame();
+    EXPECT_EQ(HeadlessRestUntil(), INFINITY) << "idle: only an event wakes it";
+
+    WakeAt(GetTime() + 0.5);
+    WakeAt(GetTime() + 2.0);
+    EXPECT_DOUBLE_EQ(HeadlessRestUntil(), GetTime() + 0.5) << "the earliest change";
+    double at = GetTime() + 0.5;
+    while (GetTime() < at) Frame();
+    Frame();
+    EXPECT_EQ(HeadlessRestUntil(), INFINITY) << "a reached wake-up is spent";
+
+    AnimateUntil(GetTime() + 0.05);
+    EXPECT_EQ(HeadlessRestUntil(), -1.0);
+    Frame();
+    Frame();
+    EXPECT_EQ(HeadlessRestUntil(), -1.0) << "frames keep the rate up to the end";
+    Frame();
+    Frame();
+    EXPECT_EQ(HeadlessRestUntil(), INFINITY);
+
+    HeadlessSetKey(KEY_RIGHT, true);
+    EXPECT_EQ(HeadlessRestUntil(), -1.0) << "a held key repeats on frame time";
+    HeadlessSetKey(KEY_RIGHT, false);
+    HeadlessQueueKey(KEY_A, true);
+    HeadlessQueueKey(KEY_A, false);
+    EXPECT_EQ(HeadlessRestUntil(), -1.0) << "queued input is taken at once";
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(HeadlessRestUntil(), INFINITY);
+    SetWindowSize(640, 480);
+    EXPECT_EQ(HeadlessRestUntil(), -1.0) << "a resized window redraws at once";
 }
 
 TEST_F(PlatformTest, MouseOffsetIsAddedBeforeScale)

@@ -188,6 +188,28 @@ TEST_F(SheetShellTest, ControlRightOnASkillAddsAHundredAndSaves)
     EXPECT_EQ(skillSel, 21) << "wraps";
 }
 
+// Taps far shorter than a frame, as the window delivers them: down and up in
+// one batch of events. Each one counts once, and the held-key repeat never
+// starts, whether a tap lands alone between frames or several pile up.
+TEST_F(SheetShellTest, TenShortTapsRaiseTheFirstSkillByTen)
+{
+    StartOn(TAB_SKILLS);
+    ASSERT_EQ(skillSel, 0);
+    for (int i = 0; i < 10; i++) {
+        HeadlessQueueKey(KEY_RIGHT, true);
+        HeadlessQueueKey(KEY_RIGHT, false);
+        Frame(4);  // 60 ms apart
+    }
+    EXPECT_EQ(skills[0], 10);
+    for (int i = 0; i < 5; i++) {
+        HeadlessQueueKey(KEY_RIGHT, true);
+        HeadlessQueueKey(KEY_RIGHT, false);
+    }
+    Frame(12);
+    EXPECT_EQ(skills[0], 15) << "taps queued together";
+    EXPECT_EQ(ReadFile("saves/skills.txt"), "15 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ");
+}
+
 // A directory in a file's place makes just that save fail; with saves/ gone all
 // three fail and the first one is named.
 TEST_F(SheetShellTest, FailedSavesSaySo)

@@ -1,4 +1,5 @@
 // The shell: canvas mapping, input modes, modal routing, tab bar and footer.
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 #include "test_support.h"
@@ -85,6 +86,22 @@ struct ModeCase {
     bool o, p;                            // pressed together in one frame
     bool wantPlayer, wantName, wantTab;   // after
 };
+
+// With nothing moving, the loop may rest until input on every page: no page
+// asks for frames it does not need.
+TEST_F(ShellModeTest, EveryIdlePageLetsTheLoopRest)
+{
+    for (int tab = 0; tab < TAB_COUNT; tab++) {
+        SelectTab(tab);
+        Frame(3);
+        EXPECT_EQ(HeadlessRestUntil(), INFINITY) << tab_names[tab];
+    }
+    Press(KEY_O);
+    Press(KEY_UP);
+    ASSERT_TRUE(nameEdit);
+    Frame();
+    EXPECT_LE(HeadlessRestUntil(), GetTime() + 0.5) << "the name's caret blinks";
+}
 
 TEST_F(ShellModeTest, ModeRules)
 {

@@ -20,6 +20,17 @@ void HeadlessSetMonitorSize(int width, int height);
 void HeadlessRequestClose(void);                     // as the window's close control
 void HeadlessReleaseAll(void);                       // all keys and buttons up
 
+// Input as the window delivers it: transitions queued in order and taken at the
+// end of the next EndDrawing. A key or button changes once a frame, so a press
+// and release queued together give a press frame, then a release frame.
+void HeadlessQueueKey(int key, bool down);
+void HeadlessQueueMouseButton(int button, bool down);
+void HeadlessQueueChar(int codepoint);               // waits for a frame with room (16 a frame)
+// How long, with event waiting on, the loop may rest after the frame just
+// ended: -1 when the next frame follows at the target rate, else the GetTime
+// of the next timed change, INFINITY when only an event would wake it.
+double HeadlessRestUntil(void);
+
 enum DrawKind {
     DRAW_CLEAR, DRAW_RECT, DRAW_RECT_LINES, DRAW_ROUNDED, DRAW_ROUNDED_LINES,
     DRAW_LINE, DRAW_CIRCLE, DRAW_TRIANGLE, DRAW_TEXT, DRAW_TEXTURE

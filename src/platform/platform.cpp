@@ -1,7 +1,11 @@
 // Window, timing, input, log and the small helpers of the raylib-style layer.
 // Input is sampled once per frame in EndDrawing, so every query answers the
-// same thing for the whole frame.
+// same thing for the whole frame. With event waiting on, EndDrawing rests until
+// an event or the next timed change instead of running empty frames.
+#include <fcntl.h>
+#include <math.h>
 #include <signal.h>
+#include <unistd.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <errno.h>
@@ -15,6 +19,10 @@
 constexpr int KEY_MAX = 512;                         // valid key codes 1..511
 constexpr int MOUSE_BUTTON_MAX = 7;
 constexpr int CHAR_QUEUE_MAX = 16;                   // typed characters kept per frame
+constexpr int INPUT_QUEUE_MAX = 256;                 // transitions waiting for their frame; SDL keeps the rest
+// A frame reports at most this long: after a stall or a clock jump the
+// animations step as after a slow frame instead of racing to their end.
+constexpr float FRAME_TIME_MAX = 0.1f;
 constexpr int LOG_LINE_MAX = 512;
 constexpr int TEXT_FORMAT_BUFFERS = 4;
 constexpr int TEXT_FORMAT_SIZE = 1024;
@@ -37,11 +45,31 @@ struct WindowState {
     bool redraw;                                     // the window needs drawing whatever the frame holds
     long long framesDone;
     bool ttfStarted;
+    bool waitEvents;                                 // EnableEventWaiting: rest between frames
+    double frameStartTime;                           // GetTime at the start of the running frame
+    double lastFrameStartTime;                       // and of the frame before it
+    double animateUntil;                             // frames at the target rate until one starts after it
+    double wakeAt;                                   // the next timed change, INFINITY for none
+};
+
+// A key, button, character, motion or wheel event in arrival order. Each key
+// and button changes at most once a frame: the next change of the same one
+// waits for the next frame, so a press and release between two frames is a
+// press frame and then a release frame, never nothing.
+enum InputKind { INPUT_KEY, INPUT_BUTTON, INPUT_CHAR, INPUT_MOTION, INPUT_WHEEL, INPUT_RELEASE_ALL };
+struct InputEvent {
+    int kind;                                        // InputKind
+    int code;                                        // key, button or code point
+    bool down;
+    float x, y;                                      // motion and buttons: position; wheel: x = notches
 };
 
 struct InputState {
     bool keyNow[KEY_MAX], keyBefore[KEY_MAX];
     bool buttonNow[MOUSE_BUTTON_MAX], buttonBefore[MOUSE_BUTTON_MAX];
+    bool keyChanged[KEY_MAX], buttonChanged[MOUSE_BUTTON_MAX];   // in this frame's sample
+    InputEvent queue[INPUT_QUEUE_MAX];               // ring, oldest at queueHead
+    int queueHead, queueCount;
     int chars[CHAR_QUEUE_MAX];
     int charCount, charRead;
     int keyScan;                                     // GetKeyPressed's position in this frame
@@ -63,6 +91,10 @@ static int headlessMonitorW = DEFAULT_MONITOR_W, headlessMonitorH = DEFAULT_MONI
 static volatile sig_atomic_t closeSignal;
 static struct sigaction oldSigInt, oldSigTerm;
 static bool signalsInstalled;
+// A resting loop sleeps inside SDL, which retries through signals: the handler
+// writes to this pipe and a small thread turns that into an SDL_QUIT event.
+static int wakePipe[2] = {-1, -1};
+static SDL_Thread* wakeThread;
 
 static int logLevel = LOG_INFO;
 static char logLines[HEADLESS_LOG_MAX][LOG_LINE_MAX];
@@ -152,7 +184,57 @@ Color Fade(Color color, float alpha) { return ColorAlpha(color, alpha); }
 
 // ---- Signals ------------------------------------------------------------------
 
-static void OnCloseSignal(int) { closeSignal = 1; }
+static void OnCloseSignal(int)
+{
+    closeSignal = 1;
+    int saved = errno;
+    if (wakePipe[1] >= 0) {
+        char c = 's';
+        ssize_t ignored = write(wakePipe[1], &c, 1);   // async-signal-safe; a full pipe is awake anyway
+        (void)ignored;
+    }
+    errno = saved;
+}
+
+static int WakeThreadMain(void*)
+{
+    for (;;) {
+        char c = 0;
+        ssize_t n = read(wakePipe[0], &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 0;                        // the write end closed: the window is going
+        SDL_Event e;
+        memset(&e, 0, sizeof e);
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);                           // wakes SDL_WaitEvent in the loop
+    }
+}
+
+static void StartWakeThread(void)
+{
+    if (wakeThread || pipe(wakePipe) != 0) return;
+    fcntl(wakePipe[1], F_SETFL, fcntl(wakePipe[1], F_GETFL) | O_NONBLOCK);
+    fcntl(wakePipe[0], F_SETFD, FD_CLOEXEC);
+    fcntl(wakePipe[1], F_SETFD, FD_CLOEXEC);
+    wakeThread = SDL_CreateThread(WakeThreadMain, "signal wake", nullptr);
+    if (!wakeThread) {
+        close(wakePipe[0]);
+        close(wakePipe[1]);
+        wakePipe[0] = wakePipe[1] = -1;
+    }
+}
+
+static void StopWakeThread(void)
+{
+    if (!wakeThread) return;
+    int writeEnd = wakePipe[1];
+    wakePipe[1] = -1;                                // the handler stops writing first
+    close(writeEnd);                                 // end of file ends the thread
+    SDL_WaitThread(wakeThread, nullptr);
+    wakeThread = nullptr;
+    close(wakePipe[0]);
+    wakePipe[0] = -1;
+}
 
 static void InstallSignals(void)
 {
@@ -286,6 +368,8 @@ void InitWindow(int width, int height, const char* title)
         win.ttfStarted = true;
 
     InstallSignals();
+    if (!win.headless) StartWakeThread();
+    win.wakeAt = INFINITY;
     win.redraw = true;
     win.initCounter = win.frameStartCounter = SDL_GetPerformanceCounter();
     win.ready = true;
@@ -306,6 +390,7 @@ void CloseWindow(void)
                 win.framesDone, rendered, skipped);
     }
     RestoreSignals();
+    StopWakeThread();
     TextShutdown();
     DrawStateShutdown();
     if (win.ttfStarted) TTF_Quit();
@@ -444,6 +529,62 @@ static void WaitForFrameEnd(void)
     }
 }
 
+void EnableEventWaiting(void) { win.waitEvents = true; }
+void DisableEventWaiting(void) { win.waitEvents = false; }
+
+void AnimateUntil(double time)
+{
+    if (time > win.animateUntil) win.animateUntil = time;
+}
+
+void WakeAt(double time)
+{
+    // A wake-up at or before this frame's start has been spent by it.
+    if (time < win.wakeAt || win.wakeAt <= win.frameStartTime) win.wakeAt = time;
+}
+
+static bool AnyInputHeld(void)
+{
+    for (int k = 0; k < KEY_MAX; k++)
+        if (in.keyNow[k]) return true;
+    for (int b = 0; b < MOUSE_BUTTON_MAX; b++)
+        if (in.buttonNow[b]) return true;
+    return false;
+}
+
+// What the frame after this one may wait for: -1 when it follows at the target
+// rate (something animates, a key or button is held, input or a redraw is
+// pending), else the time of the next timed change, INFINITY for none. A held
+// key or button keeps frames coming: every held-key repeat and drag counts
+// frame time.
+static double RestUntil(double frameStart)
+{
+    if (win.redraw || in.queueCount > 0 || closeSignal || win.shouldClose) return -1.0;
+    if (win.animateUntil >= frameStart) return -1.0;
+    if (AnyInputHeld()) return -1.0;
+    return win.wakeAt > frameStart ? win.wakeAt : INFINITY;
+}
+
+// Waits for an event or until GetTime reaches `until`. SDL leaves the event
+// queued for SampleInput. True when it slept beyond the frame's own pace.
+static bool Rest(double until)
+{
+    bool rested = false;
+    while (!closeSignal) {
+        int ms = -1;
+        if (until != INFINITY) {
+            double left = until - GetTime();
+            if (!(left > 0.0)) break;
+            // Whole milliseconds, rounded up so the wake-up lands after the change.
+            ms = left > 1e6 ? 1000000000 : (int)ceil(left * 1000.0);
+        }
+        rested = true;
+        if (SDL_WaitEventTimeout(nullptr, ms) == 1) break;
+        if (ms < 0) break;                           // an error: run a frame rather than spin here
+    }
+    return rested;
+}
+
 // ---- Input --------------------------------------------------------------------
 
 static int KeyFromScancode(SDL_Scancode sc)
@@ -569,12 +710,84 @@ static void ReleaseEverything(void)
     memset(in.buttonNow, 0, sizeof in.buttonNow);
 }
 
-static void ApplyEvent(const SDL_Event& e)
+static bool QueuePush(const InputEvent& e)
 {
+    if (in.queueCount >= INPUT_QUEUE_MAX) return false;
+    in.queue[(in.queueHead + in.queueCount) % INPUT_QUEUE_MAX] = e;
+    in.queueCount++;
+    return true;
+}
+
+static bool ValidKey(int key);
+static bool ValidButton(int b);
+
+// Applies one queued event to this frame's sample; false when it has to wait
+// for the next frame (its key or button already changed, the characters are full).
+static bool ApplyInput(const InputEvent& e)
+{
+    switch (e.kind) {
+    case INPUT_KEY:
+        if (!ValidKey(e.code) || in.keyNow[e.code] == e.down) return true;   // repeats change nothing
+        if (in.keyChanged[e.code]) return false;
+        in.keyNow[e.code] = e.down;
+        in.keyChanged[e.code] = true;
+        return true;
+    case INPUT_BUTTON:
+        if (!ValidButton(e.code)) return true;
+        if (in.buttonNow[e.code] != e.down) {
+            if (in.buttonChanged[e.code]) return false;
+            in.buttonNow[e.code] = e.down;
+            in.buttonChanged[e.code] = true;
+        }
+        in.rawX = e.x;
+        in.rawY = e.y;
+        return true;
+    case INPUT_CHAR:
+        if (in.charCount >= CHAR_QUEUE_MAX) return false;
+        QueueChar(e.code);
+        return true;
+    case INPUT_MOTION:
+        in.rawX = e.x;
+        in.rawY = e.y;
+        return true;
+    case INPUT_WHEEL:
+        in.wheel = e.x;                              // the last event of the frame wins
+        return true;
+    case INPUT_RELEASE_ALL:
+        // A press of this frame is seen first; the release follows next frame.
+        for (int k = 0; k < KEY_MAX; k++)
+            if (in.keyNow[k] && in.keyChanged[k]) return false;
+        for (int b = 0; b < MOUSE_BUTTON_MAX; b++)
+            if (in.buttonNow[b] && in.buttonChanged[b]) return false;
+        for (int k = 0; k < KEY_MAX; k++)
+            if (in.keyNow[k]) in.keyChanged[k] = true;
+        for (int b = 0; b < MOUSE_BUTTON_MAX; b++)
+            if (in.buttonNow[b]) in.buttonChanged[b] = true;
+        ReleaseEverything();
+        return true;
+    default:
+        return true;
+    }
+}
+
+static void QueueTextInput(const char* text)
+{
+    int cp = 0, used = 0;
+    while ((used = PlatformDecodeUTF8(text, &cp)) > 0) {
+        InputEvent e = {INPUT_CHAR, cp, false, 0.0f, 0.0f};
+        QueuePush(e);                                // 32 bytes at most, after a check for room
+        text += used;
+    }
+}
+
+// Window events act at once; input events join the queue in arrival order.
+static void TakeEvent(const SDL_Event& e)
+{
+    InputEvent ie = {INPUT_MOTION, 0, false, 0.0f, 0.0f};
     switch (e.type) {
     case SDL_QUIT:
         win.shouldClose = true;
-        break;
+        return;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) win.shouldClose = true;
         else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -587,61 +800,86 @@ static void ApplyEvent(const SDL_Event& e)
                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
             win.redraw = true;                       // the window system lost our pixels
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            ReleaseEverything();                     // no key stays stuck after Alt+Tab
+            ie.kind = INPUT_RELEASE_ALL;             // no key stays stuck after Alt+Tab
+            QueuePush(ie);
         }
-        break;
+        return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         win.redraw = true;                           // render textures lost their contents
-        break;
+        return;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        int key = KeyFromScancode(e.key.keysym.scancode);
-        if (key > 0 && key < KEY_MAX) in.keyNow[key] = e.type == SDL_KEYDOWN;
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        const char* p = e.text.text;
-        int cp = 0, used = 0;
-        while ((used = PlatformDecodeUTF8(p, &cp)) > 0) {
-            QueueChar(cp);
-            p += used;
-        }
-        break;
-    }
+    case SDL_KEYUP:
+        ie.kind = INPUT_KEY;
+        ie.code = KeyFromScancode(e.key.keysym.scancode);
+        ie.down = e.type == SDL_KEYDOWN;
+        if (ie.code > 0) QueuePush(ie);
+        return;
+    case SDL_TEXTINPUT:
+        QueueTextInput(e.text.text);
+        return;
     case SDL_MOUSEMOTION:
-        in.rawX = (float)e.motion.x;
-        in.rawY = (float)e.motion.y;
+        ie.x = (float)e.motion.x;
+        ie.y = (float)e.motion.y;
         break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        int b = ButtonFromSDL(e.button.button);
-        if (b >= 0) in.buttonNow[b] = e.type == SDL_MOUSEBUTTONDOWN;
-        in.rawX = (float)e.button.x;
-        in.rawY = (float)e.button.y;
+    case SDL_MOUSEBUTTONUP:
+        ie.kind = INPUT_BUTTON;
+        ie.code = ButtonFromSDL(e.button.button);
+        ie.down = e.type == SDL_MOUSEBUTTONDOWN;
+        ie.x = (float)e.button.x;
+        ie.y = (float)e.button.y;
+        if (ie.code < 0) ie.kind = INPUT_MOTION;
         break;
-    }
     case SDL_MOUSEWHEEL: {
         float move = e.wheel.preciseY;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) move = -move;
-        in.wheel = move;                             // the last event of the frame wins
+        ie.kind = INPUT_WHEEL;
+        ie.x = move;
         break;
     }
     default:
-        break;
+        return;
     }
+    // Motion only needs its latest position: a run of moves is one entry.
+    if (ie.kind == INPUT_MOTION && in.queueCount > 0) {
+        InputEvent& last = in.queue[(in.queueHead + in.queueCount - 1) % INPUT_QUEUE_MAX];
+        if (last.kind == INPUT_MOTION) {
+            last = ie;
+            return;
+        }
+    }
+    QueuePush(ie);
 }
+
+// Room for one SDL event's worth of queue entries (a text event is up to 32).
+static bool QueueHasRoom(void) { return in.queueCount <= INPUT_QUEUE_MAX - SDL_TEXTINPUTEVENT_TEXT_SIZE; }
 
 static void SampleInput(void)
 {
     memcpy(in.keyBefore, in.keyNow, sizeof in.keyNow);
     memcpy(in.buttonBefore, in.buttonNow, sizeof in.buttonNow);
+    memset(in.keyChanged, 0, sizeof in.keyChanged);
+    memset(in.buttonChanged, 0, sizeof in.buttonChanged);
     in.charCount = in.charRead = 0;
     in.keyScan = 0;
     in.wheel = 0.0f;
+    // What waits from earlier frames comes first; SDL holds what finds no room.
+    for (;;) {
+        if (in.queueCount == 0) {
+            SDL_Event e;
+            if (win.headless || !SDL_PollEvent(&e)) break;
+            TakeEvent(e);
+            continue;
+        }
+        if (!ApplyInput(in.queue[in.queueHead])) break;
+        in.queueHead = (in.queueHead + 1) % INPUT_QUEUE_MAX;
+        in.queueCount--;
+    }
+    // Window events behind a waiting transition still act now.
     if (!win.headless) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) ApplyEvent(e);
+        while (QueueHasRoom() && SDL_PollEvent(&e)) TakeEvent(e);
     }
     if (closeSignal) win.shouldClose = true;
 }
@@ -716,13 +954,22 @@ void EndDrawing(void)
         win.frameTime = headlessFrameTime;
     } else {
         WaitForFrameEnd();
+        Uint64 beforeRest = SDL_GetPerformanceCounter();
+        double until = win.waitEvents ? RestUntil(win.frameStartTime) : -1.0;
+        bool rested = until >= 0.0 && Rest(until);
         Uint64 now = SDL_GetPerformanceCounter();
-        win.frameTime = (float)((double)(now - win.frameStartCounter) /
-                                (double)SDL_GetPerformanceFrequency());
+        // Time spent resting is no animation time: nothing on screen moved.
+        Uint64 end = rested ? beforeRest : now;
+        Uint64 spent = end > win.frameStartCounter ? end - win.frameStartCounter : 0;
+        float dt = (float)((double)spent / (double)SDL_GetPerformanceFrequency());
+        win.frameTime = dt < FRAME_TIME_MAX ? dt : FRAME_TIME_MAX;
         win.frameStartCounter = now;
+        if (rested) win.deadline = now;              // pacing starts again from the wake-up
         win.framesDone++;
     }
     SampleInput();
+    win.lastFrameStartTime = win.frameStartTime;
+    win.frameStartTime = GetTime();
 }
 
 // ---- Headless -----------------------------------------------------------------
@@ -764,3 +1011,15 @@ void HeadlessSetMonitorSize(int width, int height)
 void HeadlessRequestClose(void) { win.shouldClose = true; }
 
 void HeadlessReleaseAll(void) { ReleaseEverything(); }
+
+static void HeadlessQueue(int kind, int code, bool down)
+{
+    InputEvent e = {kind, code, down, in.rawX, in.rawY};
+    if (!QueuePush(e)) TraceLog(LOG_WARNING, "PLATFORM: input queue full, event dropped");
+}
+
+void HeadlessQueueKey(int key, bool down) { HeadlessQueue(INPUT_KEY, key, down); }
+void HeadlessQueueMouseButton(int button, bool down) { HeadlessQueue(INPUT_BUTTON, button, down); }
+void HeadlessQueueChar(int codepoint) { HeadlessQueue(INPUT_CHAR, codepoint, false); }
+
+double HeadlessRestUntil(void) { return RestUntil(win.lastFrameStartTime); }

@@ -66,6 +66,11 @@ int GetMonitorHeight(int monitor);
 void SetTargetFPS(int fps);                          // < 1: unlimited
 float GetFrameTime(void);                            // previous frame's duration, 0 in the first
 double GetTime(void);                                // seconds since InitWindow
+void EnableEventWaiting(void);                       // EndDrawing rests until an event or a timed change
+void DisableEventWaiting(void);
+// Beyond raylib: what a resting loop must not sleep through (times on GetTime's clock).
+void AnimateUntil(double time);                      // frames at the target rate until one starts after time
+void WakeAt(double time);                            // a frame no later than time
 
 // Drawing frame
 void BeginDrawing(void);

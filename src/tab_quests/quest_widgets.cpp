@@ -27,7 +27,7 @@ void QInputBox(Rectangle r, const char* label, const char* text, bool focused)
     char shown[256];
     FitText(shown, sizeof shown, text, -1, w - 12, 14);
     DrawText(shown, x + 6, y + h / 2 - 7, 14, C_TEXT);
-    if (focused && ((long long)(GetTime() * 2.0)) % 2 == 0) {
+    if (focused && CaretVisible()) {
         int cx = x + 6 + MeasureText(shown, 14);
         DrawLine(cx, y + 5, cx, y + h - 5, C_GOLD);
     }
