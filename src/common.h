@@ -169,6 +169,8 @@ bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, 
 // The same with the field's own Backspace rhythm: after delay, every step seconds.
 bool TextEditRepeat(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt, float delay,
                     float step);
+// True when a field took the keyboard (an unlocked TextEdit) this frame or the last.
+bool UiTextFieldFocused(void);
 // A 30 x 22 button that fires on the press and repeats while held (0.45 s, then
 // every 0.06 s); each button owns its timer.
 bool RepeatBtn(RepeatTimer* t, Rectangle r, const char* label);

@@ -3,6 +3,7 @@
 #include <math.h>
 #include <string.h>
 #include "common.h"
+#include "common_internal.h"
 
 constexpr float BACKSPACE_DELAY = 0.5f;              // then one character per 0.08 s
 constexpr float BACKSPACE_STEP = 0.08f;
@@ -46,9 +47,22 @@ bool TextEdit(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, 
     return TextEditRepeat(buf, cap, filter, backspace, dt, BACKSPACE_DELAY, BACKSPACE_STEP);
 }
 
+// Every field that takes the keyboard types through TextEditRepeat, so this is
+// where "a text field has focus" is known.
+static bool typedThisFrame = false, typedLastFrame = false;
+
+void FieldsFrameStart(void)
+{
+    typedLastFrame = typedThisFrame;
+    typedThisFrame = false;
+}
+
+bool UiTextFieldFocused(void) { return typedThisFrame || typedLastFrame; }
+
 bool TextEditRepeat(char* buf, size_t cap, TextFilter filter, RepeatTimer* backspace, float dt, float delay,
                     float step)
 {
+    if (!UiLocked()) typedThisFrame = true;
     if (cap == 0) return false;
     size_t len = strlen(buf);
     bool changed = false;

@@ -7,6 +7,7 @@ void UiPushClip(Rectangle clip);                     // hover answers only insid
 void UiPopClip(void);
 bool UiClipVisible(float top, float height);
 bool UiCurrentClip(Rectangle* out);                  // false when no scroll area is being drawn
+void FieldsFrameStart(void);                         // from UiResetLock: this frame's typing becomes last frame's
 
 #include <stdio.h>
 // A regular file opened for reading, non-blocking while it is checked so a FIFO

@@ -47,6 +47,7 @@ void UiResetLock(void)
     lockDepth = 0;
     lockCount = 0;
     clipDepth = 0;
+    FieldsFrameStart();
 }
 
 void UiPushClip(Rectangle clip)

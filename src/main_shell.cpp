@@ -18,6 +18,7 @@
 #include "tab_guild.h"
 #include "tab_register.h"
 #include "tab_quests.h"
+#include "undo.h"
 
 int playerLevel, playerXP, playerCP;
 long long levelTable[LEVEL_TABLE_SIZE];
@@ -66,6 +67,7 @@ static void ResetShellState(void)
     gear_view = 0;
     enh_view = 0;
     ResetNotif();
+    UndoClear();
 }
 
 CanvasMapping ComputeCanvasMapping(int screenW, int screenH)
@@ -284,6 +286,15 @@ static void HandleModes(float dt)
     else TabNavigation();
 }
 
+// Ctrl+Z puts the last deletion back. Not while a dialog is open (the page
+// under it takes no input) or a field takes the keys: its text is its own.
+static void HandleUndo(bool pageLocked)
+{
+    if (!IsKeyPressed(KEY_Z) || !(IsKeyDown(KEY_LEFT_CONTROL) || IsKeyDown(KEY_RIGHT_CONTROL))) return;
+    if (pageLocked || ActivePageLocked(ActiveTabModalOpen()) || ActivePageTyping() || UiTextFieldFocused()) return;
+    UndoLast();
+}
+
 static void DrawSidebar(bool modalOpen)
 {
     DrawRectangle(0, 110, 192, 490, C_PANEL);
@@ -414,6 +425,7 @@ void ShellFrame(void)
     UiPopLock();
     DrawFooter();
     DrawActiveModals(dt);
+    HandleUndo(pageLocked);
     RewardIntake();
     DrawNotifToast(dt);
     EndTextureMode();

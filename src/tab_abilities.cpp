@@ -9,6 +9,7 @@
 #include "raylib.h"
 #include "common.h"
 #include "tab_abilities.h"
+#include "undo.h"
 
 static const char* const ABILITY_PATH = "saves/abilities.txt";
 static const char* const ABILITY_HEADER = "# Morvanth Abilities";
@@ -305,6 +306,43 @@ void AbilityRemove(int index, int* sel)
     if (sel && *sel >= abilityCount) *sel = abilityCount > 0 ? abilityCount - 1 : 0;
 }
 
+// ---- Undo of a deletion ----
+
+struct AbilityKept { int index; Ability ability; };
+
+static unsigned long long AbilityShape(const void*)
+{
+    unsigned long long h = UndoHashInt(UNDO_HASH_SEED, abilityCount);
+    for (int i = 0; i < abilityCount; i++) h = UndoHashText(h, abilities[i].name);
+    return h;
+}
+
+static bool PutAbilityBack(const void* record)
+{
+    const AbilityKept* k = (const AbilityKept*)record;
+    if (abilityCount >= ABILITY_CAP || k->index < 0 || k->index > abilityCount) return false;
+    memmove(&abilities[k->index + 1], &abilities[k->index], sizeof abilities[0] * (size_t)(abilityCount - k->index));
+    memcpy(&abilities[k->index], &k->ability, sizeof(Ability));
+    abilityCount++;
+    return true;
+}
+
+static bool SaveAbilities(void) { return AbilitySave(); }
+
+static const UndoOps ABILITY_UNDO = {AbilityShape, PutAbilityBack, SaveAbilities};
+
+// AbilityRemove, kept for Ctrl+Z; false when not kept.
+static bool RemoveUndoable(int index, int* sel)
+{
+    AbilityKept* k = (AbilityKept*)UndoBegin(sizeof(AbilityKept));
+    if (k) {
+        k->index = index;
+        memcpy(&k->ability, &abilities[index], sizeof(Ability));
+    }
+    AbilityRemove(index, sel);
+    return k && UndoCommit(&ABILITY_UNDO, k->ability.name);
+}
+
 void AbilityToRoman(int rank, char* buf)
 {
     if (rank <= 0) {
@@ -419,8 +457,7 @@ static bool DrawAbilityColumn(int x, int top, int height, bool ult, ScrollArea* 
         if (overDel && UiMousePressed()) {
             char msg[NOTIF_CAP];
             snprintf(msg, sizeof msg, "Removed '%.*s'.", ABILITY_NAME_CAP - 1, a->name);
-            AbilityRemove(i, sel);
-            ShowNotif(msg);
+            UndoNotif(msg, RemoveUndoable(i, sel));
             AbilitySave();  // a failed save replaces the message with the error
             removed = true;
             break;

@@ -9,6 +9,7 @@
 #include "common.h"
 #include "tab_classes.h"
 #include "tab_classes_internal.h"
+#include "undo.h"
 
 static ClassScreen screen;
 bool& showModal = screen.modal.open;
@@ -470,6 +471,42 @@ static int GridRows(const ClassRecord* cls)
     return (cap + 3) / 4;
 }
 
+// ---- Undo of a deletion (the level file stayed on disk) ----
+
+struct ClassKept { int index; ClassRecord cls; };
+
+static unsigned long long ClassShape(const void*)
+{
+    unsigned long long h = UndoHashInt(UNDO_HASH_SEED, ClassCount());
+    for (int i = 0; i < ClassCount(); i++) h = UndoHashText(h, ClassAt(i)->name);
+    return h;
+}
+
+static bool PutClassBack(const void* record)
+{
+    const ClassKept* k = (const ClassKept*)record;
+    if (!ClassInsert(k->index, &k->cls)) return false;
+    if (screen.selectedCls >= k->index) screen.selectedCls++;  // the same class stays selected
+    return true;
+}
+
+static bool SaveClasses(void) { return Saved(SaveClassState()); }
+
+static const UndoOps CLASS_UNDO = {ClassShape, PutClassBack, SaveClasses};
+
+static bool RemoveUndoable(int index)
+{
+    const ClassRecord* cls = ClassAt(index);
+    if (!cls) return false;
+    ClassKept* k = (ClassKept*)UndoBegin(sizeof(ClassKept));
+    if (k) {
+        k->index = index;
+        memcpy(&k->cls, cls, sizeof(ClassRecord));
+    }
+    ClassRemove(index);
+    return k && UndoCommit(&CLASS_UNDO, k->cls.name);
+}
+
 // Last in the frame: after a delete, cls no longer names a class.
 static void DrawDeleteRow(const Detail& d, ClassRecord* cls)
 {
@@ -484,14 +521,14 @@ static void DrawDeleteRow(const Detail& d, ClassRecord* cls)
     bool confirm = Btn(right, "Confirm Delete", C_RED, C_TEXT);
     if (cancel) screen.deleteArmed = false;
     if (!confirm) return;
-    ClassRemove(screen.selectedCls);
+    bool undoable = RemoveUndoable(screen.selectedCls);
     screen.selectedCls = -1;
     screen.detail.offset = 0.0f;
     screen.renaming = false;
     EndReqEdit();
     screen.deleteArmed = false;
     DeactivateDetailBoxes();
-    if (Saved(SaveClassState())) ShowNotif("Class deleted.");
+    if (Saved(SaveClassState())) UndoNotif("Class deleted.", undoable);
 }
 
 static void DrawDetail(int x, int y)

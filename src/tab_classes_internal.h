@@ -39,6 +39,7 @@ const char* ClassNameTaken(const char* name, int except);
 bool ClassSetName(ClassRecord* cls, const char* name);
 int ClassAppend(const char* name, int cap);          // index of the new class, -1 when full
 void ClassRemove(int index);                         // the level file stays on disk
+bool ClassInsert(int index, const ClassRecord* cls);  // a removed class back in its place; false when full
 void ClassReload(ClassRecord* cls);                  // unset everything, read the file again
 int ClassReqValue(const char* text);                 // its digits, at most 10, capped at INT_MAX
 long long ClassAllocateXP(ClassRecord* cls, long long amount);  // at most the available XP; the amount added

@@ -328,6 +328,15 @@ void ClassRemove(int index)
     classCount--;
 }
 
+bool ClassInsert(int index, const ClassRecord* cls)
+{
+    if (classCount >= CLASS_MAX || index < 0 || index > classCount) return false;
+    memmove(&classes[index + 1], &classes[index], sizeof classes[0] * (size_t)(classCount - index));
+    memcpy(&classes[index], cls, sizeof classes[0]);
+    classCount++;
+    return true;
+}
+
 int ClassReqValue(const char* text)
 {
     long long v = 0;

@@ -6,6 +6,7 @@
 #include <string.h>
 #include "common.h"
 #include "tab_gear.h"
+#include "undo.h"
 
 static const char* const GEAR_FILE = "saves/gear_save.txt";
 static const char* const GEAR_HEADER = "# Morvanth Gear & Enhancements";
@@ -388,16 +389,71 @@ void GearDrop(int item)
     GearSave();
 }
 
+// ---- Undo of a deletion: the record and the slot board as they were ----
+
+struct ItemKept { int index; GearItem item; int equipped[GEAR_SLOT_COUNT]; };
+struct EnhKept { int index; Enhancement enh; };
+
+// Items are known to the slot board by index: the order, and every slot.
+static unsigned long long ItemShape(const void*)
+{
+    unsigned long long h = UndoHashInt(UNDO_HASH_SEED, itemCount);
+    for (int i = 0; i < itemCount; i++) h = UndoHashInt(UndoHashText(h, items[i].name), items[i].type);
+    return UndoHashBytes(h, equipped, sizeof equipped);
+}
+
+static bool PutItemBack(const void* record)
+{
+    const ItemKept* k = (const ItemKept*)record;
+    if (itemCount >= GEAR_ITEM_CAP || k->index < 0 || k->index > itemCount) return false;
+    memmove(&items[k->index + 1], &items[k->index], sizeof(GearItem) * (size_t)(itemCount - k->index));
+    memcpy(&items[k->index], &k->item, sizeof(GearItem));
+    itemCount++;
+    memcpy(equipped, k->equipped, sizeof equipped);
+    return true;
+}
+
+static unsigned long long EnhShape(const void*)
+{
+    unsigned long long h = UndoHashInt(UNDO_HASH_SEED, enhCount);
+    for (int i = 0; i < enhCount; i++) h = UndoHashText(h, enhs[i].title);
+    return h;
+}
+
+static bool PutEnhBack(const void* record)
+{
+    const EnhKept* k = (const EnhKept*)record;
+    if (enhCount >= GEAR_ENH_CAP || k->index < 0 || k->index > enhCount) return false;
+    memmove(&enhs[k->index + 1], &enhs[k->index], sizeof(Enhancement) * (size_t)(enhCount - k->index));
+    memcpy(&enhs[k->index], &k->enh, sizeof(Enhancement));
+    enhCount++;
+    return true;
+}
+
+static bool SaveGear(void) { return GearSave(); }
+
+static const UndoOps ITEM_UNDO = {ItemShape, PutItemBack, SaveGear};
+static const UndoOps ENH_UNDO = {EnhShape, PutEnhBack, SaveGear};
+
 void GearDelete(int item)
 {
     if (!ValidItem(item)) return;
-    Notif("Item '%s' deleted from the database.", items[item].name);
+    ItemKept* k = (ItemKept*)UndoBegin(sizeof(ItemKept));
+    if (k) {
+        k->index = item;
+        memcpy(&k->item, &items[item], sizeof(GearItem));
+        memcpy(k->equipped, equipped, sizeof equipped);
+    }
+    char msg[NOTIF_CAP];
+    snprintf(msg, sizeof msg, "Item '%s' deleted from the database.", items[item].name);
+    UndoNotif(msg, k != nullptr);  // first: the belt's own toast follows
     for (int s = 0; s < GEAR_SLOT_COUNT; s++) {
         if (equipped[s] == item) UnequipSlot(s);
         else if (equipped[s] > item) equipped[s]--;
     }
     memmove(&items[item], &items[item + 1], sizeof(GearItem) * (size_t)(itemCount - item - 1));
     itemCount--;
+    if (k) UndoCommit(&ITEM_UNDO, k->item.name);
     GearSave();
 }
 
@@ -450,9 +506,16 @@ void GearEnhToggle(int index)
 void GearEnhRemove(int index)
 {
     if (index < 0 || index >= enhCount) return;
-    Notif("Enhancement '%s' removed.", enhs[index].title);
+    EnhKept* k = (EnhKept*)UndoBegin(sizeof(EnhKept));
+    if (k) {
+        k->index = index;
+        memcpy(&k->enh, &enhs[index], sizeof(Enhancement));
+    }
+    char msg[NOTIF_CAP];
+    snprintf(msg, sizeof msg, "Enhancement '%s' removed.", enhs[index].title);
     memmove(&enhs[index], &enhs[index + 1], sizeof(Enhancement) * (size_t)(enhCount - index - 1));
     enhCount--;
+    UndoNotif(msg, k && UndoCommit(&ENH_UNDO, k->enh.title));
     GearSave();
 }
 

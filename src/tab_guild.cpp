@@ -8,6 +8,7 @@
 #include "common.h"
 #include "tab_stats.h"
 #include "tab_guild.h"
+#include "undo.h"
 
 static const char* const GUILD_PATH = "saves/guild_save.txt";
 static const char* const FIRST_NAMES_PATH = "data/first_names.txt";
@@ -287,7 +288,7 @@ void GuildLeave(void)
     GuildSave();
 }
 
-void GuildDisband(int i)
+void GuildDisband(int i, bool undoable)
 {
     if (i < 0 || i >= guildCount) return;
     char msg[NOTIF_CAP];
@@ -296,8 +297,18 @@ void GuildDisband(int i)
     guildCount--;
     if (joinedGuild == i) joinedGuild = -1;
     else if (joinedGuild > i) joinedGuild--;
-    ShowNotif(msg);
+    UndoNotif(msg, undoable);
     GuildSave();
+}
+
+bool GuildInsert(int index, const Guild* g, int joined)
+{
+    if (guildCount >= GUILD_CAP || index < 0 || index > guildCount) return false;
+    memmove(&guilds[index + 1], &guilds[index], sizeof guilds[0] * (size_t)(guildCount - index));
+    memcpy(&guilds[index], g, sizeof guilds[0]);
+    guildCount++;
+    joinedGuild = joined >= -1 && joined < guildCount ? joined : -1;
+    return true;
 }
 
 void GuildMakeLeader(int guild, int member)

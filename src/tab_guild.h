@@ -66,7 +66,8 @@ bool GuildEligible(const Guild* g, const int* attributes, const int* skills,
 // Each operation saves the file; a refused one changes nothing.
 bool GuildJoin(int index, const int* attributes, const int* skills, const int* effectiveStats);
 void GuildLeave(void);
-void GuildDisband(int index);
+void GuildDisband(int index, bool undoable = false);  // undoable: the toast offers Ctrl+Z
+bool GuildInsert(int index, const Guild* g, int joined);   // a disbanded guild back, joinedGuild set; no save
 void GuildMakeLeader(int guild, int member);         // member -1 = the player
 void GuildStepMembers(int delta);                    // joined guild; the roster is generated anew
 

@@ -6,6 +6,7 @@
 #include "common.h"
 #include "tab_stats.h"
 #include "tab_guild.h"
+#include "undo.h"
 
 int guild_view = 0;
 int guild_req_modal = -1;
@@ -270,6 +271,42 @@ static void DrawStatus(int x, int cardY, int i, int shown, bool eligible, int* j
     }
 }
 
+// ---- Undo of a disband: the guild, and the membership as it was ----
+
+struct GuildKept { int index, joined; Guild guild; };
+
+static unsigned long long GuildShape(const void*)
+{
+    unsigned long long h = UndoHashInt(UndoHashInt(UNDO_HASH_SEED, GuildCount()), GuildJoined());
+    for (int i = 0; i < GuildCount(); i++) h = UndoHashText(h, GuildAt(i)->name);
+    return h;
+}
+
+static bool PutGuildBack(const void* record)
+{
+    const GuildKept* k = (const GuildKept*)record;
+    if (!GuildInsert(k->index, &k->guild, k->joined)) return false;
+    if (editGuild >= k->index) editGuild++;  // the form keeps editing the same guild
+    ConfirmClear(&deleteConfirm);
+    return true;
+}
+
+static const UndoOps GUILD_UNDO = {GuildShape, PutGuildBack, GuildSave};
+
+static void DisbandUndoable(int index)
+{
+    const Guild* g = GuildAt(index);
+    if (!g) return;
+    GuildKept* k = (GuildKept*)UndoBegin(sizeof(GuildKept));
+    if (k) {
+        k->index = index;
+        k->joined = GuildJoined();
+        memcpy(&k->guild, g, sizeof(Guild));
+    }
+    GuildDisband(index, k != nullptr);
+    if (k) UndoCommit(&GUILD_UNDO, k->guild.name);
+}
+
 static void DrawJoinList(int x, int y, const int* attributes, const int* skills, const int* effectiveStats)
 {
     ViewTitle(x, y, "Join / Switch Guild");
@@ -332,7 +369,7 @@ static void DrawJoinList(int x, int y, const int* attributes, const int* skills,
     ScrollEnd();
 
     if (disband >= 0) {
-        GuildDisband(disband);
+        DisbandUndoable(disband);
         // The form's guild moved down with the others, or is gone.
         if (editGuild == disband) editGuild = -1;
         else if (editGuild > disband) editGuild--;

@@ -418,7 +418,7 @@ TEST_F(AbilityPageTest, DeletingTheSelectedLastAbilityMovesTheSelection)
     ClickDelete("Ab3");
     EXPECT_EQ(AbilityCount(), 3);
     EXPECT_EQ(abilitySel, 2);
-    EXPECT_STREQ(NotifMessage(), "Removed 'Ab3'.");
+    EXPECT_STREQ(NotifMessage(), "Removed 'Ab3'. Ctrl+Z to undo.");
     EXPECT_EQ(CountBlocks(ReadFile(ABIL_FILE)), 3);
     EXPECT_EQ(Row("Ab3"), nullptr);
 

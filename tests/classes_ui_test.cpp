@@ -246,7 +246,7 @@ TEST_F(ClassesPageTest, DeleteClassAfterConfirmation)
     ASSERT_TRUE(ClickText("Cancel"));
     ASSERT_TRUE(ClickText("Delete Class"));
     ASSERT_TRUE(ClickText("Confirm Delete"));
-    EXPECT_STREQ(NotifMessage(), "Class deleted.");
+    EXPECT_STREQ(NotifMessage(), "Class deleted. Ctrl+Z to undo.");
     EXPECT_EQ(ReadFile("saves/rpg_save.dat"), "CLASS_COUNT 1\nCLASS Alpha|4|0\n");
     EXPECT_EQ(ClassScreenState()->selectedCls, -1);
     EXPECT_TRUE(Shows("<-- Select a class or add a new one."));

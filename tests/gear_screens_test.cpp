@@ -633,7 +633,7 @@ TEST_F(GearScreenTest, DatabaseObtainDropAndDeleteShiftTheSlots)
     const DrawRecord* mail = FindText("Mail");
     ASSERT_NE(mail, nullptr);
     Click(X + 651, mail->rect.y - 7 + 25);           // delete item 1, which sits in slot 1
-    EXPECT_STREQ(NotifMessage(), "Item 'Mail' deleted from the database.");
+    EXPECT_STREQ(NotifMessage(), "Item 'Mail' deleted from the database. Ctrl+Z to undo.");
     EXPECT_EQ(GearEquippedAt(0), 0);
     EXPECT_EQ(GearEquippedAt(1), -1);
     EXPECT_EQ(GearEquippedAt(3), 2) << "the higher reference moves down with its item";
@@ -718,7 +718,7 @@ TEST_F(GearScreenTest, EnhancementsOfOneTitleAreToggledAndRemovedOnTheirOwn)
     EXPECT_EQ(CountText("ACTIVE"), 1);
     EXPECT_EQ(enhancedStats[STAT_HEALTH], 2);
     Click(X + 651, Y + 42 + 25);                     // the first close box
-    EXPECT_STREQ(NotifMessage(), "Enhancement 'Twin' removed.");
+    EXPECT_STREQ(NotifMessage(), "Enhancement 'Twin' removed. Ctrl+Z to undo.");
     ASSERT_EQ(GearEnhCount(), 1);
     EXPECT_EQ(GearEnhAt(0)->modVal[STAT_HEALTH], 2);
     EXPECT_TRUE(GearEnhAt(0)->active);

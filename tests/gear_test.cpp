@@ -507,7 +507,7 @@ TEST_F(GearTest, DeleteShiftsHigherSlotReferences)
     Load(kOneEnh + Item("i0", 4) + Item("i1", 4) + Item("Helm", 0) + Item("Plate", 1) + Item("i4", 4) +
          Item("Greaves", 2) + "EQUIP 0 2\nEQUIP 1 3\nEQUIP 2 5\n");
     GearDelete(3);
-    EXPECT_STREQ(NotifMessage(), "Item 'Plate' deleted from the database.");
+    EXPECT_STREQ(NotifMessage(), "Item 'Plate' deleted from the database. Ctrl+Z to undo.");
     EXPECT_EQ(GearItemCount(), 5);
     EXPECT_EQ(Slot(0), 2);
     EXPECT_EQ(Slot(1), -1);
@@ -612,7 +612,7 @@ TEST_F(GearTest, EnhancementListEdits)
     ASSERT_EQ(GearEnhCount(), 13);
     EXPECT_TRUE(GearEnhAt(12)->active);
     GearEnhRemove(1);
-    EXPECT_STREQ(NotifMessage(), "Enhancement 'Aegis of the Marches' removed.");
+    EXPECT_STREQ(NotifMessage(), "Enhancement 'Aegis of the Marches' removed. Ctrl+Z to undo.");
     EXPECT_EQ(GearEnhAt(11)->modVal[7], 5) << "the same title, the other record";
     while (GearEnhCount() > 0) GearEnhRemove(0);
     GearLoad();

@@ -130,7 +130,7 @@ TEST_F(GuildTabTest, FoundJoinLeadLeaveAndDisband)
     EXPECT_EQ(GuildCount(), 1);
     Click(X + 655, Y + 44 + 17);
     ASSERT_TRUE(ClickText("Yes"));
-    EXPECT_STREQ(NotifMessage(), "'Emberguard' has been disbanded.");
+    EXPECT_STREQ(NotifMessage(), "'Emberguard' has been disbanded. Ctrl+Z to undo.");
     EXPECT_EQ(GuildCount(), 0);
     EXPECT_TRUE(Shows("No guilds have been founded yet."));
     EXPECT_EQ(ReadFile(GUILD_FILE), "# Morvanth Guild Register\nJOINED -1\n\n");
@@ -341,7 +341,7 @@ TEST_F(GuildTabTest, DisbandingKeepsTheJoinedGuildOrLetsItGo)
     const float closeBox = Y + 44 + 17;
     Click(X + 655, closeBox);
     ASSERT_TRUE(ClickText("Yes"));     // a guild before the joined one
-    EXPECT_STREQ(NotifMessage(), "'Alpha' has been disbanded.");
+    EXPECT_STREQ(NotifMessage(), "'Alpha' has been disbanded. Ctrl+Z to undo.");
     ASSERT_EQ(GuildJoined(), 0);
     EXPECT_STREQ(GuildAt(0)->name, "Beta");
     EXPECT_TRUE(SameColor(CardOutline(Y + 44)->color, C_GOLD));

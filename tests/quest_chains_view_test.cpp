@@ -266,7 +266,7 @@ TEST_F(ChainViewTest, DeleteChoiceCancelNodeAndBranch)
 
     ClickStep("B", 138, 12);
     ASSERT_TRUE(ClickText("Node"));
-    EXPECT_STREQ(NotifMessage(), "Quest deleted.");
+    EXPECT_STREQ(NotifMessage(), "Quest deleted. Ctrl+Z to undo.");
     ASSERT_EQ(chains[0].nodeCount, 2);
     EXPECT_STREQ(chains[0].nodes[1].name, "C");
     EXPECT_EQ(chains[0].nodes[1].parentCount, 0) << "its only parent is gone";
@@ -276,7 +276,7 @@ TEST_F(ChainViewTest, DeleteChoiceCancelNodeAndBranch)
     Frame();
     ClickStep("A", 138, 12);
     ASSERT_TRUE(ClickText("Branch"));
-    EXPECT_STREQ(NotifMessage(), "Quest and its branch deleted.");
+    EXPECT_STREQ(NotifMessage(), "Quest and its branch deleted. Ctrl+Z to undo.");
     ASSERT_EQ(chains[0].nodeCount, 1);
     EXPECT_STREQ(chains[0].nodes[0].name, "C");
 

@@ -192,7 +192,7 @@ TEST_F(QuestListTest, DeleteShiftsTheScrollByOneRowOnlyAbove58)
         const float ry = (float)(LIST_Y + 58 * 2 - c.scroll);
         Click(LIST_X + 610, ry + 40);
         EXPECT_EQ(questCount, --count);
-        EXPECT_STREQ(NotifMessage(), "Quest deleted.");
+        EXPECT_STREQ(NotifMessage(), "Quest deleted. Ctrl+Z to undo.");
         EXPECT_EQ(quest_scroll, c.want) << "from " << c.scroll;
     }
     EXPECT_STREQ(quests[0].name, "Q00");

@@ -97,7 +97,7 @@ TEST_F(ClassSaveFailureTest, EveryEditWithAFailedSaveSaysSoAndKeepsTheFiles)
              ASSERT_TRUE(ClickText("Delete Class"));
              ASSERT_TRUE(ClickText("Confirm Delete"));
          },
-         "Class deleted."},
+         "Class deleted. Ctrl+Z to undo."},
         {"bonus", FAULT_RENAME, kLadder, true, [this] { Click(636, 411); }, nullptr},
         {"level cap", FAULT_OPEN, kLadder, false, [this] { Click(819, 193); }, nullptr},
         {"rename, the level file cannot move", FAULT_RENAME, kLadder, true,

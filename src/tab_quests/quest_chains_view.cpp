@@ -10,6 +10,7 @@
 #include "quest_rewards.h"
 #include "quest_widgets.h"
 #include "quest_chains_view.h"
+#include "undo.h"
 
 bool chain_create = false;
 bool addNodeFormOpen = false;
@@ -230,6 +231,64 @@ static void DrawStepTitle(const char* name, int x, int y, Color color)
     DrawText(title, x, y, 13, color);
 }
 
+// ---- Undo of a step or branch deletion: the whole chain as it was ----
+
+struct ChainKept { int index; bool removed; Chain chain; };
+static_assert(sizeof(ChainKept) <= UNDO_RECORD_CAP, "a kept chain must fit the undo ring");
+
+// The chain list, and every byte of the chain the deletion left: the chain
+// comes back whole, so nothing done in it since may be lost.
+static unsigned long long ChainShape(const void* record)
+{
+    const ChainKept* k = (const ChainKept*)record;
+    unsigned long long h = UndoHashInt(UNDO_HASH_SEED, chainCount);
+    for (int i = 0; i < chainCount; i++) h = UndoHashText(h, chains[i].name);
+    if (!k->removed && k->index >= 0 && k->index < chainCount)
+        h = UndoHashBytes(h, &chains[k->index], sizeof(Chain));
+    return h;
+}
+
+static bool PutChainBack(const void* record)
+{
+    const ChainKept* k = (const ChainKept*)record;
+    if (k->removed) {
+        if (chainCount >= CHAIN_MAX || k->index < 0 || k->index > chainCount) return false;
+        memmove(&chains[k->index + 1], &chains[k->index], sizeof(Chain) * (size_t)(chainCount - k->index));
+        chainCount++;
+        if (chainView >= k->index) chainView++;
+    } else if (k->index < 0 || k->index >= chainCount) {
+        return false;
+    }
+    memcpy(&chains[k->index], &k->chain, sizeof(Chain));
+    // Step indices of the shown graph moved.
+    mergeMode = false;
+    memset(mergeSelected, 0, sizeof mergeSelected);
+    deleteConfirmNode = -1;
+    return true;
+}
+
+static bool SaveChains(void) { return ChainSave(); }
+
+static const UndoOps CHAIN_UNDO = {ChainShape, PutChainBack, SaveChains};
+
+static void DeleteUndoable(Chain* c, int i, bool branch)
+{
+    int index = chainView;
+    ChainKept* k = (ChainKept*)UndoBegin(sizeof(ChainKept));
+    if (k) {
+        k->index = index;
+        memcpy(&k->chain, c, sizeof(Chain));
+    }
+    if (branch) ChainDeleteBranch(c, i);
+    else ChainDeleteNode(c, i);
+    UndoNotif(branch ? "Quest and its branch deleted." : "Quest deleted.", k != nullptr);
+    int before = chainCount;
+    ChainAfterDelete(index);  // a save error replaces the toast
+    if (!k) return;
+    k->removed = chainCount < before;
+    UndoCommit(&CHAIN_UNDO, k->chain.nodes[i].name);
+}
+
 // One step; true when it was deleted (the graph stops drawing for this frame).
 static bool DrawStep(Chain* c, int i, Rectangle r)
 {
@@ -263,10 +322,7 @@ static bool DrawStep(Chain* c, int i, Rectangle r)
         bool node = SmallBtn(Rectangle{(float)(sx + 8), (float)(sy + 40), 60, 20}, "Node", C_RED, C_TEXT);
         bool branch = SmallBtn(Rectangle{(float)(sx + 72), (float)(sy + 40), 70, 20}, "Branch", C_RED, C_TEXT);
         if (node || branch) {
-            if (branch) ChainDeleteBranch(c, i);
-            else ChainDeleteNode(c, i);
-            ShowNotif(branch ? "Quest and its branch deleted." : "Quest deleted.");
-            ChainAfterDelete(chainView);  // a save error replaces the toast
+            DeleteUndoable(c, i, branch);
             deleteConfirmNode = -1;
             return true;
         }

@@ -4,6 +4,7 @@
 #include "raylib.h"
 #include "common.h"
 #include "quest_journal.h"
+#include "undo.h"
 
 Quest quests[QUEST_MAX];
 int questCount = 0;
@@ -204,6 +205,44 @@ void QuestRemove(int index)
     memmove(&quests[index], &quests[index + 1], sizeof(Quest) * (size_t)(questCount - index - 1));
     questCount--;
     memset(&quests[questCount], 0, sizeof(Quest));
+}
+
+// ---- Undo of a deletion ----
+
+struct QuestKept { int index; Quest quest; };
+
+// The journal's order is all a quest put back relies on.
+static unsigned long long JournalShape(const void*)
+{
+    unsigned long long h = UndoHashInt(UNDO_HASH_SEED, questCount);
+    for (int i = 0; i < questCount; i++) h = UndoHashText(h, quests[i].name);
+    return h;
+}
+
+static bool PutQuestBack(const void* record)
+{
+    const QuestKept* k = (const QuestKept*)record;
+    if (questCount >= QUEST_MAX || k->index < 0 || k->index > questCount) return false;
+    memmove(&quests[k->index + 1], &quests[k->index], sizeof(Quest) * (size_t)(questCount - k->index));
+    memcpy(&quests[k->index], &k->quest, sizeof(Quest));
+    questCount++;
+    return true;
+}
+
+static bool SaveJournal(void) { return QuestSave(); }
+
+static const UndoOps QUEST_UNDO = {JournalShape, PutQuestBack, SaveJournal};
+
+bool QuestRemoveUndoable(int index)
+{
+    if (index < 0 || index >= questCount) return false;
+    QuestKept* k = (QuestKept*)UndoBegin(sizeof(QuestKept));
+    if (k) {
+        k->index = index;
+        memcpy(&k->quest, &quests[index], sizeof(Quest));
+    }
+    QuestRemove(index);
+    return k && UndoCommit(&QUEST_UNDO, k->quest.name);
 }
 
 // ---- Pending rewards, collected by the shell once per frame ----

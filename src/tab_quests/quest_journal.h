@@ -62,6 +62,7 @@ bool QuestSyncDoneFromObjectives(Quest* q);
 bool QuestObjectivesMet(const Quest* q);             // true without objectives
 Quest* QuestAppend(void);                            // a zeroed record at the end; null when full; does not save
 void QuestRemove(int index);                         // shifts the later records down; does not save
+bool QuestRemoveUndoable(int index);                 // the same, kept for Ctrl+Z; false when not kept
 
 // Pending rewards: completing books +cp/+xp, reopening books them back. The
 // counters saturate instead of overflowing.

@@ -7,6 +7,7 @@
 #include "quest_widgets.h"
 #include "quest_tab.h"
 #include "quest_list.h"
+#include "undo.h"
 
 int questSort = 0;
 const char* const sortLbl[QUEST_SORT_COUNT] = {"Name", "Level", "Difficulty", "Region"};
@@ -184,8 +185,7 @@ void DrawQuestList(int x, int y, int height, int type)
     case ROW_CHECK: ToggleFromList(&quests[target]); break;
     case ROW_VIEW: QuestViewOpen(target); break;
     case ROW_DELETE:
-        QuestRemove(target);
-        ShowNotif("Quest deleted.");
+        UndoNotif("Quest deleted.", QuestRemoveUndoable(target));
         QuestSave();
         if (quest_scroll > QUEST_ROW_PITCH) quest_scroll -= QUEST_ROW_PITCH;
         break;
