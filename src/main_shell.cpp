@@ -37,6 +37,11 @@ static RenderTexture2D canvas;
 void (*shellPageHook)(int x, int y, float dt) = nullptr;
 
 static const Color CANVAS_CLEAR = {10, 10, 20, 255};
+
+// The package's icon at 64 x 64 (main_icon.S), for the title bar and task bar.
+extern "C" const unsigned char morvanth_icon_rgba[];
+extern "C" const unsigned long long morvanth_icon_size;
+constexpr int WINDOW_ICON_SIDE = 64;
 static const Color WINDOW_CLEAR = {4, 4, 10, 255};
 
 static void ResetShellState(void)
@@ -114,6 +119,9 @@ void ShellInit(void)
     SetConfigFlags(FLAG_MSAA_4X_HINT | FLAG_WINDOW_RESIZABLE);
     // Installs the close-signal handlers: nothing before it touches a file.
     InitWindow(1440, 960, "Morvanth — Character Menu");
+    if (morvanth_icon_size == (unsigned long long)WINDOW_ICON_SIDE * WINDOW_ICON_SIDE * 4)
+        SetWindowIcon(Image{(void*)morvanth_icon_rgba, WINDOW_ICON_SIDE, WINDOW_ICON_SIDE, 1,
+                            PIXELFORMAT_UNCOMPRESSED_R8G8B8A8});
     SetWindowMinSize(720, 480);
     SetExitKey(0);  // Escape belongs to the modals
     SetTargetFPS(60);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 #include "raylib.h"
 #include "headless.h"
@@ -829,6 +830,38 @@ TEST_F(PlatformTest, SavePngKeepsEveryPixelInPlace)
             if (wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y << " is " << *got;
         }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(PlatformTest, WindowIconTakesRgbaOnlyAndLastsOneWindow)
+{
+    EXPECT_FALSE(HeadlessWindowIcon(nullptr, nullptr, nullptr)) << "a new window has no icon";
+    std::vector<unsigned char> pixels(32 * 16 * 4);
+    for (size_t i = 0; i < pixels.size(); i++) pixels[i] = (unsigned char)(i * 7);
+    struct Case { const char* what; Image image; };
+    const Case refused[] = {
+        {"no pixels", Image{nullptr, 32, 16, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8}},
+        {"another format", Image{pixels.data(), 32, 16, 1, 4}},
+        {"no width", Image{pixels.data(), 0, 16, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8}},
+        {"negative height", Image{pixels.data(), 32, -16, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8}},
+        {"too large", Image{pixels.data(), 4096, 16, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8}},
+    };
+    for (const Case& c : refused) {
+        HeadlessClearLog();
+        SetWindowIcon(c.image);
+        EXPECT_FALSE(HeadlessWindowIcon(nullptr, nullptr, nullptr)) << c.what;
+        EXPECT_TRUE(LogHas("window icon refused")) << c.what;
+    }
+    SetWindowIcon(Image{pixels.data(), 32, 16, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8});
+    int w = 0, h = 0;
+    unsigned long crc = 0;
+    ASSERT_TRUE(HeadlessWindowIcon(&w, &h, &crc));
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 16);
+    EXPECT_EQ(crc, crc32(crc32(0L, Z_NULL, 0), pixels.data(), (uInt)pixels.size()));
+
+    HeadlessEnable(1.0f / 60.0f);
+    InitWindow(W, H, "again");
+    EXPECT_FALSE(HeadlessWindowIcon(nullptr, nullptr, nullptr)) << "the icon belongs to the window it was set on";
 }
 
 TEST_F(PlatformTest, LogPrefixesLevelsAndRecord)

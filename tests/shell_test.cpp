@@ -2,6 +2,7 @@
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
+#include <zlib.h>
 #include "test_support.h"
 #include "common.h"
 #include "main.h"
@@ -51,6 +52,25 @@ TEST_F(ShellFolderTest, MissingFoldersAreLoggedOnceAndNotCreated)
     EXPECT_EQ(count("SHELL: folder quests/"), 0);
     EXPECT_FALSE(Exists("saves"));
     EXPECT_FALSE(Exists("data"));
+}
+
+// The window carries the package's own icon: the 64 x 64 pixels built into
+// the program are those of the hicolor PNG the package installs.
+TEST_F(ShellFolderTest, WindowIconIsThePackagesIcon)
+{
+    std::vector<unsigned char> png;
+    int pw = 0, ph = 0;
+    ASSERT_TRUE(ReadPNG(MORVANTH_SOURCE_DIR "/desktop/icons/64x64.png", &png, &pw, &ph));
+    ASSERT_EQ(pw, 64);
+    ASSERT_EQ(ph, 64);
+    Start();
+    int w = 0, h = 0;
+    unsigned long crc = 0;
+    ASSERT_TRUE(HeadlessWindowIcon(&w, &h, &crc));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 64);
+    EXPECT_EQ(crc, crc32(crc32(0L, Z_NULL, 0), png.data(), (uInt)png.size()))
+        << "desktop/icons/64x64.rgba is out of date: run desktop/render_icon.sh";
 }
 
 class ShellModeTest : public ShellTest {

@@ -58,6 +58,10 @@ void HeadlessForceRedraw(void);
 // Frames EndDrawing rendered and presented, and frames it left as they were.
 void HeadlessFrameCounts(long long* rendered, long long* skipped);
 
+// The icon last given to SetWindowIcon in this window: its size and the CRC-32
+// of its RGBA bytes. False when none was set.
+bool HeadlessWindowIcon(int* width, int* height, unsigned long* crc);
+
 // Records of the last frame completed by EndDrawing.
 int HeadlessDrawCount(void);
 const DrawRecord* HeadlessDrawRecords(void);

@@ -9,10 +9,13 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 #include <SDL_ttf.h>
+#include <zlib.h>
 
 #include "platform_internal.h"
 
@@ -50,6 +53,8 @@ struct WindowState {
     double lastFrameStartTime;                       // and of the frame before it
     double animateUntil;                             // frames at the target rate until one starts after it
     double wakeAt;                                   // the next timed change, INFINITY for none
+    int iconWidth, iconHeight;                       // 0 until SetWindowIcon
+    unsigned long iconCrc;
 };
 
 // A key, button, character, motion or wheel event in arrival order. Each key
@@ -289,6 +294,19 @@ static bool CreateHeadlessTarget(int width, int height)
     return true;
 }
 
+// Xlib sets the UTF-8 title (_NET_WM_NAME) only under a UTF-8 character type,
+// and a program starts in the C locale: without this the title bar shows the
+// title's bytes as Latin-1. Only LC_CTYPE changes, so numbers keep the C form;
+// and it is always a UTF-8 one, where the single-byte classes are ASCII's.
+static void UseUtf8CharacterType(void)
+{
+    const char* chosen = setlocale(LC_CTYPE, "");    // the user's, for the input method
+    if (chosen && strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+    if (setlocale(LC_CTYPE, "C.UTF-8")) return;
+    setlocale(LC_CTYPE, "C");
+    TraceLog(LOG_WARNING, "PLATFORM: no UTF-8 locale: the window title may show wrongly");
+}
+
 void InitWindow(int width, int height, const char* title)
 {
     if (win.ready) {
@@ -323,6 +341,7 @@ void InitWindow(int width, int height, const char* title)
             return;
         }
     } else {
+        UseUtf8CharacterType();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             TraceLog(LOG_ERROR, "PLATFORM: SDL could not start video: %s", SDL_GetError());
             return;
@@ -421,6 +440,39 @@ void SetExitKey(int key) { win.exitKey = key; }
 void SetWindowMinSize(int width, int height)
 {
     if (win.window) SDL_SetWindowMinimumSize(win.window, width, height);
+}
+
+void SetWindowIcon(Image image)
+{
+    if (!win.ready) return;
+    if (!image.data || image.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 || image.width < 1 ||
+        image.height < 1 || image.width > 1024 || image.height > 1024) {
+        TraceLog(LOG_WARNING, "PLATFORM: window icon refused (%d x %d, format %d): RGBA up to 1024 x 1024 only",
+                 image.width, image.height, image.format);
+        return;
+    }
+    win.iconWidth = image.width;
+    win.iconHeight = image.height;
+    win.iconCrc = crc32(crc32(0L, Z_NULL, 0), (const Bytef*)image.data,
+                        (uInt)((size_t)image.width * image.height * 4));
+    if (!win.window) return;
+    // SDL keeps its own copy of the pixels once the icon is set.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(image.data, image.width, image.height, 32,
+                                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        TraceLog(LOG_WARNING, "PLATFORM: window icon could not be set: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(win.window, icon);
+    SDL_FreeSurface(icon);
+}
+
+bool HeadlessWindowIcon(int* width, int* height, unsigned long* crc)
+{
+    if (width) *width = win.iconWidth;
+    if (height) *height = win.iconHeight;
+    if (crc) *crc = win.iconCrc;
+    return win.iconWidth > 0;
 }
 
 void SetWindowSize(int width, int height)

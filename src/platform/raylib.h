@@ -11,12 +11,14 @@ struct Texture { unsigned int id; int width, height, mipmaps, format; };
 typedef Texture Texture2D;
 struct RenderTexture { unsigned int id; Texture texture; Texture depth; };
 typedef RenderTexture RenderTexture2D;
+struct Image { void* data; int width, height, mipmaps, format; };   // pixels in CPU memory
 
 #define WHITE     Color{255, 255, 255, 255}
 #define BLACK     Color{0, 0, 0, 255}
 #define BLANK     Color{0, 0, 0, 0}
 
 enum ConfigFlags { FLAG_WINDOW_RESIZABLE = 0x4, FLAG_MSAA_4X_HINT = 0x20 };
+enum PixelFormat { PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 = 7 };
 enum TextureFilter { TEXTURE_FILTER_POINT = 0, TEXTURE_FILTER_BILINEAR = 1 };
 enum MouseButton { MOUSE_BUTTON_LEFT = 0, MOUSE_BUTTON_RIGHT = 1, MOUSE_BUTTON_MIDDLE = 2 };
 enum TraceLogLevel {
@@ -54,6 +56,7 @@ bool WindowShouldClose(void);                        // close control, exit key,
 void SetExitKey(int key);                            // 0: no key closes
 void SetWindowMinSize(int width, int height);
 void SetWindowSize(int width, int height);
+void SetWindowIcon(Image image);                     // R8G8B8A8 only; the pixels are copied
 void ToggleFullscreen(void);
 bool IsWindowFullscreen(void);
 int GetScreenWidth(void);
