@@ -34,10 +34,19 @@ int RunWindow(void)
     return status;
 }
 
+// For the morvanth command's own errors: started from the menu, nobody reads
+// its stderr, so the box is what the user sees. Exits 1, as the error does.
+int ShowMessage(const char* text)
+{
+    if (!ShowMessageBox("Morvanth", text)) fprintf(stderr, "%s\n", text);
+    return 1;
+}
+
 int PrintHelp(const char*);
 
 const CliMode kModes[] = {
     {"--help", nullptr, "show this text and exit", PrintHelp},
+    {"--message", "TEXT", "show TEXT in a message box (on stderr without a display), exit 1", ShowMessage},
 };
 
 constexpr const char* kUsage = "usage: morvanth [MODE]";

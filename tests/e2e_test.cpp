@@ -71,6 +71,12 @@ TEST_F(EndToEndTest, CommandLineModesAndMistakes)
         {"--help extra", 2, "--help takes no argument"},
         {"--no-such-mode", 2, "unknown argument '--no-such-mode'"},
         {"plainword", 2, "unknown argument 'plainword'"},
+        // Without a display (the tests' dummy driver) the message goes to stderr.
+        {"--message 'morvanth: cannot create the folder /x: Permission denied'", 1,
+         "morvanth: cannot create the folder /x: Permission denied"},
+        {"--message ''", 1, ""},
+        {"--message", 2, "--message takes one argument"},
+        {"--message one two", 2, "--message takes one argument"},
     };
     for (const Case& c : cases) {
         CommandRun r = RunBinary(c.args);

@@ -12,10 +12,16 @@ install_into "$fake"
 mark=$tmp/started
 cat >"$fake/libexec/morvanth/morvanth" <<'STANDIN'
 #!/bin/sh
+if [ "${1:-}" = --message ]; then
+    printf '%s\n' "$2" >>"$MORVANTH_TEST_BOX"
+    exit 1
+fi
 printf '%s %s\n' "$(pwd)" "$#" >>"$MORVANTH_TEST_MARK"
 STANDIN
 chmod +x "$fake/libexec/morvanth/morvanth"
 export MORVANTH_TEST_MARK=$mark
+box=$tmp/box                                         # what the stand-in's --message was given
+export MORVANTH_TEST_BOX=$box
 export HOME=$tmp/home
 unset XDG_DATA_HOME
 
@@ -25,7 +31,7 @@ run() {
     local envs=()
     while [ "$1" != -- ]; do envs+=("$1"); shift; done
     shift
-    rm -f "$mark"
+    rm -f "$mark" "$box"
     env "${envs[@]}" "$fake/bin/morvanth" "$@" >"$tmp/out" 2>"$tmp/err"
     rc=$?
     out=$(cat "$tmp/out")
@@ -78,6 +84,7 @@ while read -r envs where; do
     check "[$envs] makes nothing else: $entries" \
         test "$entries" = ". ./data ./levels ./levels/levels.txt ./quests ./saves "
     check "[$envs] leaves stderr empty: $err" test -z "$err"
+    check "[$envs] shows no message box" test ! -e "$box"
 done <<LIST
 XDG_DATA_HOME=$tmp/xdg/deep/share    xdg/deep/share/morvanth
 XDG_DATA_HOME=$tmp/xdg/              xdg/morvanth
@@ -124,6 +131,7 @@ bad_case() {
     check "$what: non-zero exit" test $rc -ne 0
     check "$what: one line on stderr: $err" lines "$err" 1
     check "$what: the message says '$shows': $err" grep -q -- "$shows" "$tmp/err"
+    check "$what: the same message in a box: $(cat "$box" 2>/dev/null)" test "$(cat "$box" 2>/dev/null)" = "$err"
     check "$what: the program is not started" test ! -e "$mark"
     check "$what: nothing made or changed" test "$before" = "$(snapshot "$tmp/bad")"
     check "$what: no leftovers elsewhere" test ! -e "$tmp/home/.local"
@@ -148,23 +156,38 @@ broken=$tmp/broken
 cp -a "$fake" "$broken"
 ln -sf /proc/self/mem "$broken/share/morvanth/levels.txt"
 fresh_bad
-rm -f "$mark"
+rm -f "$mark" "$box"
 env XDG_DATA_HOME="$tmp/bad/new/share" "$broken/bin/morvanth" >"$tmp/out" 2>"$tmp/err"
 rc=$?
 err=$(cat "$tmp/err")
 check "unreadable table: non-zero exit" test $rc -ne 0
 check "unreadable table: says so: $err" grep -q "cannot copy the level table" "$tmp/err"
+check "unreadable table: the same message in a box" test "$(cat "$box" 2>/dev/null)" = "$err"
 check "unreadable table: the program is not started" test ! -e "$mark"
 check "unreadable table: every folder made is taken back" test -z "$(ls -A "$tmp/bad")"
 
 # A broken install (no program) is reported before anything is made.
 rm "$broken/libexec/morvanth/morvanth"
 fresh_bad
+rm -f "$box"
 env XDG_DATA_HOME="$tmp/bad/new" "$broken/bin/morvanth" >"$tmp/out" 2>"$tmp/err"
 rc=$?
 check "missing program: non-zero exit" test $rc -ne 0
 check "missing program: says so" grep -q "program is missing" "$tmp/err"
+check "missing program: no box, since no program can show one" test ! -e "$box"
 check "missing program: makes nothing" test -z "$(ls -A "$tmp/bad")"
+
+# From a terminal the message is read there: no box.
+if command -v script >/dev/null; then
+    fresh_bad
+    touch "$tmp/bad/morvanth"
+    rm -f "$box"
+    XDG_DATA_HOME="$tmp/bad" script -qec "'$fake/bin/morvanth'" /dev/null >"$tmp/tty.out" 2>&1 </dev/null
+    check "from a terminal: the message is shown there" grep -q "is in the way" "$tmp/tty.out"
+    check "from a terminal: no box" test ! -e "$box"
+else
+    echo "note: no script(1), the terminal case is skipped"
+fi
 
 # A folder the user may not write to. Root writes anywhere, so as root this
 # case runs as nobody.
@@ -184,6 +207,7 @@ if [ "${as_user[0]:-}" != skip ]; then
     touch "$mark" && chmod 666 "$mark" && rm "$mark"
     for xdg in "$tmp/bad/ro" "$tmp/bad/ro/deep/share"; do
         before=$(snapshot "$tmp/bad")
+        : >"$box" && chmod 666 "$box"                # the stand-in runs as nobody too
         "${as_user[@]}" env HOME=/nonexistent XDG_DATA_HOME="$xdg" MORVANTH_TEST_MARK="$mark" \
             "$fake/bin/morvanth" >"$tmp/out" 2>"$tmp/err"
         rc=$?
@@ -193,6 +217,8 @@ if [ "${as_user[0]:-}" != skip ]; then
         check "unwritable $xdg: one line" lines "$err" 1
         check "unwritable $xdg: nothing made" test "$before" = "$(snapshot "$tmp/bad")"
         check "unwritable $xdg: the program is not started" test ! -e "$mark"
+        check "unwritable $xdg: the same message in a box" test "$(cat "$box")" = "$err"
+        rm -f "$box"
     done
     chmod 755 "$tmp/bad/ro"
 else

@@ -148,16 +148,18 @@ const char* HeadlessLogLine(int index)
 
 void HeadlessClearLog(void) { logCount = 0; }
 
-void ShowMessageBox(const char* title, const char* text)
+bool ShowMessageBox(const char* title, const char* text)
 {
-    if (headlessRequested || win.headless) return;
+    if (headlessRequested || win.headless) return false;
     const char* driver = getenv("SDL_VIDEODRIVER");
-    if (driver && (strcmp(driver, "dummy") == 0 || strcmp(driver, "offscreen") == 0)) return;
+    if (driver && (strcmp(driver, "dummy") == 0 || strcmp(driver, "offscreen") == 0)) return false;
     const char* x11 = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) return;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", text ? text : "", win.window) != 0)
-        TraceLog(LOG_WARNING, "PLATFORM: message box could not be shown: %s", SDL_GetError());
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", text ? text : "", win.window) == 0)
+        return true;
+    TraceLog(LOG_WARNING, "PLATFORM: message box could not be shown: %s", SDL_GetError());
+    return false;
 }
 
 // ---- Small helpers ------------------------------------------------------------

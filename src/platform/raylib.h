@@ -147,4 +147,4 @@ void TraceLog(int logLevel, const char* text, ...);
 
 // Beyond raylib: a message in a box of its own, for a failure before any window
 // exists; waits for the user. Does nothing without a display (headless, dummy).
-void ShowMessageBox(const char* title, const char* text);
+bool ShowMessageBox(const char* title, const char* text);   // true when it was shown
