@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev zlib1g-dev
-          fonts-liberation2 libgtest-dev googletest desktop-file-utils dpkg-dev file)
+          fonts-liberation2 libgtest-dev googletest desktop-file-utils dpkg-dev file
+          lintian appstream mandoc groff-base binutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -12,12 +12,15 @@ while read -r path kind; do
     file)    check "$path is a file" test -f "$p/$path" ;;
     esac
 done <<'LIST'
-bin/morvanth                                   program
-libexec/morvanth/morvanth                      program
-share/morvanth/levels.txt                      file
-share/applications/morvanth.desktop            file
-share/icons/hicolor/256x256/apps/morvanth.png  file
-share/icons/hicolor/scalable/apps/morvanth.svg file
+bin/morvanth                                            program
+libexec/morvanth/morvanth                               program
+share/morvanth/levels.txt                               file
+share/applications/org.morvanth.character_menu.desktop  file
+share/metainfo/org.morvanth.character_menu.metainfo.xml file
+share/icons/hicolor/scalable/apps/morvanth.svg          file
+share/man/man6/morvanth.6.gz                            file
+share/doc/morvanth/copyright                            file
+share/doc/morvanth/changelog.gz                         file
 LIST
 
 check "the command in bin/ is the launcher script" \
@@ -25,12 +28,14 @@ check "the command in bin/ is the launcher script" \
 check "libexec/ holds the program exactly as built" cmp -s "$build/morvanth" "$p/libexec/morvanth/morvanth"
 check "the shipped level table is the source's" cmp -s "$src/share/levels.txt" "$p/share/morvanth/levels.txt"
 
-# The icon PNG is 256 x 256: width and height are the IHDR's first two fields.
-size=$(od -An -tx1 -j16 -N8 "$p/share/icons/hicolor/256x256/apps/morvanth.png" 2>/dev/null | tr -d ' \n')
-check "the PNG icon is 256 x 256 (IHDR $size)" test "$size" = 0000010000000100
+# One PNG icon per hicolor size, of that size: width and height are the IHDR's first two fields.
+for size in 16 22 24 32 48 64 128 256 512; do
+    got=$(od -An -tx1 -j16 -N8 "$p/share/icons/hicolor/${size}x${size}/apps/morvanth.png" 2>/dev/null | tr -d ' \n')
+    check "the ${size}x${size} icon is $size x $size (IHDR $got)" test "$got" = "$(printf '%08x%08x' "$size" "$size")"
+done
 check "the SVG icon is an SVG document" grep -q '<svg' "$p/share/icons/hicolor/scalable/apps/morvanth.svg"
 
-desktop=$p/share/applications/morvanth.desktop
+desktop=$p/share/applications/org.morvanth.character_menu.desktop
 out=$(desktop-file-validate "$desktop" 2>&1)
 check "desktop-file-validate accepts the entry: $out" test -z "$out"
 field() { sed -n "s/^$1=//p" "$desktop"; }
