@@ -1,8 +1,12 @@
 // Frames the layer leaves on screen as they were, frames it must draw in any
-// case, and the canvas upscaled into the window piece by piece.
+// case, and the canvas shown in the window piece by piece: each test runs with
+// the canvas upscaled as a picture (MORVANTH_SCALE=canvas) and replayed at the
+// window's scale.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
+#include <string>
 #include <vector>
 
 #include "raylib.h"
@@ -45,14 +49,19 @@ long long Skipped()
     return skipped;
 }
 
-class FramesTest : public ::testing::Test {
+class FramesTest : public ::testing::TestWithParam<const char*> {
 protected:
     static constexpr int CW = 90, CH = 60;           // canvas
-    void SetUp() override { Open(144, 96); }
+    void SetUp() override
+    {
+        setenv("MORVANTH_SCALE", GetParam(), 1);
+        Open(144, 96);
+    }
     void TearDown() override
     {
         if (canvas.id) UnloadRenderTexture(canvas);
         CloseWindow();
+        unsetenv("MORVANTH_SCALE");
     }
     void Open(int w, int h)
     {
@@ -86,7 +95,7 @@ protected:
     RenderTexture2D canvas{};
 };
 
-TEST_F(FramesTest, AnUnchangedFrameIsLeftOnScreenAndAChangeIsDrawn)
+TEST_P(FramesTest, AnUnchangedFrameIsLeftOnScreenAndAChangeIsDrawn)
 {
     CanvasFrame();
     std::vector<unsigned char> first = Window();
@@ -110,7 +119,7 @@ TEST_F(FramesTest, AnUnchangedFrameIsLeftOnScreenAndAChangeIsDrawn)
     EXPECT_NE(Window(), moved);
 }
 
-TEST_F(FramesTest, OutsideChangesDrawTheNextFrame)
+TEST_P(FramesTest, OutsideChangesDrawTheNextFrame)
 {
     struct Case {
         const char* what;
@@ -142,7 +151,7 @@ TEST_F(FramesTest, OutsideChangesDrawTheNextFrame)
 
 // A frame that differs from the last one in any single detail of its calls is
 // drawn; the same calls again are left on screen.
-TEST_F(FramesTest, AnyDifferenceInTheCallsIsDrawn)
+TEST_P(FramesTest, AnyDifferenceInTheCallsIsDrawn)
 {
     struct Case {
         const char* what;
@@ -178,7 +187,7 @@ TEST_F(FramesTest, AnyDifferenceInTheCallsIsDrawn)
 
 // A frame with more calls than the layer keeps is drawn in pieces, every
 // time, and the picture holds all of them.
-TEST_F(FramesTest, AFrameTooLongToKeepIsAlwaysDrawnWhole)
+TEST_P(FramesTest, AFrameTooLongToKeepIsAlwaysDrawnWhole)
 {
     for (int frame = 0; frame < 3; frame++) {
         long long before = Rendered();
@@ -198,7 +207,7 @@ TEST_F(FramesTest, AFrameTooLongToKeepIsAlwaysDrawnWhole)
 
 // Drawing over what earlier frames left in a render texture gives a new
 // picture each frame even though the calls are the same.
-TEST_F(FramesTest, AFrameBuiltOnEarlierPixelsIsAlwaysDrawn)
+TEST_P(FramesTest, AFrameBuiltOnEarlierPixelsIsAlwaysDrawn)
 {
     BeginDrawing();
     BeginTextureMode(canvas);
@@ -225,7 +234,7 @@ TEST_F(FramesTest, AFrameBuiltOnEarlierPixelsIsAlwaysDrawn)
 
 // The window after a run of small changes equals a window that drew the last
 // canvas in one go: a part worked out again matches the whole.
-TEST_F(FramesTest, PartialUpscaleEqualsAWholeOne)
+TEST_P(FramesTest, PartialUpscaleEqualsAWholeOne)
 {
     struct Case {
         const char* what;
@@ -259,7 +268,7 @@ TEST_F(FramesTest, PartialUpscaleEqualsAWholeOne)
 
 // The window's clear is left out only where the canvas then covers every
 // pixel; a clear followed by anything else, or by nothing, still shows.
-TEST_F(FramesTest, TheWindowClearShowsUnlessTheCanvasCoversIt)
+TEST_P(FramesTest, TheWindowClearShowsUnlessTheCanvasCoversIt)
 {
     auto pixel = [](const std::vector<unsigned char>& px, int w, int x, int y) {
         const unsigned char* p = &px[((size_t)y * w + x) * 4];
@@ -305,7 +314,7 @@ TEST_F(FramesTest, TheWindowClearShowsUnlessTheCanvasCoversIt)
 
 // What the upscale itself shows: flat areas keep their colour exactly, a
 // boundary is blended, and the letterbox keeps the window's clear colour.
-TEST_F(FramesTest, UpscaleBlendsEdgesAndKeepsFlatColours)
+TEST_P(FramesTest, UpscaleBlendsEdgesAndKeepsFlatColours)
 {
     CanvasFrame(Rectangle{0, 0, 0, 0}, GREEN_C, Rectangle{8, 0, 128, 96});
     int w = 0, h = 0;
@@ -326,5 +335,10 @@ TEST_F(FramesTest, UpscaleBlendsEdgesAndKeepsFlatColours)
     EXPECT_GT(mid[2], 0);
     EXPECT_LT(mid[2], 255);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scale, FramesTest, ::testing::Values("canvas", "window"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace

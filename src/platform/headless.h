@@ -62,6 +62,10 @@ void HeadlessFrameCounts(long long* rendered, long long* skipped);
 // of its RGBA bytes. False when none was set.
 bool HeadlessWindowIcon(int* width, int* height, unsigned long* crc);
 
+// Window pixels the last drawn frame drew again (all of it, or the band where
+// its calls differ from the frame before).
+Rectangle HeadlessDrawnArea(void);
+
 // Records of the last frame completed by EndDrawing.
 int HeadlessDrawCount(void);
 const DrawRecord* HeadlessDrawRecords(void);

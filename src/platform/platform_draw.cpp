@@ -91,6 +91,26 @@ static Color windowClearColor;
 
 static void UpscaleDrop(bool destroy);
 
+// Drawing a frame into the window at the window's own scale: the commands
+// that drew the canvas are replayed straight into the window, scaled, where
+// the window shows the canvas. The canvas itself is then left undrawn ("stale")
+// until something reads it, and is drawn from the last frame's commands then.
+struct ScalePlan {
+    unsigned int slot;                               // the canvas
+    int textureIdx;                                  // the command that shows it in the window
+    float s, ox, oy;                                 // window = o + s * canvas
+    SDL_Rect dest;                                   // window pixels it covers
+    bool opaqueStart;                                // the canvas starts with an opaque clear
+};
+static bool canvasUpscale;                           // MORVANTH_SCALE=canvas: scaled as a picture
+static unsigned int staleSlot;                       // holds the last drawn list's canvas, undrawn
+static ScalePlan lastPlan;
+static bool lastPlanValid;                           // the window shows lastPlan's replay
+static int lastPlanW, lastPlanH;                     // of a window this size
+static SDL_Rect presentArea;                         // window pixels the last drawn frame changed
+constexpr float SCALE_MAX = 64.0f;                   // a larger mapping is drawn as a picture
+static void RenderStale(void);
+
 static SDL_Rect rectBatch[RECT_BATCH_MAX];
 static int rectCount;
 static Color rectColor;
@@ -172,6 +192,11 @@ void DrawStateReset(void)
     framesRendered = framesSkipped = 0;
     windowClearPending = false;
     UpscaleDrop(false);                              // a destroyed renderer took the texture along
+    const char* mode = getenv("MORVANTH_SCALE");
+    canvasUpscale = mode && strcmp(mode, "canvas") == 0;
+    staleSlot = 0;
+    lastPlanValid = false;
+    presentArea = SDL_Rect{0, 0, 0, 0};
     StartFrame();
 }
 
@@ -185,6 +210,11 @@ void DrawStateShutdown(void)
 }
 
 void HeadlessForceRedraw(void) { mustRender = true; }
+
+Rectangle HeadlessDrawnArea(void)
+{
+    return Rectangle{(float)presentArea.x, (float)presentArea.y, (float)presentArea.w, (float)presentArea.h};
+}
 
 void HeadlessFrameCounts(long long* rendered, long long* skipped)
 {
@@ -239,6 +269,8 @@ static DrawCmd* CmdNew(int op)
     return c;
 }
 
+static void SubmitRender(bool force);
+
 // True when the frame was rendered and must be presented.
 bool DrawSubmitFrame(bool force)
 {
@@ -252,7 +284,7 @@ bool DrawSubmitFrame(bool force)
     if (same) {
         framesSkipped++;
     } else {
-        ReplayPending();
+        SubmitRender(force);
         framesRendered++;
         lastListValid = listComplete;
         cmdCur = other;
@@ -284,6 +316,7 @@ static SDL_Texture* CreateTarget(SDL_Renderer* r, int w, int h, int filter)
 void DrawMoveTextures(SDL_Renderer* from, SDL_Renderer* to)
 {
     ReplayPending();
+    if (staleSlot) RenderStale();
     mustRender = true;
     UpscaleDrop(true);
     for (TextureSlot& s : slots) {
@@ -874,6 +907,7 @@ static void RenderTexture(const DrawCmd& c)
     float rotation = c.f[10];
     Color tint = c.color;
     if (!s || !s->tex || dest.width <= 0 || dest.height <= 0) return;
+    if ((unsigned int)c.n[0] == staleSlot) RenderStale();
     int flip = SDL_FLIP_NONE;
     float sw = source.width, sh = source.height;
     if (sw < 0) { flip |= SDL_FLIP_HORIZONTAL; sw = -sw; }
@@ -915,6 +949,7 @@ static void RenderCmd(const DrawCmd& c, const char* text)
     switch (c.op) {
     case OP_TARGET:
         targetId = FindSlot((unsigned int)c.n[0]) ? (unsigned int)c.n[0] : 0;
+        if (targetId != 0 && targetId == staleSlot) RenderStale();   // drawn on, or over
         ApplyTargetState();
         return;
     case OP_SCISSOR:
@@ -996,9 +1031,10 @@ static void RenderCmd(const DrawCmd& c, const char* text)
             points(radius, outer);
             FillConvex(outer, CIRCLE_SEGMENTS);
         } else {
-            // A 1-pixel ring centred on the radius.
-            points(radius + 0.5f, outer);
-            points(radius - 0.5f > 0 ? radius - 0.5f : 0.0f, inner);
+            // A 1-pixel ring centred on the radius (scaled with the circle).
+            float half = c.f[3] > 0 ? c.f[3] : 0.5f;
+            points(radius + half, outer);
+            points(radius - half > 0 ? radius - half : 0.0f, inner);
             FillRing(outer, CIRCLE_SEGMENTS, inner, CIRCLE_SEGMENTS);
         }
         break;
@@ -1006,6 +1042,408 @@ static void RenderCmd(const DrawCmd& c, const char* text)
     default:
         break;
     }
+}
+
+// ---- Replay at the window's scale ------------------------------------------------
+
+// Which target and scissor a command finds, walking a list from its start.
+struct ListState {
+    unsigned int target;
+    bool clipOn;
+    SDL_Rect clip;
+};
+
+static void StepState(ListState* st, const DrawCmd& c)
+{
+    if (c.op == OP_TARGET) st->target = FindSlot((unsigned int)c.n[0]) ? (unsigned int)c.n[0] : 0;
+    if (c.op == OP_SCISSOR) {
+        st->clipOn = c.n[0] != 0;
+        st->clip = SDL_Rect{c.n[1], c.n[2], c.n[3], (int)c.f[0]};
+    }
+}
+
+static bool StateEqual(const ListState& a, const ListState& b)
+{
+    return a.target == b.target && a.clipOn == b.clipOn &&
+           (!a.clipOn || memcmp(&a.clip, &b.clip, sizeof a.clip) == 0);
+}
+
+static SDL_Rect Cut(SDL_Rect a, SDL_Rect b)
+{
+    SDL_Rect out;
+    return SDL_IntersectRect(&a, &b, &out) ? out : SDL_Rect{0, 0, 0, 0};
+}
+
+static SDL_Rect Join(SDL_Rect a, SDL_Rect b)
+{
+    if (SDL_RectEmpty(&a)) return b;
+    if (SDL_RectEmpty(&b)) return a;
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+static SDL_Rect WindowRect(void) { return SDL_Rect{0, 0, PlatformWindowWidth(), PlatformWindowHeight()}; }
+
+// Whole pixels covering x0..x1, y0..y1; far-off coordinates clamped before the cast.
+static SDL_Rect Outward(float x0, float y0, float x1, float y1)
+{
+    const float lim = 1 << 24;
+    int a = (int)floorf(Clamp(x0, -lim, lim)), b = (int)ceilf(Clamp(x1, -lim, lim));
+    int c = (int)floorf(Clamp(y0, -lim, lim)), d = (int)ceilf(Clamp(y1, -lim, lim));
+    return SDL_Rect{a, c, b - a, d - c};
+}
+
+static SDL_Rect CanvasToWindow(const ScalePlan& p, Rectangle r)
+{
+    return Outward(p.ox + p.s * r.x, p.oy + p.s * r.y, p.ox + p.s * (r.x + r.width),
+                   p.oy + p.s * (r.y + r.height));
+}
+
+// The frame can be drawn at the window's scale when the window shows one
+// render texture, upright, untinted and evenly scaled, that this frame drew
+// from a clear, and no other render texture takes part.
+static bool FindScalePlan(const DrawCmd* list, int count, ScalePlan* plan)
+{
+    memset(plan, 0, sizeof *plan);
+    plan->textureIdx = -1;
+    ListState st = {};
+    unsigned int canvas = 0;                         // the one render texture drawn into
+    bool cleanStart = false;
+    for (int i = 0; i < count; i++) {
+        const DrawCmd& c = list[i];
+        StepState(&st, c);
+        if (c.op == OP_TARGET || c.op == OP_SCISSOR) continue;
+        if (c.op == OP_TEXTURE) {
+            TextureSlot* s = FindSlot((unsigned int)c.n[0]);
+            if (st.target != 0) return false;
+            if (!s || !s->tex) continue;             // drawn as nothing either way
+            unsigned int id = (unsigned int)c.n[0];
+            if (plan->slot != 0 || id != canvas || !cleanStart || !s->target) return false;
+            const Color white = {255, 255, 255, 255};
+            if (memcmp(&c.color, &white, sizeof white) != 0 || c.f[10] != 0.0f || c.f[0] != 0.0f ||
+                c.f[1] != 0.0f || c.f[2] != (float)s->width || c.f[3] != -(float)s->height)
+                return false;
+            float sx = c.f[6] / (float)s->width, sy = c.f[7] / (float)s->height;
+            if (!(sx > 0.0f && sx <= SCALE_MAX) || fabsf(sx - sy) > 1e-4f * sx) return false;
+            plan->slot = id;
+            plan->textureIdx = i;
+            plan->s = sx;
+            plan->ox = c.f[4] - c.f[8];
+            plan->oy = c.f[5] - c.f[9];
+            SDL_Rect dest = {(int)PixelEdge(plan->ox), (int)PixelEdge(plan->oy), 0, 0};
+            dest.w = (int)PixelEdge(plan->ox + c.f[6]) - dest.x;
+            dest.h = (int)PixelEdge(plan->oy + c.f[7]) - dest.y;
+            plan->dest = Cut(dest, WindowRect());
+            continue;
+        }
+        if (st.target == 0) continue;
+        if (canvas == 0) {
+            canvas = st.target;
+            cleanStart = c.op == OP_CLEAR && !st.clipOn;
+            plan->opaqueStart = cleanStart && c.color.a == 255;
+        } else if (st.target != canvas) {
+            return false;
+        }
+    }
+    return plan->slot != 0;
+}
+
+static bool SamePlan(const ScalePlan& a, const ScalePlan& b)
+{
+    return a.slot == b.slot && a.s == b.s && a.ox == b.ox && a.oy == b.oy &&
+           memcmp(&a.dest, &b.dest, sizeof a.dest) == 0;
+}
+
+// The window pixels a command may touch, drawn in state `st` of a frame of plan p.
+static SDL_Rect CmdArea(const ScalePlan& p, const ListState& st, const DrawCmd& c, const char* text)
+{
+    const float far = 1e9f;
+    Rectangle b;
+    switch (c.op) {
+    case OP_TARGET:
+    case OP_SCISSOR: return SDL_Rect{0, 0, 0, 0};
+    case OP_CLEAR: b = Rectangle{-far, -far, 2 * far, 2 * far}; break;
+    case OP_ROUNDED_LINES:
+        b = Rectangle{c.f[0] - c.f[5], c.f[1] - c.f[5], c.f[2] + 2 * c.f[5], c.f[3] + 2 * c.f[5]};
+        break;
+    case OP_LINE:
+    case OP_TRIANGLE: {
+        SDL_FPoint q[4];
+        int n = c.op == OP_LINE ? 4 : 3;
+        for (int i = 0; i < n; i++) q[i] = SDL_FPoint{c.f[2 * i], c.f[2 * i + 1]};
+        b = Bounds(q, n);
+        break;
+    }
+    case OP_CIRCLE:
+    case OP_CIRCLE_LINES:
+        b = Rectangle{c.f[0] - c.f[2] - 1, c.f[1] - c.f[2] - 1, 2 * c.f[2] + 2, 2 * c.f[2] + 2};
+        break;
+    case OP_TEXT: b = TextInkBounds(text + c.n[0], c.n[1], c.n[2], c.n[3]); break;
+    case OP_TEXTURE:
+        b = c.f[10] != 0.0f ? Rectangle{-far, -far, 2 * far, 2 * far}
+                            : Rectangle{c.f[4] - c.f[8], c.f[5] - c.f[9], c.f[6], c.f[7]};
+        break;
+    default: b = CmdRect(c); break;                 // rectangles, outlines inside them
+    }
+    b = Rectangle{b.x - 1, b.y - 1, b.width + 2, b.height + 2};
+    SDL_Rect area;
+    if (st.target == p.slot) {
+        area = Cut(CanvasToWindow(p, b), p.dest);
+        if (st.clipOn) {
+            SDL_Rect clip = st.clip;
+            area = Cut(area, CanvasToWindow(p, Rectangle{(float)clip.x, (float)clip.y, (float)clip.w,
+                                                         (float)clip.h}));
+        }
+    } else {
+        area = Cut(Outward(b.x, b.y, b.x + b.width, b.y + b.height), WindowRect());
+        if (st.clipOn) area = Cut(area, st.clip);
+    }
+    return area;
+}
+
+static bool CmdEqual(const DrawCmd& a, const char* ta, const DrawCmd& b, const char* tb)
+{
+    if (a.op != OP_TEXT || b.op != OP_TEXT) return memcmp(&a, &b, sizeof a) == 0;
+    // Texts are compared by content: their offsets move when an earlier text changes.
+    return memcmp(&a.n[1], &b.n[1], sizeof a.n - sizeof a.n[0]) == 0 &&
+           memcmp(&a.color, &b.color, sizeof a.color) == 0 && memcmp(a.f, b.f, sizeof a.f) == 0 &&
+           strcmp(ta + a.n[0], tb + b.n[0]) == 0;
+}
+
+// The window pixels where this frame (list `a`) can differ from the last one
+// drawn (list `b`), both of plan p: the commands between their common start
+// and their common end, and the common end's commands until both lists are
+// in the same target and scissor again.
+static SDL_Rect ChangedArea(const ScalePlan& p, const DrawCmd* a, const char* ta, int na,
+                            const DrawCmd* b, const char* tb, int nb)
+{
+    int head = 0;
+    while (head < na && head < nb && CmdEqual(a[head], ta, b[head], tb)) head++;
+    int tail = 0;
+    while (tail < na - head && tail < nb - head &&
+           CmdEqual(a[na - 1 - tail], ta, b[nb - 1 - tail], tb))
+        tail++;
+    ListState sa = {};
+    for (int i = 0; i < head; i++) StepState(&sa, a[i]);
+    ListState sb = sa;
+    SDL_Rect area = {0, 0, 0, 0};
+    for (int i = head; i < na - tail; i++) {
+        area = Join(area, CmdArea(p, sa, a[i], ta));
+        StepState(&sa, a[i]);
+    }
+    for (int i = head; i < nb - tail; i++) {
+        area = Join(area, CmdArea(p, sb, b[i], tb));
+        StepState(&sb, b[i]);
+    }
+    for (int i = na - tail, j = nb - tail; i < na && !StateEqual(sa, sb); i++, j++) {
+        area = Join(area, Join(CmdArea(p, sa, a[i], ta), CmdArea(p, sb, b[j], tb)));
+        StepState(&sa, a[i]);
+        StepState(&sb, b[j]);
+    }
+    return area;
+}
+
+// From here on the window is drawn inside `area` only (the renderer's scissor).
+static void ClipTo(SDL_Rect area)
+{
+    if (targetId == 0 && scissorOn && memcmp(&area, &scissor, sizeof area) == 0) return;
+    FlushRects();
+    targetId = 0;
+    scissorOn = true;
+    scissor = area;
+    ApplyTargetState();
+}
+
+// A clear of the window inside `area`, except the window pixels in `hole`.
+static void ClearAround(SDL_Rect area, SDL_Rect hole, Color color)
+{
+    ClipTo(area);
+    hole = Cut(hole, area);
+    if (SDL_RectEmpty(&hole)) {
+        ClearNow(color);
+        return;
+    }
+    SDL_Renderer* r = PlatformRenderer();
+    SDL_SetRenderDrawColor(r, color.r, color.g, color.b, color.a);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_Rect bands[4] = {
+        {area.x, area.y, area.w, hole.y - area.y},
+        {area.x, hole.y + hole.h, area.w, area.y + area.h - hole.y - hole.h},
+        {area.x, hole.y, hole.x - area.x, hole.h},
+        {hole.x + hole.w, hole.y, area.x + area.w - hole.x - hole.w, hole.h},
+    };
+    for (const SDL_Rect& band : bands)
+        if (band.w > 0 && band.h > 0) SDL_RenderFillRect(r, &band);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
+// One canvas command in window pixels.
+static void RenderScaledCmd(const ScalePlan& p, const DrawCmd& c, const char* text)
+{
+    float s = p.s;
+    DrawCmd t = c;
+    auto point = [&](int i) {
+        t.f[i] = p.ox + s * c.f[i];
+        t.f[i + 1] = p.oy + s * c.f[i + 1];
+    };
+    switch (c.op) {
+    case OP_TEXT:
+        FlushRects();
+        TextRenderScaled(text + c.n[0], c.n[1], c.n[2], c.n[3], c.color, s, p.ox, p.oy);
+        return;
+    case OP_RECT:
+    case OP_RECT_LINES:
+    case OP_ROUNDED:
+    case OP_ROUNDED_LINES:
+        point(0);
+        t.f[2] = s * c.f[2];
+        t.f[3] = s * c.f[3];
+        if (c.op == OP_RECT_LINES) t.f[4] = s * c.f[4];
+        if (c.op == OP_ROUNDED_LINES) t.f[5] = s * c.f[5];
+        break;
+    case OP_LINE:
+    case OP_TRIANGLE:
+        for (int i = 0; i < (c.op == OP_LINE ? 8 : 6); i += 2) point(i);
+        break;
+    case OP_CIRCLE:
+    case OP_CIRCLE_LINES:
+        point(0);
+        t.f[2] = s * c.f[2];
+        t.f[3] = 0.5f * s;
+        break;
+    default:
+        break;
+    }
+    RenderCmd(t, text);
+}
+
+// The canvas's commands up to the one that shows it, into the window inside `area`.
+static void ReplayCanvasScaled(const ScalePlan& p, const DrawCmd* list, const char* text, SDL_Rect area)
+{
+    SDL_Rect base = Cut(p.dest, area);
+    if (SDL_RectEmpty(&base)) return;
+    ListState st = {};
+    for (int i = 0; i < p.textureIdx; i++) {
+        const DrawCmd& c = list[i];
+        StepState(&st, c);
+        if (c.op == OP_TARGET || c.op == OP_SCISSOR || st.target != p.slot) continue;
+        SDL_Rect clip = base;
+        if (st.clipOn)
+            clip = Cut(clip, CanvasToWindow(p, Rectangle{(float)st.clip.x, (float)st.clip.y,
+                                                         (float)st.clip.w, (float)st.clip.h}));
+        if (SDL_RectEmpty(&clip)) continue;
+        ClipTo(clip);
+        RenderScaledCmd(p, c, text);
+    }
+    FlushRects();
+}
+
+// This frame into the window at the window's scale, inside `area`: the
+// window's own commands as they are, the canvas's scaled where it shows.
+static void RenderScaledFrame(const ScalePlan& p, SDL_Rect area)
+{
+    const DrawCmd* list = cmdLists[cmdCur];
+    const char* text = cmdTexts[cmdCur];
+    int count = cmdCounts[cmdCur];
+    FlushRects();
+    ListState st = {};
+    // A clear of the whole window waits: where an opaque canvas comes next, it is left out.
+    bool clearWaits = false;
+    Color clearColor = {0, 0, 0, 0};
+    SDL_Rect none = {0, 0, 0, 0};
+    for (int i = 0; i < count; i++) {
+        const DrawCmd& c = list[i];
+        StepState(&st, c);
+        if (c.op == OP_TARGET || c.op == OP_SCISSOR || st.target == p.slot) continue;
+        if (c.op == OP_CLEAR && !st.clipOn) {
+            clearWaits = true;
+            clearColor = c.color;
+            continue;
+        }
+        if (clearWaits) ClearAround(area, i == p.textureIdx && p.opaqueStart ? p.dest : none, clearColor);
+        clearWaits = false;
+        if (i == p.textureIdx) {
+            ReplayCanvasScaled(p, list, text, area);
+            continue;
+        }
+        ClipTo(st.clipOn ? Cut(st.clip, area) : area);
+        RenderCmd(c, text);
+    }
+    if (clearWaits) ClearAround(area, none, clearColor);
+    FlushRects();
+    // The renderer is left in the program's window state; the canvas is stale.
+    targetId = 0;
+    scissorOn = st.clipOn;
+    scissor = st.clip;
+    ApplyTargetState();
+    cmdReplayed = count;
+}
+
+// The render texture the last drawn frame left undrawn, from that frame's
+// commands (which start with its clear).
+static void RenderStale(void)
+{
+    unsigned int id = staleSlot;
+    staleSlot = 0;
+    if (!FindSlot(id)) return;
+    FlushRects();
+    unsigned int keepTarget = targetId;
+    bool keepOn = scissorOn;
+    SDL_Rect keepScissor = scissor;
+    bool keepClear = windowClearPending;
+    windowClearPending = false;
+    int last = cmdCur ^ 1;
+    ListState st = {};
+    for (int i = 0; i < cmdCounts[last]; i++) {
+        const DrawCmd& c = cmdLists[last][i];
+        StepState(&st, c);
+        if (c.op == OP_TARGET || st.target != id) continue;
+        if (targetId != id) {
+            targetId = id;
+            ApplyTargetState();
+        }
+        RenderCmd(c, cmdTexts[last]);
+    }
+    FlushRects();
+    targetId = keepTarget;
+    scissorOn = keepOn;
+    scissor = keepScissor;
+    ApplyTargetState();
+    windowClearPending = keepClear;
+}
+
+static void SubmitRender(bool force)
+{
+    SDL_Renderer* r = PlatformRenderer();
+    ScalePlan plan;
+    bool scaled = r && !canvasUpscale && !drewEarly && listComplete &&
+                  FindScalePlan(cmdLists[cmdCur], cmdCounts[cmdCur], &plan);
+    if (staleSlot && !(scaled && plan.slot == staleSlot)) RenderStale();
+    SDL_Rect all = WindowRect();
+    if (!scaled) {
+        ReplayPending();
+        lastPlanValid = false;
+        presentArea = all;
+        return;
+    }
+    // Only the changed band is drawn again where the window keeps its pixels
+    // from one frame to the next (the software renderer's do).
+    SDL_Rect area = all;
+    int last = cmdCur ^ 1;
+    if (!force && !mustRender && lastPlanValid && lastListValid && SamePlan(plan, lastPlan) &&
+        lastPlanW == all.w && lastPlanH == all.h && SoftwareRenderer(r))
+        area = Cut(ChangedArea(plan, cmdLists[cmdCur], cmdTexts[cmdCur], cmdCounts[cmdCur],
+                               cmdLists[last], cmdTexts[last], cmdCounts[last]),
+                   all);
+    if (!SDL_RectEmpty(&area)) RenderScaledFrame(plan, area);
+    cmdReplayed = cmdCounts[cmdCur];
+    staleSlot = plan.slot;
+    lastPlan = plan;
+    lastPlanValid = true;
+    lastPlanW = all.w;
+    lastPlanH = all.h;
+    presentArea = area;
 }
 
 // ---- Clear, target, scissor ----------------------------------------------------
@@ -1113,6 +1551,8 @@ void UnloadRenderTexture(RenderTexture2D target)
     }
     if (s->tex) SDL_DestroyTexture(s->tex);
     memset(s, 0, sizeof *s);
+    if (staleSlot == id) staleSlot = 0;
+    if (lastPlanValid && lastPlan.slot == id) lastPlanValid = false;
 }
 
 void SetTextureFilter(Texture2D texture, int filter)
@@ -1163,6 +1603,7 @@ static bool ReadBack(RenderTexture2D target, unsigned char** pixels, int* w, int
         tex = s->tex;
     }
     ReplayPending();
+    if (target.id != 0 && target.id == staleSlot) RenderStale();
     bool ok = SDL_SetRenderTarget(r, tex) == 0 && SDL_GetRendererOutputSize(r, w, h) == 0 &&
               *w > 0 && *h > 0;
     if (ok) {

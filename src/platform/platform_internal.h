@@ -32,6 +32,11 @@ DrawRecord* DrawRecordNew(int kind, Color color);    // never null; extras go to
 void TextShutdown(void);                             // fonts and glyph textures
 void TextDropTextures(void);                         // glyph textures only (renderer replaced)
 void TextRender(const char* text, int x, int y, int fontSize, Color color);   // now, on the renderer
+// The same text drawn at scale s from origin (ox, oy): rasterised at fontSize * s,
+// each glyph at its canvas pen position * s.
+void TextRenderScaled(const char* text, int x, int y, int fontSize, Color color, float s, float ox,
+                      float oy);
+Rectangle TextInkBounds(const char* text, int x, int y, int fontSize);   // every pixel it may ink
 
 // PNG file from 8-bit RGBA rows, top to bottom (png_write.cpp, zlib only).
 bool WritePNG(const char* path, const unsigned char* rgba, int width, int height);

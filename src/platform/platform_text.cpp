@@ -1,6 +1,9 @@
 // Text with the embedded TrueType font: one TTF_Font per pixel size, glyph
 // textures cached per (size, code point). DrawText and MeasureText walk the
-// same advances, so they always agree.
+// same advances, so they always agree. Drawn into a window at scale s, text is
+// rasterised at size * s and each glyph placed at its canvas pen position * s,
+// so the line keeps the width the layout measured.
+#include <math.h>
 #include <string.h>
 #include <SDL_ttf.h>
 
@@ -14,6 +17,9 @@ constexpr int FONT_SIZE_MAX = 160;                   // larger ones at 160
 constexpr int LINE_GAP = 2;                          // '\n' moves down size + 2
 constexpr int GLYPH_SLOTS = 8192;                    // power of two
 constexpr int GLYPH_FILL_MAX = GLYPH_SLOTS * 3 / 4;  // then the cache starts over
+constexpr long long GLYPH_BYTES_MAX = 48LL << 20;    // glyph pixels kept, ditto
+constexpr int RASTER_SIZE_MAX = 512;                 // larger scaled text is this size, stretched
+constexpr int LARGE_FONT_SLOTS = 8;                  // fonts above FONT_SIZE_MAX kept open
 
 struct SizedFont {
     TTF_Font* font;
@@ -36,6 +42,13 @@ static SizedFont fonts[FONT_SIZE_MAX + 1];
 static bool fontFailed;                              // logged once per window
 static Glyph glyphs[GLYPH_SLOTS];
 static int glyphCount;
+static long long glyphBytes;
+
+// Raster sizes above the canvas's largest, most recently used kept open.
+struct LargeFont { int size; unsigned int used; SizedFont f; };
+static LargeFont largeFonts[LARGE_FONT_SLOTS];
+static unsigned int largeClock;
+static int rasterCeiling = RASTER_SIZE_MAX;          // lowered when a size fails to open
 
 static int EffectiveSize(int size)
 {
@@ -43,20 +56,12 @@ static int EffectiveSize(int size)
     return size > FONT_SIZE_MAX ? FONT_SIZE_MAX : size;
 }
 
-static SizedFont* FontFor(int size)
+static bool OpenSized(SizedFont* f, int size)
 {
-    SizedFont* f = &fonts[size];
-    if (f->tried || fontFailed) return f->font ? f : nullptr;
-    if (!TTF_WasInit()) return nullptr;              // before InitWindow: measured by estimate
     f->tried = true;
     SDL_RWops* rw = SDL_RWFromConstMem(morvanth_font_data, (int)morvanth_font_size);
     f->font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
-    if (!f->font) {
-        fontFailed = true;
-        TraceLog(LOG_ERROR, "PLATFORM: font could not be opened, text will not be drawn: %s",
-                 TTF_GetError());
-        return nullptr;
-    }
+    if (!f->font) return false;
     // Centre the capital letters in the size band: that is what the eye reads as
     // the line's middle, and callers centre the band in their boxes.
     int minx, maxx, miny, maxy, advance;
@@ -64,7 +69,67 @@ static SizedFont* FontFor(int size)
     if (TTF_GlyphMetrics32(f->font, 'H', &minx, &maxx, &miny, &maxy, &advance) == 0) cap = maxy;
     f->ascent = TTF_FontAscent(f->font);
     f->baseline = (size + cap + 1) / 2;
+    return true;
+}
+
+static SizedFont* FontFor(int size)
+{
+    SizedFont* f = &fonts[size];
+    if (f->tried || fontFailed) return f->font ? f : nullptr;
+    if (!TTF_WasInit()) return nullptr;              // before InitWindow: measured by estimate
+    if (!OpenSized(f, size)) {
+        fontFailed = true;
+        TraceLog(LOG_ERROR, "PLATFORM: font could not be opened, text will not be drawn: %s",
+                 TTF_GetError());
+        return nullptr;
+    }
     return f;
+}
+
+static void CloseLargeFonts(void)
+{
+    for (LargeFont& l : largeFonts) {
+        if (l.f.font) TTF_CloseFont(l.f.font);
+    }
+    memset(largeFonts, 0, sizeof largeFonts);
+    largeClock = 0;
+    rasterCeiling = RASTER_SIZE_MAX;
+}
+
+// The font text of canvas size `size` is rasterised with at scale s; *actual
+// is its pixel size, which is smaller than size * s only where that size is
+// beyond what can be rasterised (the largest that works is used instead).
+static SizedFont* RasterFont(int size, float s, int* actual)
+{
+    float want = (float)size * s;
+    int r = want < 1.0f ? 1 : want > (float)rasterCeiling ? rasterCeiling : (int)lroundf(want);
+    while (r > FONT_SIZE_MAX) {
+        LargeFont* pick = &largeFonts[0];
+        for (LargeFont& l : largeFonts) {
+            if (l.f.font && l.size == r) {
+                l.used = ++largeClock;
+                *actual = r;
+                return &l.f;
+            }
+            if (l.used < pick->used) pick = &l;
+        }
+        if (pick->f.font) TTF_CloseFont(pick->f.font);
+        memset(pick, 0, sizeof *pick);
+        if (TTF_WasInit() && !fontFailed && OpenSized(&pick->f, r)) {
+            pick->size = r;
+            pick->used = ++largeClock;
+            *actual = r;
+            return &pick->f;
+        }
+        memset(pick, 0, sizeof *pick);
+        // Not at this size: sizes from here up are not tried again.
+        TraceLog(LOG_WARNING, "PLATFORM: text size %d could not be rasterised, drawn smaller: %s", r,
+                 TTF_GetError());
+        rasterCeiling = r * 3 / 4 > FONT_SIZE_MAX ? r * 3 / 4 : FONT_SIZE_MAX;
+        r = rasterCeiling;
+    }
+    *actual = r;
+    return FontFor(r);
 }
 
 static void ForgetGlyphs(void)
@@ -74,6 +139,7 @@ static void ForgetGlyphs(void)
     }
     memset(glyphs, 0, sizeof glyphs);
     glyphCount = 0;
+    glyphBytes = 0;
 }
 
 static unsigned int SlotOf(unsigned int key) { return (key * 2654435761u) & (GLYPH_SLOTS - 1); }
@@ -86,7 +152,7 @@ static Glyph* GlyphFor(SizedFont* f, int size, int cp)
         if (glyphs[slot].key == key) return &glyphs[slot];
         slot = (slot + 1) & (GLYPH_SLOTS - 1);
     }
-    if (glyphCount >= GLYPH_FILL_MAX) {
+    if (glyphCount >= GLYPH_FILL_MAX || glyphBytes >= GLYPH_BYTES_MAX) {
         ForgetGlyphs();
         slot = SlotOf(key);
     }
@@ -141,6 +207,7 @@ static void RenderGlyph(SizedFont* f, Glyph* g, int cp)
     g->tex = SDL_CreateTextureFromSurface(r, use);
     g->w = use->w;
     g->h = use->h;
+    glyphBytes += (long long)use->w * use->h * 4;
     if (!ink) g->inkX = g->inkY = 0;
     if (ink) SDL_FreeSurface(ink);
     SDL_FreeSurface(surface);
@@ -154,6 +221,7 @@ void TextDropTextures(void)
         g.tex = nullptr;
         g.rendered = false;
     }
+    glyphBytes = 0;
 }
 
 void TextShutdown(void)
@@ -163,6 +231,7 @@ void TextShutdown(void)
         if (f.font) TTF_CloseFont(f.font);
     }
     memset(fonts, 0, sizeof fonts);
+    CloseLargeFonts();
     fontFailed = false;
 }
 
@@ -211,6 +280,13 @@ void DrawText(const char* text, int posX, int posY, int fontSize, Color color)
     DrawQueueText(text, (int)strlen(text), posX, posY, fontSize, color);
 }
 
+static void DrawGlyph(SDL_Renderer* r, const Glyph* g, Color color, const SDL_Rect& dst)
+{
+    SDL_SetTextureColorMod(g->tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(g->tex, color.a);
+    SDL_RenderCopy(r, g->tex, nullptr, &dst);
+}
+
 void TextRender(const char* text, int posX, int posY, int fontSize, Color color)
 {
     int size = EffectiveSize(fontSize);
@@ -228,12 +304,64 @@ void TextRender(const char* text, int posX, int posY, int fontSize, Color color)
         Glyph* g = GlyphFor(f, size, cp);
         if (!g->rendered) RenderGlyph(f, g, cp);
         if (g->tex) {
-            SDL_SetTextureColorMod(g->tex, color.r, color.g, color.b);
-            SDL_SetTextureAlphaMod(g->tex, color.a);
             SDL_Rect dst = {penX + g->offsetX + g->inkX, lineTop + f->baseline - f->ascent + g->inkY,
                             g->w, g->h};
-            SDL_RenderCopy(r, g->tex, nullptr, &dst);
+            DrawGlyph(r, g, color, dst);
         }
         penX += g->advance;
     }
+}
+
+void TextRenderScaled(const char* text, int posX, int posY, int fontSize, Color color, float s,
+                      float originX, float originY)
+{
+    int size = EffectiveSize(fontSize);
+    SDL_Renderer* r = PlatformRenderer();
+    SizedFont* f = FontFor(size);
+    if (!r || !f) return;
+    int actual = 0;
+    SizedFont* rf = RasterFont(size, s, &actual);
+    if (!rf) return;
+    // Above the largest size that rasterises, glyphs are stretched to their place.
+    float want = (float)size * s;
+    float stretch = want > (float)actual + 0.5f ? want / (float)actual : 1.0f;
+    int penX = posX, lineTop = posY, cp = 0, used = 0;
+    for (const char* p = text; (used = PlatformDecodeUTF8(p, &cp)) > 0; p += used) {
+        if (cp == '\n') {
+            penX = posX;
+            lineTop += size + LINE_GAP;
+            continue;
+        }
+        if (cp < 32) continue;
+        int advance = GlyphFor(f, size, cp)->advance;   // the canvas's pen, read before the
+        Glyph* g = GlyphFor(rf, actual, cp);             // next lookup may start the cache over
+        if (!g->rendered) RenderGlyph(rf, g, cp);
+        if (g->tex) {
+            // On the canvas's baseline, scaled: the line sits where the layout put it.
+            int x = (int)lroundf(originX + s * (float)penX);
+            int base = (int)lroundf(originY + s * (float)(lineTop + f->baseline));
+            SDL_Rect dst;
+            if (stretch == 1.0f) {
+                dst = {x + g->offsetX + g->inkX, base - rf->ascent + g->inkY, g->w, g->h};
+            } else {
+                dst = {x + (int)lroundf((float)(g->offsetX + g->inkX) * stretch),
+                       base + (int)lroundf((float)(g->inkY - rf->ascent) * stretch),
+                       (int)lroundf((float)g->w * stretch), (int)lroundf((float)g->h * stretch)};
+            }
+            DrawGlyph(r, g, color, dst);
+        }
+        penX += advance;
+    }
+}
+
+Rectangle TextInkBounds(const char* text, int posX, int posY, int fontSize)
+{
+    int size = EffectiveSize(fontSize);
+    int lines = 1;
+    for (const char* p = text; *p; p++) lines += *p == '\n';
+    // Accents, descenders and overhanging glyphs stay within half a size of the box.
+    float margin = (float)size * 0.5f + 1.0f;
+    return Rectangle{(float)posX - margin, (float)posY - margin,
+                     (float)MeasureText(text, fontSize) + 2 * margin,
+                     (float)(lines * size + (lines - 1) * LINE_GAP) + 2 * margin};
 }
