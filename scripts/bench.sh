@@ -111,14 +111,22 @@ fi
 if [ "${BENCH_WINDOW:-1}" != 0 ] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   echo "### Real window under Xvfb, default renderer and settings"
   echo
+  echo "Each build drawn at the window's scale and, with MORVANTH_SCALE=canvas, as the canvas"
+  echo "upscaled, at two window sizes."
+  echo
   "$root/scripts/bench_window.sh" --header
   for b in "${builds[@]}"; do
     name="${b%%=*}" bin="${b#*=}"
-    for data in default full; do
-      unset SDL_VIDEODRIVER
-      "$root/scripts/bench_window.sh" "$scratch/present_count.so" "$bin/morvanth" \
-        "$(folder "$name" "$data" "$bin")" "$name / $data" || true
-      export SDL_VIDEODRIVER=dummy
+    for size in 1440x960 1800x1200; do
+      for path in window canvas; do
+        for data in default full; do
+          unset SDL_VIDEODRIVER
+          MORVANTH_SCALE="$path" BENCH_WINDOW_SIZE="$size" "$root/scripts/bench_window.sh" \
+            "$scratch/present_count.so" "$bin/morvanth" "$(folder "$name" "$data" "$bin")" \
+            "$name / $data / $path / $size" || true
+          export SDL_VIDEODRIVER=dummy
+        done
+      done
     done
   done
   echo

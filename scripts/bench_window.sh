@@ -5,6 +5,8 @@
 # the page and keys are typed, and the exit after SIGTERM.
 #   bench_window.sh SHIM BIN FOLDER LABEL   (extra environment passes through)
 #   bench_window.sh --header
+# BENCH_WINDOW_SIZE=WxH resizes the window to that size before measuring
+# (default: the size it opens at, 1440 x 960).
 # SHIM is benchmarks/present_count.cpp built as a shared library: preloaded,
 # it reports frames and presents of any build. Prints one Markdown table row.
 # CPU is the program's own (user + system, all threads); the X server's share
@@ -18,9 +20,18 @@ fi
 shim="$1" bin="$2" work="$3" label="$4"
 hz="$(getconf CLK_TCK)"
 
+size="${BENCH_WINDOW_SIZE:-}"
+screen=1600x1000
+if [ -n "$size" ]; then
+  sw=$(( ${size%x*} + 100 )) sh=$(( ${size#*x} + 100 ))
+  [ "$sw" -lt 1600 ] && sw=1600
+  [ "$sh" -lt 1000 ] && sh=1000
+  screen="${sw}x${sh}"
+fi
+
 d=80
 while [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ]; do d=$((d + 1)); done
-Xvfb :$d -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb :$d -screen 0 ${screen}x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=:$d
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$d ] && break; sleep 0.1; done
@@ -38,6 +49,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$win" ] || { echo "| $label | no window appeared |"; exit 1; }
+[ -n "$size" ] && xdotool windowsize "$win" "${size%x*}" "${size#*x}"
 sleep 2                                              # start-up settled
 
 ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }

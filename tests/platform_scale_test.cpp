@@ -337,6 +337,52 @@ TEST_F(ScaledTextTest, TextTooLargeToRasteriseIsStillDrawnInItsPlace)
     EXPECT_GT(wi[2] - wi[0], 300) << "clipped by the window, but large";
 }
 
+// A screenshot taken in the middle of a frame is the window as the user sees
+// it, at the window's size; the frame being recorded is drawn whole after.
+TEST_F(ScaledTextTest, TheWindowIsSavedAsShownInTheMiddleOfAFrame)
+{
+    Open(360, 108);                                  // factor 1.8
+    Frame("Shown", 20, Rectangle{0, 0, 360, 108});
+    Pixels shown = Read(RenderTexture2D{});
+    ASSERT_EQ(shown.w, 360);
+
+    long long rendered = 0, skipped = 0;
+    HeadlessFrameCounts(&rendered, &skipped);
+    BeginDrawing();
+    BeginTextureMode(canvas);
+    ClearBackground(Color{200, 0, 0, 255});
+    DrawText("Next", 10, 10, 20, WHITE);
+    std::vector<unsigned char> mid((size_t)360 * 108 * 4);
+    int w = 0, h = 0;
+    ASSERT_TRUE(ReadWindowPixels(mid.data(), (int)mid.size(), &w, &h));
+    EXPECT_EQ(w, 360);
+    EXPECT_EQ(h, 108);
+    EXPECT_TRUE(mid == shown.px) << "the frame on screen, not the one being drawn";
+    EXPECT_FALSE(ReadWindowPixels(mid.data(), 100, &w, &h)) << "too small a buffer";
+    std::string path = testing::TempDir() + "/morvanth_window_shot.png";
+    ASSERT_TRUE(SaveWindowPNG(path.c_str()));
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char head[24] = {};
+    EXPECT_EQ(fread(head, 1, sizeof head, f), sizeof head);
+    fclose(f);
+    remove(path.c_str());
+    EXPECT_EQ((head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19], 360) << "PNG width";
+    EXPECT_EQ((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23], 108) << "PNG height";
+    EXPECT_FALSE(SaveWindowPNG("/nonexistent-folder/shot.png"));
+    EndTextureMode();
+    ClearBackground(BLACK);
+    DrawTexturePro(canvas.texture, Rectangle{0, 0, (float)CW, -(float)CH}, Rectangle{0, 0, 360, 108},
+                   Vector2{0, 0}, 0, WHITE);
+    EndDrawing();
+    long long after = 0;
+    HeadlessFrameCounts(&after, &skipped);
+    EXPECT_EQ(after, rendered + 1);
+    Pixels next = Read(RenderTexture2D{});
+    EXPECT_EQ(next.at(300, 100)[0], 200) << "the new frame is on screen";
+    EXPECT_EQ(HeadlessDrawnArea().width, 360) << "drawn whole";
+}
+
 // ---- Only the changed band is drawn again ----
 
 class ScaledBandTest : public ScaledTextTest {

@@ -1591,7 +1591,10 @@ void DrawTexturePro(Texture2D texture, Rectangle source, Rectangle dest, Vector2
     NoteWrite();
 }
 
-static bool ReadBack(RenderTexture2D target, unsigned char** pixels, int* w, int* h)
+// A render texture's pixels (or, with id 0, the window's). `pending`: the
+// frame being recorded is drawn first; without it the window reads as last
+// presented, and the frame is left to EndDrawing whole.
+static bool ReadBack(RenderTexture2D target, bool pending, unsigned char** pixels, int* w, int* h)
 {
     *pixels = nullptr;
     SDL_Renderer* r = PlatformRenderer();
@@ -1602,7 +1605,8 @@ static bool ReadBack(RenderTexture2D target, unsigned char** pixels, int* w, int
         if (!s || !s->tex) return false;
         tex = s->tex;
     }
-    ReplayPending();
+    if (pending) ReplayPending();
+    FlushRects();
     if (target.id != 0 && target.id == staleSlot) RenderStale();
     bool ok = SDL_SetRenderTarget(r, tex) == 0 && SDL_GetRendererOutputSize(r, w, h) == 0 &&
               *w > 0 && *h > 0;
@@ -1618,12 +1622,12 @@ static bool ReadBack(RenderTexture2D target, unsigned char** pixels, int* w, int
     return ok;
 }
 
-bool HeadlessReadPixels(RenderTexture2D target, unsigned char* rgba, int capacity, int* width,
-                        int* height)
+static bool CopyPixels(RenderTexture2D target, bool pending, unsigned char* rgba, int capacity,
+                       int* width, int* height)
 {
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
-    if (!ReadBack(target, &pixels, &w, &h)) return false;
+    if (!ReadBack(target, pending, &pixels, &w, &h)) return false;
     bool fits = rgba && (long long)w * h * 4 <= (long long)capacity;
     if (fits) memcpy(rgba, pixels, (size_t)w * h * 4);
     free(pixels);
@@ -1632,15 +1636,30 @@ bool HeadlessReadPixels(RenderTexture2D target, unsigned char* rgba, int capacit
     return fits;
 }
 
-bool HeadlessSavePNG(RenderTexture2D target, const char* path)
+static bool SavePixels(RenderTexture2D target, bool pending, const char* path)
 {
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
-    if (!path || !ReadBack(target, &pixels, &w, &h)) return false;
+    if (!path || !ReadBack(target, pending, &pixels, &w, &h)) return false;
     bool ok = WritePNG(path, pixels, w, h);
     free(pixels);
     return ok;
 }
+
+bool HeadlessReadPixels(RenderTexture2D target, unsigned char* rgba, int capacity, int* width,
+                        int* height)
+{
+    return CopyPixels(target, true, rgba, capacity, width, height);
+}
+
+bool HeadlessSavePNG(RenderTexture2D target, const char* path) { return SavePixels(target, true, path); }
+
+bool ReadWindowPixels(unsigned char* rgba, int capacity, int* width, int* height)
+{
+    return CopyPixels(RenderTexture2D{}, false, rgba, capacity, width, height);
+}
+
+bool SaveWindowPNG(const char* path) { return SavePixels(RenderTexture2D{}, false, path); }
 
 // ---- Text ---------------------------------------------------------------------
 

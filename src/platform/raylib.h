@@ -148,3 +148,9 @@ void TraceLog(int logLevel, const char* text, ...);
 // Beyond raylib: a message in a box of its own, for a failure before any window
 // exists; waits for the user. Does nothing without a display (headless, dummy).
 bool ShowMessageBox(const char* title, const char* text);   // true when it was shown
+
+// Beyond raylib: the window as last presented, at its own size (what the user
+// sees; callable in the middle of a frame, which it leaves as it is).
+bool ReadWindowPixels(unsigned char* rgba, int capacity, int* width, int* height);   // RGBA rows,
+                                                     // top first; false when they do not fit
+bool SaveWindowPNG(const char* path);                // false when it cannot be read or written
