@@ -293,11 +293,15 @@ bool FileMove(const char* from, const char* to);
 
 // Fault seam for tests: the writer's open, write, fsync, close or rename fails
 // with err for every target whose path ends in pathEnd, until cleared. A failed
-// write first stores half its bytes, as a full disk does. Empty in the product.
-enum FileFault { FAULT_OPEN, FAULT_WRITE, FAULT_FSYNC, FAULT_CLOSE, FAULT_RENAME, FAULT_KIND_COUNT };
+// write first stores half its bytes, as a full disk does. FAULT_READ is the
+// loaders': a file opened for loading reads its first half, then fails with err.
+// Empty in the product. FAULT_KIND_COUNT counts the writer's steps.
+enum FileFault { FAULT_OPEN, FAULT_WRITE, FAULT_FSYNC, FAULT_CLOSE, FAULT_RENAME, FAULT_KIND_COUNT,
+                 FAULT_READ = FAULT_KIND_COUNT };
 void FileFaultSet(FileFault kind, const char* pathEnd, int err);
 void FileFaultClear(void);
 int FileFaultFor(FileFault kind, const char* path);   // the errno to fail with, 0 for none
+FILE* FileFaultReader(int fd, int err, long long goodBytes);   // owns fd; null when out of slots
 
 // ---- List files: reading and seeding ---------------------------------------------
 constexpr int LIST_LINE_MAX = 128;                    // list lines: at most 127 characters read

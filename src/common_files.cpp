@@ -35,7 +35,8 @@ FILE* OpenRegularFile(const char* path, bool* missing)
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         int flags = fcntl(fd, F_GETFL);
         if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        f = fdopen(fd, "r");
+        if (int err = FileFaultFor(FAULT_READ, path)) f = FileFaultReader(fd, err, (long long)st.st_size / 2);
+        else f = fdopen(fd, "r");
     }
     if (!f) close(fd);
     return f;
@@ -163,8 +164,13 @@ bool FileWriterOpen(FileWriter* w, const char* path)
     if (int err = FileFaultFor(FAULT_OPEN, path)) return Fail(err);
     w->fd = CreateTemp(w, exists ? 0600 : 0644);
     if (w->fd < 0) return false;
-    // The replacement keeps the permission bits the user gave the file.
-    if (exists) (void)fchmod(w->fd, st.st_mode & 07777);
+    // The replacement keeps the owner, group and permission bits the user gave
+    // the file, as far as we may (a refused owner is no reason to fail). The
+    // owner goes first: changing it clears set-id bits.
+    if (exists) {
+        (void)!fchown(w->fd, st.st_uid, st.st_gid);
+        (void)fchmod(w->fd, st.st_mode & 07777);
+    }
     w->ok = true;
     return true;
 }

@@ -82,6 +82,22 @@ TEST_F(FileWriterTest, FailedRenameKeepsTheTarget)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
+// The rename itself fails: the target became a folder with something in it
+// after the writer opened, so nothing can replace it.
+TEST_F(FileWriterTest, RenameOntoAFolderPutInTheWayFailsAndLeavesNoTemporary)
+{
+    WriteFile("saves/moved.txt", "old");
+    FileWriter w;
+    ASSERT_TRUE(FileWriterOpen(&w, "saves/moved.txt"));
+    FileWriterPrintf(&w, "new\n");
+    ASSERT_EQ(remove("saves/moved.txt"), 0);
+    ASSERT_EQ(mkdir("saves/moved.txt", 0755), 0);
+    WriteFile("saves/moved.txt/inside", "x");
+    EXPECT_FALSE(FileWriterCommit(&w));
+    EXPECT_EQ(WriterTemps(), 0);
+    EXPECT_EQ(ReadFile("saves/moved.txt/inside"), "x");
+}
+
 TEST_F(FileWriterTest, ShortWriteOnAFullDiskKeepsTheOldFile)
 {
     const std::string old = "precious\n";

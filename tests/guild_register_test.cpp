@@ -1,5 +1,6 @@
 // Guild register: name pools, roster generation, the requirement check, every
 // register change and the guild file, each in a fresh working folder.
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -183,6 +184,26 @@ TEST_F(GuildRegisterTest, UnreadableGuildFileIsNeverOverwritten)
     ASSERT_EQ(stat(GUILD_FILE, &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(WriterTemps(), 0);
+}
+
+// Half a register is no register: a read failing part-way uses none of it and
+// keeps the file for the next run.
+TEST_F(GuildRegisterTest, ReadFailingPartWayUsesNothingAndKeepsTheFile)
+{
+    std::string file = "# Morvanth Guild Register\nJOINED 1\n\n";
+    for (int i = 0; i < 20; i++) file += Block(("Guild " + std::to_string(i)).c_str(), 0, 4);
+    WriteFile(GUILD_FILE, file);
+    FileFaultSet(FAULT_READ, GUILD_FILE, EIO);
+    Load();
+    FileFaultClear();
+    EXPECT_EQ(GuildCount(), 0);
+    EXPECT_EQ(GuildJoined(), -1);
+    EXPECT_TRUE(LogHas("GUILD: Could not read saves/guild_save.txt"));
+    EXPECT_TRUE(Found("Newcomers", 2));
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save guilds!");
+    EXPECT_EQ(ReadFile(GUILD_FILE), file);
+    Load();
+    EXPECT_EQ(GuildCount(), 20);
 }
 
 TEST_F(GuildRegisterTest, FailedSaveShowsTheErrorAndKeepsTheRegister)

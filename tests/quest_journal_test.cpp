@@ -240,6 +240,29 @@ TEST_F(QuestJournalTest, UnreadableFileIsNeverWrittenInThatRun)
     EXPECT_TRUE(QuestSave());
 }
 
+// A read that fails part-way (a bad sector) leaves the journal read so far on
+// screen but never written back over the whole file.
+TEST_F(QuestJournalTest, ReadFailingPartWayLocksTheFileForTheRun)
+{
+    std::string file = HEADER;
+    for (int i = 0; i < 40; i++)
+        file += "QUEST\nname=Quest " + std::to_string(i) + "\ndesc=\ncp=1\nxp=1\ndone=0\ntype=1\ngen=0\n"
+                "lvl=0\ndiff=0\nobjs=0\nritems=0\n---\n";
+    WriteFile(QUEST_FILE, file);
+    FileFaultSet(FAULT_READ, QUEST_FILE, EIO);
+    QuestLoad();
+    FileFaultClear();
+    EXPECT_GT(questCount, 0);
+    EXPECT_LT(questCount, 40);
+    EXPECT_TRUE(QuestFileLocked());
+    EXPECT_TRUE(LogHas("QUESTS: Could not read saves/quest_save.txt"));
+    EXPECT_FALSE(QuestSave());
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save quests!");
+    EXPECT_EQ(Saved(), file);
+    QuestLoad();
+    EXPECT_EQ(questCount, 40) << "the next run reads it whole";
+}
+
 TEST_F(QuestJournalTest, HostileFileLoadsWithoutOutOfRangeReads)
 {
     std::string file = HEADER;

@@ -139,6 +139,43 @@ TEST_F(WriterSafetyTest, ReplacementKeepsThePermissionBits)
     }
 }
 
+// Root saving in a user's folder leaves the files the user's; a user who may
+// not give the file back to its owner still saves (the owner is then the user).
+TEST_F(WriterSafetyTest, ReplacementKeepsTheOwnerWherePermitted)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to own files as someone else";
+    WriteFile("saves/own.txt", "old");
+    ASSERT_EQ(chown("saves/own.txt", 65534, 65533), 0);
+    ASSERT_EQ(chmod("saves/own.txt", 0640), 0);
+    ASSERT_TRUE(Save("saves/own.txt", "new"));
+    struct stat st;
+    ASSERT_EQ(stat("saves/own.txt", &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65533u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFile("saves/own.txt"), "new");
+
+    // A file of root's, writable by all, saved by an unprivileged user.
+    ASSERT_EQ(chmod(dir.c_str(), 0711), 0);
+    ASSERT_EQ(chown("saves", 65534, 65534), 0);
+    WriteFile("saves/roots.txt", "old");
+    ASSERT_EQ(chmod("saves/roots.txt", 0666), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+        _exit(WriteWholeFile("saves/roots.txt", "mine", 4) ? 0 : 11);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the refused owner failed the save";
+    EXPECT_EQ(ReadFile("saves/roots.txt"), "mine");
+    ASSERT_EQ(stat("saves/roots.txt", &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_TRUE(Temps("saves").empty());
+}
+
 // Run as an unprivileged user when the test runs as root, for whom every
 // file is writable.
 TEST_F(WriterSafetyTest, ReadOnlyFileIsASaveErrorAndStaysUntouched)
