@@ -236,6 +236,12 @@ FileStatus GetFileStatus(const char* path);          // seed defaults only when 
 // never written in that run.
 FILE* OpenForLoad(const char* path, const char* tag, bool* locked);
 
+// A loader that had to leave records out of a file (beyond a capacity): the
+// toast "<path> holds more than <kept> <what>: the first <kept> are used.", and
+// the file as it is now is copied to <path>.full, so no rewrite in this run can
+// lose the rest. False (logged) when that copy failed: keep the file locked.
+bool KeepFullCopy(const char* path, int kept, const char* what);
+
 // Block files: keyword lines open records, key=value lines fill them, "---"
 // closes. Comments and CRs are skipped; over-long lines keep lineCap - 1 bytes.
 constexpr int BLOCK_LINE_MAX = 1024;

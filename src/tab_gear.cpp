@@ -197,6 +197,8 @@ static void SeedDefaultEnhancements(void)
 
 enum GearBlock { BLOCK_NONE, BLOCK_ITEM, BLOCK_ENH };
 
+static bool itemsLeftOut, enhsLeftOut;               // blocks beyond a capacity in this load
+
 static void LoadLine(const char* line, GearBlock* block)
 {
     GearItem* it = (*block == BLOCK_ITEM) ? &items[itemCount - 1] : nullptr;
@@ -206,12 +208,18 @@ static void LoadLine(const char* line, GearBlock* block)
 
     if (strcmp(line, "ITEM") == 0) {
         *block = BLOCK_NONE;
-        if (itemCount >= GEAR_ITEM_CAP) return;
+        if (itemCount >= GEAR_ITEM_CAP) {
+            itemsLeftOut = true;
+            return;
+        }
         memset(&items[itemCount++], 0, sizeof(GearItem));
         *block = BLOCK_ITEM;
     } else if (strcmp(line, "ENH") == 0) {
         *block = BLOCK_NONE;
-        if (enhCount >= GEAR_ENH_CAP) return;
+        if (enhCount >= GEAR_ENH_CAP) {
+            enhsLeftOut = true;
+            return;
+        }
         memset(&enhs[enhCount++], 0, sizeof(Enhancement));
         *block = BLOCK_ENH;
     } else if (strcmp(line, "---") == 0) {
@@ -290,6 +298,7 @@ void GearLoad(void)
 
     char line[GEAR_LINE_MAX + 2];  // room for a CR before the LF
     GearBlock block = BLOCK_NONE;
+    itemsLeftOut = enhsLeftOut = false;
     bool tooLong = false;
     while (ReadLineCapped(f, line, sizeof line, &tooLong)) {
         if (tooLong) continue;
@@ -305,6 +314,10 @@ void GearLoad(void)
         // Half a file must not be written back over the whole one.
         gearFileLocked = true;
         TraceLog(LOG_WARNING, "GEAR: Could not read %s.", GEAR_FILE);
+    } else if (itemsLeftOut || enhsLeftOut) {
+        bool kept = itemsLeftOut ? KeepFullCopy(GEAR_FILE, GEAR_ITEM_CAP, "items")
+                                 : KeepFullCopy(GEAR_FILE, GEAR_ENH_CAP, "enhancements");
+        if (!kept) gearFileLocked = true;
     }
     SettleSlots();
 

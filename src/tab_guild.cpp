@@ -182,13 +182,25 @@ bool GuildSave(void)
 // "req=kind index minimum": any three integers are kept as written. One off its
 // table reads the player's value as 0 and shows as "?", so the guild stays
 // locked and the line is written back.
+// What the file held beyond a capacity, for the toast: guilds over anything a
+// kept guild left out, else the first seen.
+static struct { const char* what; int cap; } guildLeftOut;
+
+static void LeaveOut(const char* what, int cap)
+{
+    if (!guildLeftOut.what || cap == GUILD_CAP) guildLeftOut = {what, cap};
+}
+
 static void ReadReq(Guild* g, const char* s)
 {
     long long kind, index, minimum;
     if (!(s = ParseIntClamped(s, INT_MIN, INT_MAX, &kind))) return;
     if (!(s = ParseIntClamped(s, INT_MIN, INT_MAX, &index))) return;
     if (!ParseIntClamped(s, INT_MIN, INT_MAX, &minimum)) return;
-    if (g->reqCount >= GUILD_REQ_CAP) return;
+    if (g->reqCount >= GUILD_REQ_CAP) {
+        LeaveOut("requirements of a guild", GUILD_REQ_CAP);
+        return;
+    }
     g->reqs[g->reqCount++] = GuildReq{(int)kind, (int)index, (int)minimum};
 }
 
@@ -222,6 +234,8 @@ static void ReadGuildFile(FILE* f)
             if (guildCount < GUILD_CAP) {
                 cur = &guilds[guildCount++];
                 memset(cur, 0, sizeof *cur);
+            } else {
+                LeaveOut("guilds", GUILD_CAP);
             }
         } else if (kind == BLOCK_END) {
             if (cur) RepairLeader(cur);
@@ -234,8 +248,9 @@ static void ReadGuildFile(FILE* f)
                 if (ParseIntClamped(r.value, INT_MIN, INT_MAX, &v)) cur->leader = (int)v;
             } else if (BlockKeyIs(&r, "req")) {
                 ReadReq(cur, r.value);
-            } else if (BlockKeyIs(&r, "member") && cur->memberCount < GUILD_MEMBER_CAP) {
-                CopyField(cur->members[cur->memberCount++], r.value);
+            } else if (BlockKeyIs(&r, "member")) {
+                if (cur->memberCount < GUILD_MEMBER_CAP) CopyField(cur->members[cur->memberCount++], r.value);
+                else LeaveOut("members of a guild", GUILD_MEMBER_CAP);
             }
         }
     }
@@ -249,6 +264,7 @@ void GuildLoad(void)
     guildFileLocked = false;
     FILE* f = OpenForLoad(GUILD_PATH, "GUILD", &guildFileLocked);
     if (!f) return;
+    guildLeftOut = {nullptr, 0};
     ReadGuildFile(f);
     if (ferror(f)) {
         // Only part of it was read: keep the file as it is and start empty.
@@ -257,6 +273,8 @@ void GuildLoad(void)
         TraceLog(LOG_WARNING, "GUILD: Could not read %s. It is left as it is.", GUILD_PATH);
     }
     fclose(f);
+    if (guildLeftOut.what && !guildFileLocked && !KeepFullCopy(GUILD_PATH, guildLeftOut.cap, guildLeftOut.what))
+        guildFileLocked = true;
     if (joinedGuild < -1 || joinedGuild >= guildCount) joinedGuild = -1;
 }
 

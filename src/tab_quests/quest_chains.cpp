@@ -43,14 +43,20 @@ bool StepBookReward(const QuestStep* s, bool completing)
     return GrantRewardItems(s->rewards.rewardName, s->rewards.rewardAmt, s->rewards.rewardCount);
 }
 
+static int stepFileCuts;                             // StepFileCut bits of the file being read
+
 // "parents=0,2,": at most four, stopping at the first gap or anything not a number.
 static void ReadParents(QuestStep* s, const char* p)
 {
     s->parentCount = 0;
-    while (s->parentCount < STEP_PARENTS && *p) {
+    while (*p) {
         long long v;
         const char* end = ParseIntClamped(p, INT_MIN, INT_MAX, &v);
         if (!end) break;
+        if (s->parentCount == STEP_PARENTS) {
+            stepFileCuts |= STEP_CUT_PARENTS;
+            break;
+        }
         s->parents[s->parentCount++] = (int)v;
         if (*end != ',') break;
         p = end + 1;
@@ -74,8 +80,9 @@ static void StepReadField(QuestStep* s, const char* key, const char* value)
     }
 }
 
-void StepFileRead(FILE* f, const StepFileShape* shape)
+int StepFileRead(FILE* f, const StepFileShape* shape)
 {
+    stepFileCuts = 0;
     const char* const keywords[] = {shape->open, shape->close, "NODE"};
     BlockReader r;
     BlockReaderInit(&r, f, STEP_LINE_CAP);
@@ -88,6 +95,7 @@ void StepFileRead(FILE* f, const StepFileShape* shape)
         if (kind == BLOCK_KEYWORD) {
             if (r.keyword == 0) {
                 groupName = shape->addGroup();
+                if (!groupName) stepFileCuts |= STEP_CUT_GROUPS;
                 step = nullptr;
                 skipping = false;
             } else if (r.keyword == 1) {
@@ -97,6 +105,7 @@ void StepFileRead(FILE* f, const StepFileShape* shape)
             } else if (groupName) {
                 step = shape->addStep();
                 skipping = step == nullptr;
+                if (skipping) stepFileCuts |= STEP_CUT_STEPS;
             }
             continue;
         }
@@ -109,6 +118,16 @@ void StepFileRead(FILE* f, const StepFileShape* shape)
         if (step) StepReadField(step, r.key, r.value);
         else if (groupName && !skipping && BlockKeyIs(&r, "name")) safe_strncpy(groupName, r.value, STEP_NAME_CAP);
     }
+    return stepFileCuts;
+}
+
+bool StepFileKeepWhole(const char* path, int cuts, int groupCap, const char* groups, int stepCap,
+                       const char* steps)
+{
+    if (cuts & STEP_CUT_GROUPS) return KeepFullCopy(path, groupCap, groups);
+    if (cuts & STEP_CUT_STEPS) return KeepFullCopy(path, stepCap, steps);
+    if (cuts & STEP_CUT_PARENTS) return KeepFullCopy(path, STEP_PARENTS, "parents of a step");
+    return true;
 }
 
 void StepWrite(FileWriter* w, const QuestStep* s)
@@ -157,13 +176,16 @@ void ChainLoad(void)
     FILE* f = OpenForLoad(CHAIN_PATH, "CHAINS", &chainFileLocked);
     if (f) {
         static const StepFileShape shape = {"CHAIN", "ENDCHAIN", AddChainRecord, AddChainStepRecord};
-        StepFileRead(f, &shape);
+        int cuts = StepFileRead(f, &shape);
         if (ferror(f)) {
             // Only part of it was read: keep the file as it is for this run.
             chainFileLocked = true;
             TraceLog(LOG_WARNING, "CHAINS: Could not read %s. It is left as it is.", CHAIN_PATH);
         }
         fclose(f);
+        if (!chainFileLocked &&
+            !StepFileKeepWhole(CHAIN_PATH, cuts, CHAIN_MAX, "chains", CHAIN_NODE_MAX, "steps in a chain"))
+            chainFileLocked = true;
     }
     for (int c = 0; c < chainCount; c++) {
         for (int i = 0; i < chains[c].nodeCount; i++) StepKeepParentsIn(&chains[c].nodes[i], chains[c].nodeCount);

@@ -40,7 +40,12 @@ struct StepFileShape {
     char* (*addGroup)(void);                         // zeroed group appended, its name; null when full
     QuestStep* (*addStep)(void);                     // zeroed step appended to the last group; null when full
 };
-void StepFileRead(FILE* f, const StepFileShape* shape);
+enum StepFileCut { STEP_CUT_GROUPS = 1, STEP_CUT_STEPS = 2, STEP_CUT_PARENTS = 4 };
+int StepFileRead(FILE* f, const StepFileShape* shape);   // StepFileCut bits: what was left out
+// After a read that left something out: the toast for the first kind and the
+// whole file kept beside it (KeepFullCopy). False when the file must stay locked.
+bool StepFileKeepWhole(const char* path, int cuts, int groupCap, const char* groups, int stepCap,
+                       const char* steps);
 void StepWrite(FileWriter* w, const QuestStep* s);  // "NODE" .. "---"
 // Drops parents that name no step of the group (negative, or not below nodeCount).
 // A file may name a later step, or a cycle: every walk over parents is bounded.

@@ -87,6 +87,7 @@ void QuestLoad(void)
     static BlockReader reader;  // its line buffer is large; kept off the stack
     BlockReaderInit(&reader, f, QUEST_LINE_CAP);
     Quest* current = nullptr;
+    bool leftOut = false;
     for (;;) {
         BlockLine kind = BlockNext(&reader, keywords, 1);
         if (kind == BLOCK_EOF) break;
@@ -94,6 +95,7 @@ void QuestLoad(void)
             // A block beyond capacity is dropped whole: without "---" before it,
             // its lines would otherwise overwrite the last record held.
             current = QuestAppend();
+            leftOut = leftOut || !current;
         } else if (kind == BLOCK_END) {
             current = nullptr;
         } else if (kind == BLOCK_FIELD && current) {
@@ -106,6 +108,7 @@ void QuestLoad(void)
         TraceLog(LOG_WARNING, "QUESTS: Could not read %s. It is left as it is.", QUEST_FILE);
     }
     fclose(f);
+    if (leftOut && !questFileLocked && !KeepFullCopy(QUEST_FILE, QUEST_MAX, "quests")) questFileLocked = true;
 
     bool renamed = false;
     for (int i = 0; i < questCount; i++) {

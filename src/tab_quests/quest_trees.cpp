@@ -40,13 +40,16 @@ static void TreeRead(void)
     FILE* f = OpenForLoad(TREE_PATH, "TREES", &treeFileLocked);
     if (f) {
         static const StepFileShape shape = {"TREE", "ENDTREE", AddTreeRecord, AddTreeNodeRecord};
-        StepFileRead(f, &shape);
+        int cuts = StepFileRead(f, &shape);
         if (ferror(f)) {
             // Only part of it was read: keep the file as it is for this run.
             treeFileLocked = true;
             TraceLog(LOG_WARNING, "TREES: Could not read %s. It is left as it is.", TREE_PATH);
         }
         fclose(f);
+        if (!treeFileLocked &&
+            !StepFileKeepWhole(TREE_PATH, cuts, TREE_MAX, "trees", TREE_NODE_MAX, "branches in a tree"))
+            treeFileLocked = true;
     }
     for (int t = 0; t < treeCount; t++) {
         for (int i = 0; i < trees[t].nodeCount; i++) StepKeepParentsIn(&trees[t].nodes[i], trees[t].nodeCount);
