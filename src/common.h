@@ -284,6 +284,18 @@ void FileWriterPrintf(FileWriter* w, const char* fmt, ...) __attribute__((format
 bool FileWriterCommit(FileWriter* w);                // true when the target holds the new bytes
 void FileWriterAbort(FileWriter* w);                 // drop the temporary file
 bool WriteWholeFile(const char* path, const char* data, size_t len);
+// For a file another encoder writes by name (an image): it writes the writer's
+// temporary file, which then replaces the target as a commit does. False, and
+// no temporary left, when opening, encoding or the rename fails.
+bool WriteFileThrough(const char* path, bool (*encode)(const char* tmpPath, void* ctx), void* ctx);
+// While set, nothing is written, moved or removed: the writer and FileMove fail
+// with EROFS and stale temporaries stay. A read-only load (the export) runs the
+// start-up's loaders under it; their refused saves keep what they hold in memory.
+void FilesSetReadOnly(bool readOnly);
+bool FilesReadOnly(void);
+// "<tag>: Could not save <path>." as a warning; quiet while read-only, where
+// every save is refused on purpose.
+void LogSaveFailure(const char* tag, const char* path);
 
 // ---- reliab: stale temporary files and the fault seam -----------------------------
 // True for the names the writer gives its temporary files ("<name>.XXXXXX.tmp").

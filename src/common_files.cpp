@@ -56,6 +56,16 @@ FILE* OpenForLoad(const char* path, const char* tag, bool* locked)
 
 // ---- The whole-file writer ----
 
+static bool filesReadOnly;
+
+void FilesSetReadOnly(bool readOnly) { filesReadOnly = readOnly; }
+bool FilesReadOnly(void) { return filesReadOnly; }
+
+void LogSaveFailure(const char* tag, const char* path)
+{
+    if (!filesReadOnly) TraceLog(LOG_WARNING, "%s: Could not save %s.", tag, path);
+}
+
 // Follows the links at path (a link's relative target is read from the link's
 // folder) to the file a save must replace, which need not exist yet.
 static bool ResolveTarget(const char* path, char* out, size_t cap)
@@ -149,6 +159,7 @@ bool FileWriterOpen(FileWriter* w, const char* path)
     w->used = 0;
     w->written = 0;
     w->tmp[0] = '\0';
+    if (filesReadOnly) return Fail(EROFS);
     if (strlen(path) >= sizeof w->path) return Fail(ENAMETOOLONG);
     safe_strncpy(w->path, path, sizeof w->path);
     if (!ResolveTarget(path, w->target, sizeof w->target)) return false;
@@ -317,8 +328,33 @@ bool WriteWholeFile(const char* path, const char* data, size_t len)
     return FileWriterCommit(&w);
 }
 
+bool WriteFileThrough(const char* path, bool (*encode)(const char* tmpPath, void* ctx), void* ctx)
+{
+    FileWriter w;
+    if (!FileWriterOpen(&w, path)) return false;
+    close(w.fd);
+    w.fd = -1;
+    bool ok = encode(w.tmp, ctx);
+    if (ok) {
+        // The encoder wrote by name; what reaches the disk is what it left there.
+        int fd = open(w.tmp, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        ok = fd >= 0 && (fsync(fd) == 0 || errno == EINVAL);
+        if (fd >= 0) close(fd);
+    }
+    if (ok) {
+        if (int err = FileFaultFor(FAULT_RENAME, w.path)) ok = Fail(err);
+        else ok = rename(w.tmp, w.target) == 0;
+    }
+    int err = errno;
+    if (ok) SyncFolderOf(w.target);
+    else unlink(w.tmp);
+    errno = err;
+    return ok;
+}
+
 bool FileMove(const char* from, const char* to)
 {
+    if (filesReadOnly) return Fail(EROFS);
     if (int err = FileFaultFor(FAULT_RENAME, from)) return Fail(err);
     if (rename(from, to) != 0) return false;
     SyncFolderOf(to);
@@ -331,6 +367,7 @@ int RemoveStaleTempFiles(void)
 {
     static const char* const folders[] = {"saves", "levels", "quests", "data"};
     int removed = 0;
+    if (filesReadOnly) return 0;
     for (const char* folder : folders) {
         DIR* d = opendir(folder);
         if (!d) continue;

@@ -31,6 +31,11 @@ extern char character_name[NAME_CAP];
 
 // ---- Lifecycle (main.cpp is a thin wrapper around these) ----
 void ShellInit(void);                                // window, canvas, every loader
+// ShellInit's two halves, for a read-only load (the export) with or without a canvas.
+void ShellOpenWindow(void);                          // window (headless when enabled) and canvas
+void ShellLoadFiles(void);                           // shell state reset, every loader, derived layers
+void ShellComputeLayers(void);                       // enhanced, gear and effective stats, total XP
+void ShellCloseWindow(void);                         // canvas and window, nothing saved
 bool ShellShouldClose(void);
 void ShellFrame(void);                               // one complete frame
 int ShellShutdown(void);                             // saves, unload, close; returns 0
@@ -53,6 +58,16 @@ void SavePlayerStats(int level, int xp, int cp);
 void LoadCharacterName(void);
 void SaveCharacterName(void);
 void DrawHeader(void);
+// The header's numbers as it draws them: "LEVEL  <level>", "<xpLabel>  <xp>", "CP  <cp>".
+struct HeaderText {
+    char level[16];
+    char xpLabel[16];                                // "XP", or "TOTAL XP" at the top level
+    char xp[48];                                     // "1673 / 2000", or the total
+    char cp[16];
+    bool atCap;
+    long long need;                                  // XP of the next level, 0 at the top
+};
+void HeaderTexts(HeaderText* t);
 void LeaveNameTyping(void);                          // O or P ended typing: empty name -> default, saved
 void PlayerEditFrame(float dt);                      // field editing or name typing
 void RewardIntake(void);                             // once per frame after the modals

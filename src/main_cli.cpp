@@ -8,6 +8,7 @@
 #include "folder_lock.h"
 #include "main.h"
 #include "raylib.h"
+#include "sheet_export.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ int PrintHelp(const char*);
 const CliMode kModes[] = {
     {"--help", nullptr, "show this text and exit", PrintHelp},
     {"--message", "TEXT", "show TEXT in a message box (on stderr without a display), exit 1", ShowMessage},
+    {"--export", "FILE", "write the sheet to FILE (.md, .html or .png), changing nothing, and exit",
+     ExportSheet},
 };
 
 constexpr const char* kUsage = "usage: morvanth [MODE]";

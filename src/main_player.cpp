@@ -190,32 +190,47 @@ static void DrawNameBlock(void)
     DrawText(subtitle, 22, 46, 14, C_MUTED);
 }
 
+void HeaderTexts(HeaderText* t)
+{
+    snprintf(t->level, sizeof t->level, "%d", playerLevel);
+    t->atCap = playerLevel > MAX_LEVEL - 1;
+    if (!t->atCap) {
+        long long need = playerLevel >= 0 ? levelTable[playerLevel] : 0;
+        if (need < 0) need = 0;
+        t->need = need;
+        safe_strncpy(t->xpLabel, "XP", sizeof t->xpLabel);
+        snprintf(t->xp, sizeof t->xp, "%d / %lld", playerXP, need);
+    } else {
+        t->need = 0;
+        safe_strncpy(t->xpLabel, "TOTAL XP", sizeof t->xpLabel);
+        snprintf(t->xp, sizeof t->xp, "%lld", GetTotalXP());
+    }
+    snprintf(t->cp, sizeof t->cp, "%d", playerCP);
+}
+
 static void DrawProgression(void)
 {
-    char text[64];
+    HeaderText t;
+    HeaderTexts(&t);
+    char text[80];                                   // the longest label and value
     bool levelSel = FieldSelected(0);
-    snprintf(text, sizeof text, "LEVEL  %d", playerLevel);
+    snprintf(text, sizeof text, "LEVEL  %s", t.level);
     Badge(200, 18, text, levelSel ? C_GOLD_D : C_PANEL3, levelSel ? C_GOLD_L : C_TEXT);
 
     Color xpColor = FieldSelected(1) ? C_GOLD_L : C_TEXT;
-    if (playerLevel <= MAX_LEVEL - 1) {
-        long long need = playerLevel >= 0 ? levelTable[playerLevel] : 0;
-        if (need < 0) need = 0;
-        snprintf(text, sizeof text, "XP  %d / %lld", playerXP, need);
-        DrawText(text, 200, 46, 14, xpColor);
+    snprintf(text, sizeof text, "%s  %s", t.xpLabel, t.xp);
+    DrawText(text, 200, 46, 14, xpColor);
+    if (!t.atCap) {
         float fraction = 0.0f;
-        if (need > 0) {
-            fraction = (float)((double)playerXP / (double)need);
+        if (t.need > 0) {
+            fraction = (float)((double)playerXP / (double)t.need);
             if (fraction > 1.0f) fraction = 1.0f;
         }
         ProgBar(Rectangle{200.0f, 68.0f, 340.0f, 8.0f}, fraction, C_GOLD);
-    } else {
-        snprintf(text, sizeof text, "TOTAL XP  %lld", GetTotalXP());
-        DrawText(text, 200, 46, 14, xpColor);
     }
 
     bool cpSel = FieldSelected(2);
-    snprintf(text, sizeof text, "CP  %d", playerCP);
+    snprintf(text, sizeof text, "CP  %s", t.cp);
     Badge(580, 18, text, cpSel ? C_GOLD_D : C_PANEL3, cpSel ? C_GOLD_L : C_TEXT);
 }
 

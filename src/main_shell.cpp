@@ -19,6 +19,7 @@
 #include "tab_register.h"
 #include "tab_quests.h"
 #include "undo.h"
+#include "sheet_export.h"
 
 int playerLevel, playerXP, playerCP;
 long long levelTable[LEVEL_TABLE_SIZE];
@@ -113,9 +114,8 @@ static void ReportMissingFolders(void)
     }
 }
 
-void ShellInit(void)
+void ShellOpenWindow(void)
 {
-    ResetShellState();
     SetConfigFlags(FLAG_MSAA_4X_HINT | FLAG_WINDOW_RESIZABLE);
     // Installs the close-signal handlers: nothing before it touches a file.
     InitWindow(1440, 960, "Morvanth — Character Menu");
@@ -130,7 +130,11 @@ void ShellInit(void)
 
     canvas = LoadRenderTexture(CANVAS_W, CANVAS_H);
     SetTextureFilter(canvas.texture, TEXTURE_FILTER_BILINEAR);
+}
 
+void ShellLoadFiles(void)
+{
+    ResetShellState();
     ReportMissingFolders();
     RemoveStaleTempFiles();  // left by a killed run, before any loader looks
     LoadLevelTable();
@@ -151,6 +155,20 @@ void ShellInit(void)
 
     LoadCharacterName();
     if (gained > 0) ShowLevelUpNotification(gained, playerLevel);
+    ShellComputeLayers();
+}
+
+void ShellComputeLayers(void)
+{
+    ComputeStatLayers(stats, attributes, enhancedStats, gearStats);
+    memcpy(effectiveStats, gearStats, sizeof effectiveStats);
+    UpdateTotalXP(playerLevel, playerXP, levelTable);
+}
+
+void ShellInit(void)
+{
+    ShellOpenWindow();
+    ShellLoadFiles();
     TraceLog(LOG_INFO, "SHELL: start-up done");
 }
 
@@ -413,9 +431,7 @@ void ShellFrame(void)
     HandleFullscreen();
     CanvasMapping m = MapMouse();
 
-    ComputeStatLayers(stats, attributes, enhancedStats, gearStats);
-    memcpy(effectiveStats, gearStats, sizeof effectiveStats);
-    UpdateTotalXP(playerLevel, playerXP, levelTable);
+    ShellComputeLayers();
 
     // Decided before Escape: a frame in which Escape closes a modal handles no other keys.
     bool modalOpen = ActiveTabModalOpen();
@@ -437,6 +453,7 @@ void ShellFrame(void)
     RewardIntake();
     DrawNotifToast(dt);
     EndTextureMode();
+    if (IsKeyPressed(KEY_F12)) SaveScreenshot(canvas);  // the screen as it stands, toasted next frame
 
     BeginDrawing();
     ClearBackground(WINDOW_CLEAR);
@@ -457,7 +474,12 @@ int ShellShutdown(void)
     GuildSave();
     GearSave();
     RegisterSave();
+    ShellCloseWindow();
+    return 0;
+}
+
+void ShellCloseWindow(void)
+{
     UnloadRenderTexture(canvas);
     CloseWindow();
-    return 0;
 }

@@ -261,7 +261,7 @@ bool AbilitySave(void)
         ok = FileWriterCommit(&w);
     }
     if (!ok) {
-        TraceLog(LOG_WARNING, "ABILITIES: Could not save %s.", ABILITY_PATH);
+        LogSaveFailure("ABILITIES", ABILITY_PATH);
         ShowNotif("ERROR: Could not save abilities!");
     }
     return ok;
@@ -364,6 +364,14 @@ void AbilityToRoman(int rank, char* buf)
     }
 }
 
+void AbilityRankText(const Ability* a, char* out)
+{
+    char rank[ABILITY_ROMAN_CAP], maxText[ABILITY_ROMAN_CAP];
+    AbilityToRoman(a->lvl, rank);
+    AbilityToRoman(a->max, maxText);
+    snprintf(out, ABILITY_RANK_TEXT_CAP, "%s / %s", rank, maxText);
+}
+
 bool AbilityModalOpen(void) { return abilityModal.open; }
 
 void AbilityHandleEscape(void)
@@ -442,10 +450,8 @@ static bool DrawAbilityColumn(int x, int top, int height, bool ult, ScrollArea* 
         }
         DrawText(a->name, x + 10, (int)rowY + 6, 14, nameColor);
 
-        char rank[ABILITY_ROMAN_CAP], maxText[ABILITY_ROMAN_CAP], label[2 * ABILITY_ROMAN_CAP + 4];
-        AbilityToRoman(a->lvl, rank);
-        AbilityToRoman(a->max, maxText);
-        snprintf(label, sizeof label, "%s / %s", rank, maxText);
+        char label[ABILITY_RANK_TEXT_CAP];
+        AbilityRankText(a, label);
         Color rankColor = a->lvl >= a->max ? C_GREEN_L
                           : (selected || a->lvl > 0) ? C_GOLD_L : C_MUTED;
         DrawText(label, x + 278 - MeasureText(label, 13), (int)rowY + 7, 13, rankColor);

@@ -24,6 +24,8 @@ void AbilityAdjust(int index, int delta);            // rank kept in 0..max; sav
 bool AbilityAdd(const char* name, const char* desc, int max, bool ult);  // false when full
 void AbilityRemove(int index, int* sel);             // sel follows the shrunk list (may be null)
 void AbilityToRoman(int rank, char* buf);            // buf holds ABILITY_ROMAN_CAP
+constexpr int ABILITY_RANK_TEXT_CAP = 2 * ABILITY_ROMAN_CAP + 4;
+void AbilityRankText(const Ability* a, char* out);   // "IV / X"; out holds ABILITY_RANK_TEXT_CAP
 bool AbilityModalOpen(void);
 void AbilityHandleEscape(void);
 void DrawTabAbilities(int x, int y, int* sel, bool editMode);

@@ -23,7 +23,7 @@ void DrawTabAttributes(int x, int y, const int* values, int sel, bool editMode)
         }
         DrawText(attributes_names[i], x + 16, rowY + 11, 17, selected ? C_GOLD_L : C_TEXT);
         char text[16];
-        snprintf(text, sizeof text, "%d", values[i]);
+        FormatSheetNumber(text, sizeof text, values[i]);
         DrawText(text, x + ATTRIBUTE_PANEL_W - 18 - MeasureText(text, 20), rowY + 10, 20,
                  SignColor(values[i]));
         float fraction = (float)values[i] / ATTRIBUTE_BAR_FULL;

@@ -202,11 +202,30 @@ static void OpenModal(void)
 
 // ---- Left column ----
 
-static void DrawLevelBadge(int x, int y, const ClassRecord* cls, const char* fmt)
+void ClassLevelText(const ClassRecord* cls, bool compact, char* out, size_t cap)
+{
+    snprintf(out, cap, compact ? "Lv %d/%d" : "Lv %d / %d", ClassLevel(cls), cls->cap);
+}
+
+void ClassXPText(const ClassRecord* cls, char* out, size_t cap) { snprintf(out, cap, "%lld", cls->allocatedXP); }
+
+int ClassListCount(void) { return ClassCount(); }
+
+bool ClassTextsAt(int index, ClassTexts* out)
+{
+    const ClassRecord* cls = ClassAt(index);
+    if (!cls) return false;
+    safe_strncpy(out->name, cls->name, sizeof out->name);
+    ClassLevelText(cls, false, out->level, sizeof out->level);
+    ClassXPText(cls, out->xp, sizeof out->xp);
+    return true;
+}
+
+static void DrawLevelBadge(int x, int y, const ClassRecord* cls, bool compact)
 {
     int level = ClassLevel(cls);
     char text[32];
-    snprintf(text, sizeof text, fmt, level, cls->cap);
+    ClassLevelText(cls, compact, text, sizeof text);
     bool atCap = cls->cap > 0 && level == cls->cap;
     ClsBadge(x, y, text, atCap ? C_GREEN : C_PANEL3, atCap ? C_GREEN_L : C_MUTED);
 }
@@ -234,7 +253,7 @@ static void DrawClassList(int x, int y)
         char name[CLASS_NAME_CAP];
         FitText(name, sizeof name, cls->name, CLASS_NAME_CAP - 1, 170 - 10 - 8, 16);  // inside its row
         DrawText(name, x + 12, (int)rowY + 7, 16, selected ? C_GOLD_L : C_TEXT);
-        DrawLevelBadge(x + 12, (int)rowY + 30, cls, "Lv %d/%d");
+        DrawLevelBadge(x + 12, (int)rowY + 30, cls, true);
         if (hovered && !selected && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) clicked = i;
     }
     ScrollEnd();
@@ -321,8 +340,8 @@ static void DrawLevelLine(const Detail& d, ClassRecord* cls)
 {
     int y = d.v + 42;
     char text[32];
-    snprintf(text, sizeof text, "Lv %d / %d", ClassLevel(cls), cls->cap);
-    DrawLevelBadge(d.cx, y, cls, "Lv %d / %d");
+    ClassLevelText(cls, false, text, sizeof text);
+    DrawLevelBadge(d.cx, y, cls, false);
     if (cls->cap > 0 && ClassLevel(cls) == cls->cap)
         ClsBadge(d.cx + MeasureText(text, 13) + 28, y, "MAX LEVEL", C_GREEN, C_GREEN_L);
 
@@ -345,8 +364,9 @@ static void DrawLevelLine(const Detail& d, ClassRecord* cls)
 
 static void DrawXPSection(const Detail& d, ClassRecord* cls)
 {
-    char text[64];
-    snprintf(text, sizeof text, "Allocated XP:  %lld", cls->allocatedXP);
+    char xp[32], text[64];
+    ClassXPText(cls, xp, sizeof xp);
+    snprintf(text, sizeof text, "Allocated XP:  %s", xp);
     DrawText(text, d.cx, d.v + 76, 16, C_TEXT);
     float fraction = cls->cap >= 1 ? (float)ClassLevel(cls) / (float)cls->cap : 0.0f;
     ProgBar(Rectangle{(float)d.cx, (float)(d.v + 102), 456.0f, 8.0f}, fraction, C_GOLD);

@@ -24,6 +24,8 @@ struct ClassRecord {
 int ClassCount(void);
 ClassRecord* ClassAt(int index);                     // nullptr outside the registry
 int ClassLevel(const ClassRecord* cls);
+void ClassLevelText(const ClassRecord* cls, bool compact, char* out, size_t cap);  // "Lv 3 / 10", compact "Lv 3/10"
+void ClassXPText(const ClassRecord* cls, char* out, size_t cap);   // the allocated XP
 long long ClassAvailableXP(void);                    // total minus every allocation; may be < 0
 void ClassFname(const ClassRecord* cls, char* path); // path holds CLASS_PATH_CAP
 bool SaveClassFile(ClassRecord* cls);               // false: not written (a locked file is left alone: true)

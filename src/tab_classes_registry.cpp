@@ -126,7 +126,7 @@ bool SaveClassFile(ClassRecord* cls)
     if (cls->fileLocked) return true;
     FileWriter w;
     if (!FileWriterOpen(&w, path)) {
-        TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", path);
+        LogSaveFailure("CLASSES", path);
         return false;
     }
     FileWriterPrintf(&w, "# %s  -  Level XP Requirements\n", cls->name);
@@ -137,7 +137,7 @@ bool SaveClassFile(ClassRecord* cls)
     for (int s = 0; s < STAT_COUNT; s++)
         if (cls->bonus[s] != 0) FileWriterPrintf(&w, "Bonus %d: %d\n", s, cls->bonus[s]);
     if (FileWriterCommit(&w)) return true;
-    TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", path);
+    LogSaveFailure("CLASSES", path);
     return false;
 }
 
@@ -245,7 +245,7 @@ bool SaveClassState(void)
     if (registryLocked) return false;
     FileWriter w;
     if (!FileWriterOpen(&w, REGISTRY_PATH)) {
-        TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", REGISTRY_PATH);
+        LogSaveFailure("CLASSES", REGISTRY_PATH);
         return false;
     }
     FileWriterPrintf(&w, "CLASS_COUNT %d\n", classCount);
@@ -253,7 +253,7 @@ bool SaveClassState(void)
         FileWriterPrintf(&w, "CLASS %s|%d|%lld\n", classes[i].name, classes[i].cap, classes[i].allocatedXP);
     for (int i = 0; i < hiddenCount; i++) FileWriterPrintf(&w, "%s\n", hiddenLines[i]);
     if (FileWriterCommit(&w)) return true;
-    TraceLog(LOG_WARNING, "CLASSES: Could not save %s.", REGISTRY_PATH);
+    LogSaveFailure("CLASSES", REGISTRY_PATH);
     return false;
 }
 

@@ -3,6 +3,8 @@
 // data/first_names.txt and data/last_names.txt.
 #pragma once
 
+#include <stddef.h>
+
 extern int guild_view;                               // 0 menu, 1 your guild, 2 join/switch, 3 form
 extern int guild_req_modal;                          // guild whose requirements are shown, -1 closed
 
@@ -56,6 +58,8 @@ const char* LastNameAt(int index);
 int GuildCount(void);
 const Guild* GuildAt(int index);                     // null outside the register
 int GuildJoined(void);                               // -1 when in no guild
+const char* GuildLeaderName(const Guild* g);         // the leader's roster line ("You  (K_Rune)" for the player)
+void GuildMemberCountText(const Guild* g, char* out, size_t cap);   // "12 / 50", the player counted
 void PopulateRoster(Guild* g, int count);            // -1 = random size 8..49
 // The player's value a requirement is checked against (0 for an index off its table).
 int GuildPlayerValue(const GuildReq* r, const int* attributes, const int* skills,

@@ -140,6 +140,17 @@ static bool RosterStepBtn(Rectangle r, const char* label, bool works)
     return hit && works;
 }
 
+const char* GuildLeaderName(const Guild* g)
+{
+    if (g->leader >= 0 && g->leader < g->memberCount) return g->members[g->leader];
+    return PLAYER_ROW;
+}
+
+void GuildMemberCountText(const Guild* g, char* out, size_t cap)
+{
+    snprintf(out, cap, "%d / %d", g->memberCount + 1, MEMBER_SHOWN_CAP);
+}
+
 // The leader's badge, or the button that makes this row the leader (true on click).
 static bool DrawLeaderCell(int x, float rowY, const Guild* g, int member)
 {
@@ -198,10 +209,10 @@ static void DrawYourGuild(int x, int y)
         }
         return;
     }
-    int shown = g->memberCount + 1;
-    char text[48];
+    char count[24], text[48];
+    GuildMemberCountText(g, count, sizeof count);
     DrawText(g->name, x, y + 44, 28, C_GOLD_L);
-    snprintf(text, sizeof text, "%d / %d MEMBERS", shown, MEMBER_SHOWN_CAP);
+    snprintf(text, sizeof text, "%s MEMBERS", count);
     Badge(x + MeasureText(g->name, 28) + 18, y + 52, text, C_PANEL3, C_GREEN_L);
     DrawText("REQUIREMENTS", x, y + 88, 12, C_MUTED);
     int v;
@@ -214,8 +225,7 @@ static void DrawYourGuild(int x, int y)
     }
 
     DrawText("MEMBER COUNT", x, v, 12, C_MUTED);
-    snprintf(text, sizeof text, "%d / %d", shown, MEMBER_SHOWN_CAP);
-    DrawText(text, x + 80, v + 23, 16, C_TEXT);
+    DrawText(count, x + 80, v + 23, 16, C_TEXT);
     int step = StepSize(false);
     bool minus = RosterStepBtn(Rect(x, v + 18, 32, 26), "-", g->memberCount > 0);
     bool plus = RosterStepBtn(Rect(x + 38, v + 18, 32, 26), "+", g->memberCount <= 48);

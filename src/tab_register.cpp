@@ -120,7 +120,7 @@ static bool WriteRegisterFile(void)
         }
         ok = FileWriterCommit(&w);
     }
-    if (!ok) TraceLog(LOG_WARNING, "REGISTER: Could not save %s.", REGISTER_PATH);
+    if (!ok) LogSaveFailure("REGISTER", REGISTER_PATH);
     return ok;
 }
 
@@ -234,6 +234,8 @@ void RegisterCycleSkill(int slot, int direction)
 
 // ---- Page ----
 
+const char* RegisterRankTitle(int rank) { return rank >= 0 && rank < REGISTER_RANKS ? register_rank_names[rank] : "Unranked"; }
+
 void DrawTabRegister(int x, int y, const int* skills)
 {
     PageTitle(x, y, "REGISTER");
@@ -243,7 +245,7 @@ void DrawTabRegister(int x, int y, const int* skills)
     int level = RegisterLevel(skills);
     int rank = RegisterRankFor(level);
     char text[64];
-    snprintf(text, sizeof text, "Rank: %s", rank >= 0 ? register_rank_names[rank] : "Unranked");
+    snprintf(text, sizeof text, "Rank: %s", RegisterRankTitle(rank));
     Badge(x + 16, y + 84, text, C_PANEL3, C_MUTED);
     int nextX = x + 16 + MeasureText(text, 12) + 16 + 10;
     snprintf(text, sizeof text, "Level %d", level);
@@ -267,7 +269,7 @@ void DrawTabRegister(int x, int y, const int* skills)
         Panel(Rectangle{(float)x, (float)(rowY - 8), 460.0f, 32.0f}, C_PANEL2, C_BORDER);
         DrawText(skill_names[register_indices[s]], x + 14, rowY, 16, C_TEXT);
         int value = skills[register_indices[s]];
-        snprintf(text, sizeof text, "%d", value);
+        FormatSheetNumber(text, sizeof text, value);
         DrawText(text, x + 446 - MeasureText(text, 16), rowY, 16, SignColor(value));
     }
 }

@@ -15,6 +15,7 @@ const char* RegisterRankName(int rank);              // "" for a bad rung
 int RegisterRankLevel(int rank);                     // minimum level, -1 for a bad rung
 int RegisterLevel(const int* skills);                // average of the six registered skills
 int RegisterRankFor(int level);                      // highest rung reached, -1 = Unranked
+const char* RegisterRankTitle(int rank);             // the rung's name, "Unranked" for -1
 bool RegisterModalOpen(void);
 void RegisterHandleEscape(void);
 void RegisterBeginEdit(void);                        // working copy from the register; opens the modal

@@ -26,7 +26,7 @@ void DrawTabSkills(int x, int y, const int* values, int sel, bool editMode)
         }
         DrawText(skill_names[i], cx + 8, rowY + 4, 14, selected ? C_GOLD_L : C_TEXT);
         char text[16];
-        snprintf(text, sizeof text, "%d", values[i]);
+        FormatSheetNumber(text, sizeof text, values[i]);
         DrawText(text, cx + 302 - MeasureText(text, 14), rowY + 4, 14, SignColor(values[i]));
     }
 }

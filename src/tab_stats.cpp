@@ -20,8 +20,7 @@ const char* const skill_names[SKILL_COUNT] = {
     "Alchemy", "Fishing", "Casting", "Cooking", "Taming", "Stealth", "Music", "Exploration",
     "Excavation", "Archery", "Defense", "Agility", "Dungeoneering", "Questing"};
 
-constexpr int STAT_ROWS = STAT_COUNT + 1;            // the effective-health row sits at row 2
-constexpr int EHP_ROW = 2;
+constexpr int EHP_ROW = 2;                           // the effective-health row
 constexpr int LABEL_W = 168;
 constexpr int CELL_W = 156;
 constexpr int ROW_H = 20;
@@ -38,6 +37,22 @@ int EffectiveHealth(const int* layer)
     return (int)round(ehp);  // halves away from zero
 }
 
+StatRow StatRowAt(int row, const int* base, const int* enhanced, const int* gear)
+{
+    if (row == EHP_ROW)
+        return StatRow{"EFFECTIVE HEALTH", "EHP", -1, EffectiveHealth(base), EffectiveHealth(enhanced),
+                       EffectiveHealth(gear)};
+    int i = row < EHP_ROW ? row : row - 1;
+    return StatRow{stats_names[i], stats_units[i], i, base[i], enhanced[i], gear[i]};
+}
+
+void FormatStatValue(char* out, int value, const char* unit)
+{
+    snprintf(out, STAT_VALUE_CAP, "%d %s", value, unit);
+}
+
+void FormatSheetNumber(char* out, size_t cap, int value) { snprintf(out, cap, "%d", value); }
+
 static Color CompareColor(int value, int ref)
 {
     if (value > ref) return C_GREEN_L;
@@ -49,8 +64,8 @@ void DrawStatValue(int x, int y, int value, int ref, const char* unit, Color eve
                    Color oddFill, int row)
 {
     DrawRectangle(x, y, CELL_W, ROW_H, row % 2 == 0 ? evenFill : oddFill);
-    char text[48];
-    snprintf(text, sizeof text, "%d %s", value, unit);
+    char text[STAT_VALUE_CAP];
+    FormatStatValue(text, value, unit);
     DrawText(text, x + 148 - MeasureText(text, 12), y + 4, 12, CompareColor(value, ref));
 }
 
@@ -76,19 +91,12 @@ void DrawTabStats(int x, int y, const int* base, const int* enhanced, const int*
 
     for (int r = 0; r < STAT_ROWS; r++) {
         int rowY = y + 32 + ROW_PITCH * r;
-        if (r == EHP_ROW) {
-            int b = EffectiveHealth(base), e = EffectiveHealth(enhanced), g = EffectiveHealth(gear);
-            DrawLabelCell(x, rowY, r, "EFFECTIVE HEALTH", C_MUTED, false);
-            DrawStatValue(x + 168, rowY, b, b, "EHP", C_PANEL2, C_PANEL, r);
-            DrawStatValue(x + 324, rowY, e, b, "EHP", ENH_EVEN, ENH_ODD, r);
-            DrawStatValue(x + 480, rowY, g, e, "EHP", GEAR_EVEN, GEAR_ODD, r);
-            continue;
-        }
-        int i = r < EHP_ROW ? r : r - 1;
-        bool selected = editMode && i == sel;
-        DrawLabelCell(x, rowY, r, stats_names[i], selected ? C_GOLD_L : C_TEXT, selected);
-        DrawStatValue(x + 168, rowY, base[i], base[i], stats_units[i], C_PANEL2, C_PANEL, r);
-        DrawStatValue(x + 324, rowY, enhanced[i], base[i], stats_units[i], ENH_EVEN, ENH_ODD, r);
-        DrawStatValue(x + 480, rowY, gear[i], enhanced[i], stats_units[i], GEAR_EVEN, GEAR_ODD, r);
+        StatRow row = StatRowAt(r, base, enhanced, gear);
+        bool selected = editMode && row.stat >= 0 && row.stat == sel;
+        Color label = row.stat < 0 ? C_MUTED : (selected ? C_GOLD_L : C_TEXT);
+        DrawLabelCell(x, rowY, r, row.label, label, selected);
+        DrawStatValue(x + 168, rowY, row.base, row.base, row.unit, C_PANEL2, C_PANEL, r);
+        DrawStatValue(x + 324, rowY, row.enhanced, row.base, row.unit, ENH_EVEN, ENH_ODD, r);
+        DrawStatValue(x + 480, rowY, row.gear, row.enhanced, row.unit, GEAR_EVEN, GEAR_ODD, r);
     }
 }

@@ -315,7 +315,7 @@ static bool WorldSaveRegions(void)
         }
         if (FileWriterCommit(&w)) return true;
     }
-    TraceLog(LOG_WARNING, "WORLD: Could not save %s.", REGIONS_PATH);
+    LogSaveFailure("WORLD", REGIONS_PATH);
     return false;
 }
 

@@ -70,6 +70,9 @@ Rectangle HeadlessDrawnArea(void);
 int HeadlessDrawCount(void);
 const DrawRecord* HeadlessDrawRecords(void);
 
+// A PNG file from RGBA rows, top row first, written at path in place (callers
+// above the layer go through the file kit's WriteFileThrough).
+bool WritePNG(const char* path, const unsigned char* rgba, int width, int height);
 // Read a render texture (or, with id 0, the window) back into a PNG file.
 bool HeadlessSavePNG(RenderTexture2D target, const char* path);
 // The same pixels as RGBA rows, top row first; false when they do not fit in

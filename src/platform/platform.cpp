@@ -725,6 +725,14 @@ static void QueueChar(int cp)
 
 // Decodes one UTF-8 sequence; a byte that does not start a valid one stands for
 // its Latin-1 code point. Returns the bytes used (0 at the terminator).
+int GetCodepointNext(const char* text, int* codepointSize)
+{
+    int cp = 0;
+    int used = PlatformDecodeUTF8(text, &cp);
+    if (codepointSize) *codepointSize = used;
+    return cp;
+}
+
 int PlatformDecodeUTF8(const char* s, int* codepoint)
 {
     const unsigned char* p = (const unsigned char*)s;

@@ -136,6 +136,9 @@ bool CheckCollisionRecs(Rectangle rec1, Rectangle rec2);
 void DrawText(const char* text, int posX, int posY, int fontSize, Color color);
 int MeasureText(const char* text, int fontSize);
 const char* TextFormat(const char* text, ...);       // 4 rotating 1024-byte buffers
+// The code point at text and its byte count (0 at the end). A stray byte is its
+// Latin-1 code point, as DrawText draws it (raylib answers '?' there).
+int GetCodepointNext(const char* text, int* codepointSize);
 
 // Colour
 Color Fade(Color color, float alpha);

@@ -200,7 +200,7 @@ bool ChainSave(void) { return StepGroupsSave(chainFile, chainFileLocked, chains,
 
 void StepGroupsSaveFailed(const StepGroupsFile& file)
 {
-    TraceLog(LOG_WARNING, "%s: Could not save %s.", file.tag, file.path);
+    LogSaveFailure(file.tag, file.path);
     ShowNotif(file.failed);
 }
 
@@ -217,6 +217,11 @@ static Chain* ChainAt(int chainIndex)
 
 bool ChainStepUnlocked(const Chain* chain, int index) { return StepUnlocked(chain, index); }
 int ChainDoneCount(const Chain* chain) { return StepDoneCount(chain); }
+
+void ChainProgressText(int done, int total, char* out, size_t cap)
+{
+    snprintf(out, cap, "%d / %d completed", done, total);
+}
 
 bool ChainComplete(const Chain* chain) { return chain->nodeCount > 0 && ChainDoneCount(chain) == chain->nodeCount; }
 

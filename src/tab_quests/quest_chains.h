@@ -82,6 +82,7 @@ void ChainRebuildChildren(Chain* chain);
 
 bool ChainStepUnlocked(const Chain* chain, int index);   // every parent done
 int ChainDoneCount(const Chain* chain);
+void ChainProgressText(int done, int total, char* out, size_t cap);   // "3 / 5 completed"
 bool ChainComplete(const Chain* chain);              // at least one step, all done
 
 enum StepToggle { STEP_REFUSED, STEP_COMPLETED, STEP_REOPENED };

@@ -99,7 +99,9 @@ int DrawRecordList(int x, int y, float* scroll, int count, RecordRow (*rowAt)(in
         char name[STEP_NAME_CAP];
         FitText(name, sizeof name, row.name, STEP_NAME_CAP - 1, 632 - 18 - 10, 16);  // clear of the ">"
         DrawText(name, x + 18, (int)rowY + 8, 16, title);
-        DrawText(TextFormat(st->progress, row.done, row.total), x + 18, (int)rowY + 28, 12, Q_TDIM);
+        char progress[48];
+        st->progress(row.done, row.total, progress, sizeof progress);
+        DrawText(progress, x + 18, (int)rowY + 28, 12, Q_TDIM);
         DrawText(">", x + 632, (int)rowY + 14, 20, hov ? C_GOLD_L : C_MUTED);
         if (hov && UiMousePressed()) clicked = k;
     }
@@ -136,7 +138,7 @@ static void LeaveGraphState(void)
 
 static void DrawChainList(int x, int y)
 {
-    static const RecordListStyle style = {"No chain quests yet \xe2\x80\x94 create one below.", "%d / %d completed",
+    static const RecordListStyle style = {"No chain quests yet \xe2\x80\x94 create one below.", ChainProgressText,
                                           Q_BORDER2, Q_GPALE, Q_GPALE, true};
     int k = DrawRecordList(x, y, &chainListScroll, chainCount, ChainRowAt, &style);
     if (k >= 0) {
@@ -372,7 +374,9 @@ void DrawChainGraphView(int x, int top)
         LeaveGraphState();
         return;
     }
-    DrawText(TextFormat("%d / %d completed", ChainDoneCount(c), c->nodeCount), x, top + 24, 13, C_MUTED);
+    char progress[48];
+    ChainProgressText(ChainDoneCount(c), c->nodeCount, progress, sizeof progress);
+    DrawText(progress, x, top + 24, 13, C_MUTED);
     HDivider(x, top + 42, 660);
 
     Rectangle toggle = {(float)x, (float)(top + 50), 150, 26};

@@ -38,7 +38,7 @@ void ChainViewReset(void);                           // list shown, forms closed
 struct RecordRow { const char* name; int done, total; bool complete; };
 struct RecordListStyle {
     const char* empty;                               // text of an empty register
-    const char* progress;                            // "%d / %d completed"
+    void (*progress)(int done, int total, char* out, size_t cap);   // ChainProgressText
     Color hoverBorder, bar, title;                   // an open record's look
     bool wholePixels;                                // the scroll moves in whole pixels
 };

@@ -62,12 +62,24 @@ static void MeetEveryObjective(Quest* q)
 
 // ---- List ----
 
+bool QuestLevelText(const Quest* q, char* out, size_t cap)
+{
+    out[0] = '\0';
+    if (!q->gen && q->lvl <= 0) return false;
+    snprintf(out, cap, "Lv %d", q->lvl);
+    return true;
+}
+
+void ObjectiveProgressText(const QuestObjective* o, char* out, size_t cap)
+{
+    snprintf(out, cap, "%d/%d", o->progress, o->amount);
+}
+
 // "Lv %d" and, for generated quests, the difficulty; used by the list and the view.
 static void LevelBadges(const Quest* q, int levelX, int y, int diffX)
 {
-    if (!q->gen && q->lvl <= 0) return;
     char lv[16];
-    snprintf(lv, sizeof lv, "Lv %d", q->lvl);
+    if (!QuestLevelText(q, lv, sizeof lv)) return;
     Badge(levelX, y, lv, C_PANEL3, C_GOLD_L);
     if (!q->gen) return;
     Color c = DifficultyColor(q->diff);
@@ -79,8 +91,9 @@ static void LevelBadges(const Quest* q, int levelX, int y, int diffX)
 // How far LevelBadges reaches to the right of levelX.
 static int LevelBadgesWidth(const Quest* q)
 {
-    if (!q->gen && q->lvl <= 0) return 0;
-    int lv = MeasureText(TextFormat("Lv %d", q->lvl), 12);
+    char text[16];
+    if (!QuestLevelText(q, text, sizeof text)) return 0;
+    int lv = MeasureText(text, 12);
     if (!q->gen) return lv + 16;
     return 22 + lv + MeasureText(DifficultyName(q->diff), 12) + 16;
 }
@@ -278,7 +291,7 @@ static int DrawObjectives(Quest* q, int left, int y, ObjAction* action, int* act
         char num[32];
         if (typing) DrawText(objEditBuf[0] ? objEditBuf : "0", R - 164, (int)cy + 5, 13, C_TEXT);
         else {
-            snprintf(num, sizeof num, "%d/%d", o->progress, o->amount);
+            ObjectiveProgressText(o, num, sizeof num);
             DrawText(num, R - 164, (int)cy + 5, 13, text);
         }
         if (typing) *editField = field;

@@ -17,6 +17,9 @@ extern char objEditBuf[OBJ_EDIT_CAP];
 // The rows of a list (type 0 quests, 1 story quests): journal indexes that
 // match questSearch, sorted by questSort except story quests. Returns the count.
 int QuestListRows(int type, int* out);
+// "Lv 12" as the list's badge shows it; false (and "") for a quest without one.
+bool QuestLevelText(const Quest* q, char* out, size_t cap);
+void ObjectiveProgressText(const QuestObjective* o, char* out, size_t cap);   // "2/5"
 // Width 660; takes no input while a quest form or the view is open.
 void DrawQuestList(int x, int y, int height, int type);
 // Opens the view on a journal index; the click that opens it stays the opener's.

@@ -117,6 +117,11 @@ int TreeCreate(const char* name, const char* rootName, const char* rootDesc, int
 bool TreeNodeUnlocked(const Tree* tree, int index) { return StepUnlocked(tree, index); }
 int TreeDoneCount(const Tree* tree) { return StepDoneCount(tree); }
 
+void TreeProgressText(int done, int total, char* out, size_t cap)
+{
+    snprintf(out, cap, "%d / %d branches bound", done, total);
+}
+
 StepToggle TreeToggleNode(int treeIndex, int index)
 {
     if (treeIndex < 0 || treeIndex >= treeCount) return STEP_REFUSED;

@@ -41,6 +41,7 @@ int TreeCreate(const char* name, const char* rootName, const char* rootDesc, int
 
 bool TreeNodeUnlocked(const Tree* tree, int index);  // every parent done
 int TreeDoneCount(const Tree* tree);
+void TreeProgressText(int done, int total, char* out, size_t cap);    // "3 / 9 branches bound"
 // Binds an unlocked open branch or reopens a done one; books, grants, saves and
 // toasts "Branch bound." / "Branch reopened.". A locked open branch is refused.
 StepToggle TreeToggleNode(int treeIndex, int index);

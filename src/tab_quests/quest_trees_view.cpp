@@ -176,7 +176,7 @@ static void OpenCreateForm(void)
 
 static void DrawTreeList(int x, int y)
 {
-    static const RecordListStyle style = {"No tree quests yet.", "%d / %d branches bound", C_GOLD, C_GOLD,
+    static const RecordListStyle style = {"No tree quests yet.", TreeProgressText, C_GOLD, C_GOLD,
                                           C_GOLD_L, false};
     treeHover = -1;
     int k = DrawRecordList(x, y, &treeListScroll, treeCount, TreeRowAt, &style);
