@@ -499,40 +499,42 @@ static bool EncodePicture(const char* tmpPath, void* ctx)
     return WritePNG(tmpPath, p->rgba, p->width, p->height);
 }
 
-bool WriteSheetPicture(const char* path)
+bool DrawSheetPicture(unsigned char* rgba)
 {
     static const int pages[SHEET_PICTURE_PAGES] = {TAB_STATS, TAB_ATTRIBUTES, TAB_SKILLS, TAB_GEAR, TAB_REGISTER};
-    const int rowBytes = CANVAS_W * 4;
-    const int pageRows = SHEET_PAGE_BOTTOM - SHEET_PAGE_TOP;
-    const int height = CANVAS_H + (SHEET_PICTURE_PAGES - 1) * pageRows;
-    std::vector<unsigned char> image((size_t)rowBytes * height), frame((size_t)rowBytes * CANVAS_H);
+    static_assert(SHEET_PICTURE_W == CANVAS_W && CANVAS_H == 600, "pages are whole canvas rows");
+    const size_t rowBytes = (size_t)CANVAS_W * 4;
+    std::vector<unsigned char> frame(rowBytes * CANVAS_H);
     ResetNotif();                                    // a load's level-up toast is no part of the sheet
     // Drawing the pages writes no file, whatever a frame might try.
     bool readOnly = FilesReadOnly();
     FilesSetReadOnly(true);
     bool drawn = true;
     int at = 0;
-    for (int k = 0; k < SHEET_PICTURE_PAGES; k++) {
+    for (int k = 0; k < SHEET_PICTURE_PAGES && drawn; k++) {
         SelectTab(pages[k]);
         ShellFrame();
         ShellFrame();
         int w = 0, h = 0;
-        if (!HeadlessReadPixels(ShellCanvas(), frame.data(), (int)frame.size(), &w, &h) || w != CANVAS_W ||
-            h != CANVAS_H) {
-            drawn = false;
-            break;
-        }
-        int from = k == 0 ? 0 : SHEET_PAGE_TOP, rows = k == 0 ? CANVAS_H : pageRows;
-        memcpy(image.data() + (size_t)at * rowBytes, frame.data() + (size_t)from * rowBytes, (size_t)rows * rowBytes);
+        drawn = HeadlessReadPixels(ShellCanvas(), frame.data(), (int)frame.size(), &w, &h) && w == CANVAS_W &&
+                h == CANVAS_H;
+        int from = k == 0 ? 0 : SHEET_PAGE_TOP, rows = k == 0 ? CANVAS_H : SHEET_PAGE_BOTTOM - SHEET_PAGE_TOP;
+        if (drawn) memcpy(rgba + (size_t)at * rowBytes, frame.data() + (size_t)from * rowBytes, (size_t)rows * rowBytes);
         at += rows;
     }
     SelectTab(TAB_STATS);
     FilesSetReadOnly(readOnly);
-    if (!drawn) {
+    return drawn;
+}
+
+bool WriteSheetPicture(const char* path)
+{
+    std::vector<unsigned char> image((size_t)SHEET_PICTURE_W * SHEET_PICTURE_H * 4);
+    if (!DrawSheetPicture(image.data())) {
         errno = EIO;
         return false;
     }
-    Picture picture = {image.data(), CANVAS_W, height};
+    Picture picture = {image.data(), SHEET_PICTURE_W, SHEET_PICTURE_H};
     return WriteFileThrough(path, EncodePicture, &picture);
 }
 

@@ -18,10 +18,14 @@ bool WriteSheetText(const char* path, SheetFormat format);   // Markdown or HTML
 constexpr int SHEET_PAGE_TOP = 108;                  // canvas rows a later page shows: the header's
 constexpr int SHEET_PAGE_BOTTOM = 572;               // border line down to the footer
 constexpr int SHEET_PICTURE_PAGES = 5;               // Stats, Attributes, Skills, Gear, Register
+constexpr int SHEET_PICTURE_W = 900;                 // the canvas width
+constexpr int SHEET_PICTURE_H = 600 + (SHEET_PICTURE_PAGES - 1) * (SHEET_PAGE_BOTTOM - SHEET_PAGE_TOP);
 // The first page is the whole Stats canvas; the others follow below it, each
 // the rows SHEET_PAGE_TOP..SHEET_PAGE_BOTTOM-1 of its tab's canvas, drawn with
-// writes refused. Needs the window; leaves the Stats tab selected.
-bool WriteSheetPicture(const char* path);
+// writes refused. Needs the window; leaves the Stats tab selected. rgba holds
+// SHEET_PICTURE_W x SHEET_PICTURE_H x 4 bytes, top row first.
+bool DrawSheetPicture(unsigned char* rgba);
+bool WriteSheetPicture(const char* path);            // drawn as above, into a PNG
 
 // Text of the files as the sheet writes it: valid UTF-8 (a stray byte is its
 // Latin-1 character, as drawn), control characters as their visible pictures

@@ -17,6 +17,7 @@ if [ "${1:-}" = --message ]; then
     exit 1
 fi
 printf '%s %s\n' "$(pwd)" "$#" >>"$MORVANTH_TEST_MARK"
+[ $# -eq 0 ] || printf '%s\n' "$@" >"$MORVANTH_TEST_MARK.args"
 STANDIN
 chmod +x "$fake/libexec/morvanth/morvanth"
 export MORVANTH_TEST_MARK=$mark
@@ -44,7 +45,8 @@ shipped=$real/share/morvanth/levels.txt
 # ---- --help and --version print and exit; nothing is made, nothing started ----
 run HOME="$tmp/h1" -- --help
 check "--help exits 0" test $rc -eq 0
-check "--help prints the usage" grep -q '^usage: morvanth \[--help | --version\]$' "$tmp/out"
+check "--help prints the usage" grep -q '^usage: morvanth \[--help | --version | --export FILE\]$' "$tmp/out"
+check "--help names --export" grep -q '^  --export FILE ' "$tmp/out"
 check "--help names the folder" grep -q 'local/share/morvanth' "$tmp/out"
 check "--help writes nothing on stderr" test -z "$err"
 check "--help starts nothing" test ! -e "$mark"
@@ -55,7 +57,7 @@ check "--version prints one version line ($out)" grep -Eqx 'morvanth [0-9]+\.[0-
 check "--version starts nothing and makes no folder" test ! -e "$mark" -a ! -e "$tmp/h1"
 
 # ---- any other argument: a one-line usage error, exit 2 ----
-for args in "-h" "--helpx" "" "start" "--help|extra" "--version|--help" "-|--"; do
+for args in "-h" "--helpx" "" "start" "--help|extra" "--version|--help" "-|--" "--export" "--export|a.md|b.md"; do
     IFS='|' read -r -a argv <<<"$args"
     [ -z "$args" ] && argv=("")
     run HOME="$tmp/h1" -- "${argv[@]}"
@@ -225,6 +227,26 @@ else
     echo "note: no setpriv, the unwritable-folder case is skipped as root"
 fi
 
+# ---- --export: the folder is read as it is, and never made ----
+rm -rf "$tmp/home" "$tmp/xdg5" "$tmp/caller"
+mkdir -p "$tmp/home" "$tmp/caller"
+(cd "$tmp/caller" && env XDG_DATA_HOME="$tmp/xdg5" "$fake/bin/morvanth" --export "sub dir/sheet.md" \
+    >"$tmp/out" 2>"$tmp/err")
+rc=$?
+check "--export without a folder exits as the program does ($rc)" test $rc -eq 0
+check "--export without a folder makes none" test ! -e "$tmp/xdg5"
+check "--export passes the file named from the caller's folder" \
+    test "$(cat "$mark.args")" = "--export
+$tmp/caller/sub dir/sheet.md"
+check "--export without a folder runs in an empty one it removes" test ! -e "$(cut -d' ' -f1 "$mark")"
+rm -f "$mark"
+mkdir -p "$tmp/xdg5/morvanth"
+before=$(snapshot "$tmp/xdg5")
+env XDG_DATA_HOME="$tmp/xdg5" "$fake/bin/morvanth" --export /abs/sheet.png >"$tmp/out" 2>"$tmp/err"
+check "--export runs the program in the folder" test "$(cat "$mark")" = "$tmp/xdg5/morvanth 2"
+check "--export adds none of the four folders" test "$before" = "$(snapshot "$tmp/xdg5")"
+check "--export keeps an absolute file name" test "$(sed -n 2p "$mark.args")" = /abs/sheet.png
+
 # ---- the real program, headless, in the folder the launcher made ----
 xdg=$tmp/xdg3
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$xdg "$real/bin/morvanth" >"$tmp/real.log" 2>&1 &
@@ -243,4 +265,18 @@ rc=$?
 check "the real program ends normally on SIGTERM (rc $rc)" test $rc -eq 0
 check "the real program saved into the launcher's folder" test -f "$xdg/morvanth/saves/player_stats.txt"
 check "the real program left the copied table as it was" cmp -s "$shipped" "$xdg/morvanth/levels/levels.txt"
+
+# The real export: the sheet of that folder, which it leaves as it was.
+before=$(snapshot "$xdg")
+(cd "$tmp/caller" && SDL_VIDEODRIVER=dummy XDG_DATA_HOME=$xdg "$real/bin/morvanth" --export sheet.md \
+    >"$tmp/out" 2>"$tmp/err")
+rc=$?
+check "the real export exits 0 ($(cat "$tmp/err"))" test $rc -eq 0
+check "the real export writes the sheet where it was typed" grep -q '^# ORRIKA$' "$tmp/caller/sheet.md"
+check "the real export changes nothing in the folder" test "$before" = "$(snapshot "$xdg")"
+(cd "$tmp/caller" && XDG_DATA_HOME=$tmp/xdg6 "$real/bin/morvanth" --export sheet.txt >"$tmp/out" 2>"$tmp/err")
+rc=$?
+check "the real export refuses another ending with exit 2 ($rc)" test $rc -eq 2
+check "the refusal names the three endings" grep -q '\.md, \.html or \.png' "$tmp/err"
+check "the refused export made no folder" test ! -e "$tmp/xdg6"
 finish
