@@ -19,7 +19,7 @@
 namespace {
 
 const std::string kFixture = std::string(MORVANTH_SOURCE_DIR) + "/tests/data/export_sheet";
-const std::string kExpected = std::string(MORVANTH_TEST_DATA) + "/export_sheet.md";
+const std::string kExpected = std::string(MORVANTH_SOURCE_DIR) + "/tests/data/export_sheet.md";
 
 // Everything under a folder that an export could touch: kind, bytes, mtime.
 struct Entry {
