@@ -67,13 +67,7 @@ LIST
 check "nothing outside /usr" test "$(ls -A "$tmp/root")" = usr
 check "no /usr/bin: the command is a game's" test ! -e "$r/bin"
 
-# One PNG icon per hicolor size, of that size (IHDR's width and height).
-for size in 16 22 24 32 48 64 128 256 512; do
-    png=$r/share/icons/hicolor/${size}x${size}/apps/morvanth.png
-    want=$(printf '%08x%08x' "$size" "$size")
-    got=$(od -An -tx1 -j16 -N8 "$png" 2>/dev/null | tr -d ' \n')
-    check "the ${size}x${size} icon is $size x $size ($got)" test "$got" = "$want"
-done
+check_icons "$r/share"
 
 # ---- the menu entry and the metainfo ----
 desktop=$r/share/applications/org.morvanth.character_menu.desktop

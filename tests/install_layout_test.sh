@@ -28,11 +28,7 @@ check "the command in bin/ is the launcher script" \
 check "libexec/ holds the program exactly as built" cmp -s "$build/morvanth" "$p/libexec/morvanth/morvanth"
 check "the shipped level table is the source's" cmp -s "$src/share/levels.txt" "$p/share/morvanth/levels.txt"
 
-# One PNG icon per hicolor size, of that size: width and height are the IHDR's first two fields.
-for size in 16 22 24 32 48 64 128 256 512; do
-    got=$(od -An -tx1 -j16 -N8 "$p/share/icons/hicolor/${size}x${size}/apps/morvanth.png" 2>/dev/null | tr -d ' \n')
-    check "the ${size}x${size} icon is $size x $size (IHDR $got)" test "$got" = "$(printf '%08x%08x' "$size" "$size")"
-done
+check_icons "$p/share"
 check "the SVG icon is an SVG document" grep -q '<svg' "$p/share/icons/hicolor/scalable/apps/morvanth.svg"
 
 desktop=$p/share/applications/org.morvanth.character_menu.desktop

@@ -32,6 +32,16 @@ snapshot() {
     (cd "$1" && find . -printf '%p %y %m %s %T@ %i\n' | LC_ALL=C sort)
 }
 
+# check_icons SHARE: one PNG icon per hicolor size under SHARE/icons, of that
+# size (width and height are the IHDR's first two fields).
+check_icons() {
+    local size got
+    for size in 16 22 24 32 48 64 128 256 512; do
+        got=$(od -An -tx1 -j16 -N8 "$1/icons/hicolor/${size}x${size}/apps/morvanth.png" 2>/dev/null | tr -d ' \n')
+        check "the ${size}x${size} icon is $size x $size (IHDR $got)" test "$got" = "$(printf '%08x%08x' "$size" "$size")"
+    done
+}
+
 finish() {
     if [ "$failures" -ne 0 ]; then
         echo "$failures expectation(s) failed"
