@@ -38,12 +38,12 @@ static RenderTexture2D canvas;
 void (*shellPageHook)(int x, int y, float dt) = nullptr;
 
 static const Color CANVAS_CLEAR = {10, 10, 20, 255};
+static const Color WINDOW_CLEAR = {4, 4, 10, 255};
 
 // The package's icon at 64 x 64 (main_icon.S), for the title bar and task bar.
 extern "C" const unsigned char morvanth_icon_rgba[];
 extern "C" const unsigned long long morvanth_icon_size;
 constexpr int WINDOW_ICON_SIDE = 64;
-static const Color WINDOW_CLEAR = {4, 4, 10, 255};
 
 static void ResetShellState(void)
 {
