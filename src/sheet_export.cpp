@@ -571,6 +571,8 @@ int ExportSheet(const char* path)
 
 // ---- F12 ----
 
+static bool EncodeWindow(const char* tmpPath, void*) { return SaveWindowPNG(tmpPath); }
+
 void SaveScreenshot(RenderTexture2D canvas)
 {
     static unsigned char pixels[CANVAS_W * CANVAS_H * 4];   // no heap in the frame loop
@@ -583,12 +585,17 @@ void SaveScreenshot(RenderTexture2D canvas)
     bool ok = true;
     errno = 0;
     if (mkdir("screenshots", 0755) != 0 && errno != EEXIST) ok = false;
-    if (ok && !HeadlessReadPixels(canvas, pixels, (int)sizeof pixels, &w, &h)) {
-        errno = EIO;
-        ok = false;
+    if (ok && !HeadlessActive()) {
+        // A window: what the user sees, at the window's own size.
+        ok = WriteFileThrough(path, EncodeWindow, nullptr);
+    } else if (ok) {
+        if (!HeadlessReadPixels(canvas, pixels, (int)sizeof pixels, &w, &h)) {
+            errno = EIO;
+            ok = false;
+        }
+        Picture picture = {pixels, w, h};
+        if (ok) ok = WriteFileThrough(path, EncodePicture, &picture);
     }
-    Picture picture = {pixels, w, h};
-    if (ok) ok = WriteFileThrough(path, EncodePicture, &picture);
     if (ok) snprintf(msg, sizeof msg, "Screenshot saved: %s", path);
     else snprintf(msg, sizeof msg, "ERROR: Could not save screenshot %s: %s", path, strerror(errno ? errno : EIO));
     ShowNotif(msg);

@@ -32,6 +32,7 @@ bool WriteSheetPicture(const char* path);            // drawn as above, into a P
 // (U+2400..), and the format's special characters escaped.
 void EscapeSheetText(const char* text, SheetFormat format, char* out, size_t cap);
 
-// F12: the canvas into screenshots/morvanth-<YYYYMMDD-HHMMSS>.png in the working
-// folder (the folder made when missing); a toast names the file or the failure.
+// F12: the window as last presented, at its own size (headless: the canvas), into
+// screenshots/morvanth-<YYYYMMDD-HHMMSS>.png in the working folder (the folder
+// made when missing); a toast names the file or the failure.
 void SaveScreenshot(RenderTexture2D canvas);
