@@ -156,21 +156,21 @@ static void Line(Sheet* s, const char* caption, const char* value)
 
 static void TableBegin(Sheet* s, int columns, const char* const* heads, const bool* numeric)
 {
-    s->columns = columns;
-    for (int c = 0; c < columns; c++) s->numeric[c] = numeric && numeric[c];
+    s->columns = columns < SHEET_CELLS_MAX ? columns : SHEET_CELLS_MAX;
+    for (int c = 0; c < s->columns; c++) s->numeric[c] = numeric && numeric[c];
     if (s->format == SHEET_MARKDOWN) {
-        for (int c = 0; c < columns; c++) {
+        for (int c = 0; c < s->columns; c++) {
             Raw(s, "| ");
             Text(s, heads[c]);
             Raw(s, " ");
         }
         Raw(s, "|\n");
-        for (int c = 0; c < columns; c++) Raw(s, s->numeric[c] ? "|---:" : "|---");
+        for (int c = 0; c < s->columns; c++) Raw(s, s->numeric[c] ? "|---:" : "|---");
         Raw(s, "|\n");
         return;
     }
     Raw(s, "<table>\n<tr>");
-    for (int c = 0; c < columns; c++) {
+    for (int c = 0; c < s->columns; c++) {
         Raw(s, s->numeric[c] ? "<th class=\"n\">" : "<th>");
         Text(s, heads[c]);
         Raw(s, "</th>");

@@ -314,6 +314,9 @@ TEST_F(ExportTest, HostileFilesExportWhatTheLoadersKeep)
     WriteFile("saves/character_name.txt", "<script>\x01|*</script>\n");
     WriteFile("saves/register.txt", "name=" + std::string(47, 'W') + "\n");
     WriteFile("saves/guild_save.txt", "JOINED 0\nGUILD\nname=" + std::string(2000, '<') + "\nleader=99999\n---\n");
+    std::string chains = "# Morvanth Chain Quests\n";        // more than the register holds: a start
+    for (int c = 0; c < 40; c++) chains += "CHAIN\nname=c" + std::to_string(c) + "\nNODE\nname=s\n---\nENDCHAIN\n";
+    WriteFile("saves/chain_quests.txt", chains);    // would keep a .full copy of it
     ASSERT_EQ(rename("saves/gear_save.txt", "saves/gear_dir"), 0);
     ASSERT_EQ(mkdir("saves/gear_save.txt", 0755), 0);  // a folder where a file belongs
     ASSERT_EQ(mkfifo("saves/tree_quests.txt.fifo", 0644), 0);
