@@ -5,6 +5,7 @@
 //   morvanth_bench start DIR LABEL [N]  start-up to the first frame and shutdown, N times:
 //                                       | LABEL | start-up median | shutdown median |
 //   morvanth_bench run DIR LABEL [N]    per page N frames that must be drawn, N frames equal
+//                                       (BENCH_WINDOW_SIZE=WxH: a headless window of that size)
 //                                       to the one before (left on screen as they are) and N
 //                                       frames switching to the next page and back:
 //                                       | LABEL | page | drawn ms | unchanged ms | switching ms |
@@ -276,6 +277,11 @@ static int Run(const std::string& dir, const char* label, int frames)
     HeadlessEnable(1.0f / 60.0f);
     SetTraceLogLevel(LOG_WARNING);
     ShellInit();
+    // BENCH_WINDOW_SIZE=WxH: the headless window at that size (default 1440 x 960).
+    int windowW = 0, windowH = 0;
+    const char* windowSize = getenv("BENCH_WINDOW_SIZE");
+    if (windowSize && sscanf(windowSize, "%dx%d", &windowW, &windowH) == 2 && windowW > 0 && windowH > 0)
+        SetWindowSize(windowW, windowH);
     ShellFrame();
 
     for (int tab = 0; tab < TAB_COUNT; tab++) {

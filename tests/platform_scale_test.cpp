@@ -198,6 +198,9 @@ TEST_F(ScaledShellTest, EverySizeIsDrawnWholeTheFrameAfterAResize)
     Start();
     SelectTab(TAB_CLASSES);
     Frame(2);
+    ASSERT_TRUE(ClickText("+ Add New Class"));
+    Frame(20);                                       // the modal has grown in
+    ASSERT_TRUE(FindText("Add New Class"));
     struct Size {
         int w, h;
     } sizes[] = {{720, 480}, {300, 200}, {3840, 2160}, {1000, 1000}, {1801, 1199}, {1440, 960}};
@@ -381,6 +384,39 @@ TEST_F(ScaledTextTest, TheWindowIsSavedAsShownInTheMiddleOfAFrame)
     Pixels next = Read(RenderTexture2D{});
     EXPECT_EQ(next.at(300, 100)[0], 200) << "the new frame is on screen";
     EXPECT_EQ(HeadlessDrawnArea().width, 360) << "drawn whole";
+}
+
+// The canvas read in the middle of a frame draws that frame the old way (the
+// canvas upscaled); the next frame puts the sharp picture back, though its
+// calls are the same.
+TEST_F(ScaledTextTest, AFrameUpscaledOnceIsDrawnSharpAgainNext)
+{
+    Open(360, 108);
+    Frame("Sharp", 20, Rectangle{0, 0, 360, 108});
+    Pixels sharp = Read(RenderTexture2D{});
+    BeginDrawing();
+    BeginTextureMode(canvas);
+    ClearBackground(BLACK);
+    DrawText("Sharp", 10, 10, 20, WHITE);
+    Pixels mid = Read(canvas);                        // draws what is recorded so far
+    EXPECT_FALSE(mid.px.empty());
+    EndTextureMode();
+    ClearBackground(BLACK);
+    DrawTexturePro(canvas.texture, Rectangle{0, 0, (float)CW, -(float)CH}, Rectangle{0, 0, 360, 108},
+                   Vector2{0, 0}, 0, WHITE);
+    EndDrawing();
+    EXPECT_FALSE(Read(RenderTexture2D{}).px == sharp.px) << "this frame went the old way";
+    long long rendered = 0, skipped = 0;
+    HeadlessFrameCounts(&rendered, &skipped);
+    Frame("Sharp", 20, Rectangle{0, 0, 360, 108});
+    long long after = 0;
+    HeadlessFrameCounts(&after, &skipped);
+    EXPECT_EQ(after, rendered + 1);
+    EXPECT_TRUE(Read(RenderTexture2D{}).px == sharp.px);
+    Frame("Sharp", 20, Rectangle{0, 0, 360, 108});
+    long long rest = 0;
+    HeadlessFrameCounts(&rest, &skipped);
+    EXPECT_EQ(rest, after) << "and then it rests";
 }
 
 // ---- Only the changed band is drawn again ----

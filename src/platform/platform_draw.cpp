@@ -284,11 +284,15 @@ bool DrawSubmitFrame(bool force)
     if (same) {
         framesSkipped++;
     } else {
+        bool early = drewEarly;
         SubmitRender(force);
         framesRendered++;
         lastListValid = listComplete;
         cmdCur = other;
-        mustRender = false;
+        // A frame drawn in part before EndDrawing (the canvas read in the middle
+        // of it) reached the window as the upscaled canvas: the next frame is
+        // drawn at the window's scale even if it is the same.
+        mustRender = early && !canvasUpscale;
     }
     return !same;
 }
