@@ -241,7 +241,9 @@ void DrawTabRegister(int x, int y, const int* skills)
     PageTitle(x, y, "REGISTER");
 
     Panel(Rectangle{(float)x, (float)(y + 40), 640.0f, 100.0f}, C_PANEL2, C_BORDER);
-    DrawText(register_player_name, x + 16, y + 52, 24, C_GOLD_L);
+    char name[REGISTER_NAME_CAP];
+    FitText(name, sizeof name, register_player_name, REGISTER_NAME_CAP - 1, 484 - 16 - 8, 24);  // clear of the button
+    DrawText(name, x + 16, y + 52, 24, C_GOLD_L);
     int level = RegisterLevel(skills);
     int rank = RegisterRankFor(level);
     char text[64];

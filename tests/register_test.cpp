@@ -286,6 +286,21 @@ protected:
     static Rectangle RungLevel(int j) { return Rectangle{684, 222.0f + 36 * j, 86, 28}; }
 };
 
+// A name of 47 wide letters is cut before the Edit Register button, not drawn over it.
+TEST_F(RegisterPageTest, ALongNameEndsBeforeTheButton)
+{
+    Open(("name=" + std::string(REGISTER_NAME_CAP - 1, 'W') + "\n").c_str());
+    const DrawRecord* name = nullptr;
+    for (int i = 0; i < HeadlessDrawCount(); i++) {
+        const DrawRecord* r = &HeadlessDrawRecords()[i];
+        if (r->kind == DRAW_TEXT && r->fontSize == 24 && strncmp(r->text, "WWWW", 4) == 0) name = r;
+    }
+    ASSERT_NE(name, nullptr);
+    EXPECT_LE(name->rect.x + MeasureText(name->text, 24), 200.0f + 484 - 8);
+    EXPECT_LT(strlen(name->text), (size_t)REGISTER_NAME_CAP - 1);
+    EXPECT_STREQ(RegisterPlayerName(), std::string(REGISTER_NAME_CAP - 1, 'W').c_str());   // only the drawing is cut
+}
+
 TEST_F(RegisterPageTest, ShowsLevelRankAndNextRung)
 {
     Open();
