@@ -1,5 +1,6 @@
 // The sheet export (Markdown, HTML, PNG), its read-only load and F12's screenshot.
 #include <dirent.h>
+#include <signal.h>
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
@@ -338,6 +339,35 @@ TEST_F(ExportTest, HostileFilesExportWhatTheLoadersKeep)
     std::string lt;
     for (int i = 0; i < 47; i++) lt += "\\<";
     EXPECT_NE(md.find("\n| " + lt + " | You  (K\\_Rune) | 1 / 50 |\n"), std::string::npos);
+}
+
+// The running program holds the folder's lock; an export only reads, so it
+// neither needs the lock nor is turned away by it.
+using ExportWhileRunningTest = ProgramTest;
+
+TEST_F(ExportWhileRunningTest, ReadsTheFolderInUseAndLeavesItAsItIs)
+{
+    pid_t running = Launch("running.log");
+    ASSERT_GT(running, 0);
+    ASSERT_TRUE(WaitUntilStarted(running, 30));
+    ASSERT_EQ(mkdir("out", 0755), 0);
+    Snapshot before;
+    for (const char* folder : {"saves", "levels", "quests", "data"}) Walk(folder, &before);
+    ASSERT_TRUE(before.count("saves/morvanth.lock"));
+    for (const char* file : {"out/sheet.md", "out/sheet.png"}) {
+        std::string cmd = std::string("timeout 30 '") + MORVANTH_BINARY + "' --export " + file + " >/dev/null 2>&1";
+        int st = system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(st));
+        EXPECT_EQ(WEXITSTATUS(st), 0) << file;
+    }
+    EXPECT_EQ(ReadFile("out/sheet.md").rfind("# ORRIKA\n", 0), 0u);
+    Snapshot after;
+    for (const char* folder : {"saves", "levels", "quests", "data"}) Walk(folder, &after);
+    EXPECT_EQ(after, before);
+    int early = 0;
+    EXPECT_EQ(waitpid(running, &early, WNOHANG), 0) << "the program runs on";
+    kill(running, SIGTERM);
+    EXPECT_EQ(WaitFor(running, 20), 0);
 }
 
 // ---- The command line ---------------------------------------------------------
