@@ -560,7 +560,6 @@ int ExportSheet(const char* path)
     FilesSetReadOnly(false);
     bool ok = format == SHEET_PNG ? WriteSheetPicture(path) : WriteSheetText(path, format);
     int err = ok ? 0 : errno;
-    FilesSetReadOnly(true);
     if (format == SHEET_PNG) ShellCloseWindow();
     if (!ok) {
         fprintf(stderr, "morvanth: could not write %s: %s\n", path, strerror(err ? err : EIO));
