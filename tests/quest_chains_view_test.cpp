@@ -659,6 +659,75 @@ TEST_F(ChainFormTest, TabCyclesTheStepFieldsAndLeavesTheNameBox)
     EXPECT_STREQ(staged[0].desc, "Told");
 }
 
+// Every field of a staged step filled, an item picked: all of it is staged.
+TEST_F(ChainFormTest, EveryStepFieldIsStaged)
+{
+    OpenForm();
+    Click(400, 73);
+    Type("The Lost Heir");
+    Frame();
+    TypeField("Step Name", "First");
+    ASSERT_TRUE(ClickText("+ Add Step to Chain"));
+    TypeField("Step Name", "Second");
+    TypeField("Description", "Past the mill");
+    ASSERT_TRUE(ClickText("Pick..."));
+    Frame(20);
+    ASSERT_TRUE(ClickText("Herb"));
+    Frame();
+    TypeField("XP Reward", "5");
+    MouseTo(300, 573);  // over "Create Chain"
+    Frame();
+    Picture("chain_create_filled");
+    ASSERT_TRUE(ClickText("+ Add Step to Chain"));
+    ASSERT_EQ(stagedCount, 2);
+    EXPECT_STREQ(staged[1].name, "Second");
+    EXPECT_STREQ(staged[1].desc, "Past the mill");
+    EXPECT_EQ(staged[1].lvl, 9);
+    EXPECT_EQ(staged[1].rewards.rewardCount, 1);
+    EXPECT_STREQ(staged[1].rewards.rewardName[0], "Herb");
+    EXPECT_EQ(staged[1].rewards.rewardAmt[0], 1);
+    EXPECT_EQ(staged[0].rewards.rewardCount, 0);
+    Frame();
+    EXPECT_TRUE(FindText("(none)")) << "the item row is emptied after staging";
+}
+
+// The add-step form with every field filled and an item picked.
+TEST_F(ChainViewTest, AddStepFormEveryFieldReachesTheStep)
+{
+    OpenGraph(ChainBlock("Road", "A B:0"));
+    Frame();
+    ClickStep("A", 14, 50);
+    ASSERT_TRUE(addNodeFormOpen);
+    Frame();
+    Type("Detour");
+    Frame();
+    Vector2 d = At("Description");
+    Click(d.x, d.y + 24);
+    Type("Round the hill");
+    Frame();
+    const DrawRecord* level = FindText("LEVEL");
+    ASSERT_NE(level, nullptr);
+    Click(level->rect.x + 32 + 14, level->rect.y + 16 + 12);  // its "+": level 10
+    ASSERT_TRUE(ClickText("Pick..."));
+    Frame(20);
+    ASSERT_TRUE(ClickText("Herb"));
+    Frame();
+    Vector2 c = At("Create");
+    MouseTo(c.x, c.y);
+    Frame();
+    Picture("chain_add_filled");
+    ASSERT_TRUE(ClickText("Create"));
+    EXPECT_FALSE(addNodeFormOpen);
+    ASSERT_EQ(chains[0].nodeCount, 3);
+    const ChainNode& s = chains[0].nodes[2];
+    EXPECT_STREQ(s.name, "Detour");
+    EXPECT_STREQ(s.desc, "Round the hill");
+    EXPECT_EQ(s.lvl, 10);
+    EXPECT_EQ(s.parentCount, 1);
+    EXPECT_EQ(s.rewards.rewardCount, 1);
+    EXPECT_STREQ(s.rewards.rewardName[0], "Herb");
+}
+
 TEST_F(ChainFormTest, EscapeClosesThePickerFirst)
 {
     OpenForm();

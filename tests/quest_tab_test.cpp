@@ -323,6 +323,41 @@ TEST_F(QuestTabTest, StoryFormItemRewardFromThePicker)
     EXPECT_EQ(q.rewards.rewardAmt[0], 2);
 }
 
+// Every field of the form filled, Tab walking the focus ring, an item picked:
+// all of it reaches the quest.
+TEST_F(QuestTabTest, StoryFormEveryFieldReachesTheQuest)
+{
+    StartOnQuests();
+    OpenStoryForm();
+    TypeSlowly("Lantern Road");
+    Press(KEY_TAB);
+    TypeSlowly("Carry the light");
+    Press(KEY_TAB);
+    for (int i = 0; i < 10; i++) Press(KEY_BACKSPACE);
+    TypeSlowly("40");
+    Press(KEY_TAB);
+    for (int i = 0; i < 10; i++) Press(KEY_BACKSPACE);
+    TypeSlowly("75");
+    ASSERT_TRUE(ClickText("Pick..."));
+    Frame(20);
+    ASSERT_TRUE(ClickText("Herb"));
+    Frame();
+    MouseTo(320, 526);  // over "Create Quest"
+    Frame();
+    EXPECT_NE(FindText("Carry the light"), nullptr);
+    Picture("story_form_filled");
+    Press(KEY_ENTER);  // the XP field has focus: Enter creates
+    ASSERT_FALSE(quest_create);
+    const Quest& q = quests[questCount - 1];
+    EXPECT_STREQ(q.name, "Lantern Road");
+    EXPECT_STREQ(q.desc, "Carry the light");
+    EXPECT_EQ(q.cp, 40);
+    EXPECT_EQ(q.xp, 75);
+    EXPECT_EQ(q.rewards.rewardCount, 1);
+    EXPECT_STREQ(q.rewards.rewardName[0], "Herb");
+    EXPECT_EQ(q.rewards.rewardAmt[0], 1);
+}
+
 TEST_F(QuestTabTest, NewQuestOpensTheBuilderFrame)
 {
     StartOnQuests();

@@ -551,6 +551,67 @@ TEST_F(TreeViewTest, NewTreeQuestRefusesThenRoots)
     EXPECT_TRUE(FindText("Oak"));
 }
 
+// Both tree forms with every field filled and an item picked.
+TEST_F(TreeViewTest, BothFormsCarryEveryFieldAndTheItem)
+{
+    OpenGraph(TreeBlock("Grow", "Root A:0"));
+    TreeOpenAddForm(1);
+    Frame();
+    Type("Leaf");
+    Frame();
+    Click(300, 210);  // Description
+    Type("Under the oak");
+    Frame();
+    ASSERT_TRUE(ClickText("Pick..."));
+    Frame(20);
+    ASSERT_TRUE(ClickText("Herb"));
+    Frame();
+    MouseTo(330, 522);  // over "Create"
+    Frame();
+    Picture("tree_unlock_filled");
+    ASSERT_TRUE(ClickText("Create"));
+    ASSERT_EQ(trees[0].nodeCount, 3);
+    const TreeNode& leaf = trees[0].nodes[2];
+    EXPECT_STREQ(leaf.name, "Leaf");
+    EXPECT_STREQ(leaf.desc, "Under the oak");
+    EXPECT_EQ(leaf.rewards.rewardCount, 1);
+    EXPECT_STREQ(leaf.rewards.rewardName[0], "Herb");
+
+    ASSERT_TRUE(ClickText("< Back"));
+    ASSERT_TRUE(ClickText("+ New Tree"));
+    Frame();
+    EXPECT_TRUE(FindText("(none)")) << "the new form starts empty";
+    Click(400, 180);  // the tree name
+    Type("Ash");
+    Frame();
+    Click(400, 244);  // "Root quest"
+    Type("Sapling");
+    Frame();
+    Click(400, 308);  // Description
+    Type("Water it");
+    Frame();
+    ASSERT_TRUE(ClickText("Pick..."));
+    Frame(20);
+    ASSERT_TRUE(ClickText("Herb"));
+    Frame();
+    Click(456 + 20, 420);  // XP Reward
+    Type("3");
+    Frame();
+    const DrawRecord* r = FindText("Create");
+    ASSERT_NE(r, nullptr);
+    MouseTo(r->rect.x + 4, r->rect.y + 4);  // over "Create"
+    Frame();
+    Picture("tree_create_filled");
+    int before = treeCount;
+    ASSERT_TRUE(ClickText("Create"));
+    ASSERT_EQ(treeCount, before + 1);
+    const TreeNode& root = trees[before].nodes[0];
+    EXPECT_STREQ(root.name, "Sapling");
+    EXPECT_STREQ(root.desc, "Water it");
+    EXPECT_EQ(root.rewards.rewardCount, 1);
+    EXPECT_STREQ(root.rewards.rewardName[0], "Herb");
+}
+
 TEST_F(TreeViewTest, EscapeClosesPickerThenForm)
 {
     Open();
