@@ -24,13 +24,8 @@ int deleteConfirmNode = -1;
 // ---- Create-chain form state ----
 static float chain_mscale = 0.0f;
 TextBox tbChainName;
-static char ccs_name[STEP_NAME_CAP];
-static char ccs_desc[STEP_DESC_CAP];
-static char ccs_cp[16], ccs_xp[16];
-int ccs_level = 5;
-static int ccs_focus = 0;
-static char ccs_ritems[REWARD_SLOTS][REWARD_NAME_CAP];
-static int ccs_itemAmt = 1;
+static StepForm ccs;                                 // the step being staged
+int& ccs_level = ccs.level;
 StagedStep staged[CHAIN_NODE_MAX];
 int stagedCount = 0;
 static float stagedScroll = 0.0f;
@@ -39,14 +34,10 @@ static Modal createModal;
 // ---- Add-step form state ----
 int addNodeParents[STEP_PARENTS];
 int addNodeParentCount = 0;
-static char an_name[STEP_NAME_CAP];
-static char an_desc[STEP_DESC_CAP];
-char an_cp[16], an_xp[16];
-int an_level = 0;
-static int an_focus = 0;
-static char an_ritems[REWARD_SLOTS][REWARD_NAME_CAP];
-static int an_itemAmt = 1;
-static bool prevAdd = false;
+static StepForm an;
+int& an_level = an.level;
+char (&an_cp)[STEP_NUMBER_CAP] = an.cp;
+char (&an_xp)[STEP_NUMBER_CAP] = an.xp;
 static Modal addModal;
 // What the form was opened on, so that a chain changed meanwhile is noticed.
 static int addNodeChain = -1;
@@ -61,6 +52,19 @@ static const Color STEP_DONE_FILL = {20, 45, 24, 255};
 static const Color DELETE_HOVER = {60, 20, 20, 255};
 static const Color OK_BASE = {20, 45, 20, 255};
 static const Color NO_BASE = {40, 10, 10, 255};
+
+static const StepFormLook CREATE_LOOK = {
+    "Step Name", "Create Chain", "Please enter a step name.",
+    32, 56, 40, 104, 168, 32, 208, 440, 38,  // name h; desc y, h; LEVEL y; CP/XP y, h; item y; buttons y, h
+    LEVEL_ROW_SMALL,
+    true, false, false,  // Tab, Enter, first-frame guard
+};
+static const StepFormLook ADD_LOOK = {
+    "Quest Name", "Create", "Please enter a quest name.",
+    32, 64, 44, 124, 188, 32, 226, 320, 36,  // name h; desc y, h; LEVEL y; CP/XP y, h; item y; buttons y, h
+    LEVEL_ROW_SMALL,
+    true, false, true,  // Tab, Enter, first-frame guard
+};
 
 // ---- Shared list ----
 
@@ -166,12 +170,7 @@ void ChainOpenAddForm(const int* parents, int parentCount)
         addNodeParents[addNodeParentCount++] = parents[j];
     }
     addNodeChain = chainView;
-    an_name[0] = an_desc[0] = '\0';
-    memset(an_ritems, 0, sizeof an_ritems);
-    an_itemAmt = 1;
-    an_level = ChainSuggestLevel(c, addNodeParents, addNodeParentCount);
-    StepRewardText(an_level, an_cp, an_xp);
-    an_focus = 0;
+    StepFormReset(&an, ChainSuggestLevel(c, addNodeParents, addNodeParentCount));
     addNodeFormOpen = true;
     ModalOpen(&addModal);
 }
@@ -440,22 +439,14 @@ void DrawChainQuestsBody(int x, int y, float)
     else DrawChainList(x, y);
 }
 
-// ---- Forms: shared pieces ----
-
-
 // ---- Create-chain form ----
 
 void ResetChainCreateBuffers()
 {
     memset(&tbChainName, 0, sizeof tbChainName);
-    ccs_name[0] = ccs_desc[0] = '\0';
-    memset(ccs_ritems, 0, sizeof ccs_ritems);
-    ccs_itemAmt = 1;
-    ccs_level = 5;
-    ccs_focus = 0;
+    StepFormReset(&ccs, 5);
     stagedCount = 0;
     stagedScroll = 0.0f;
-    StepRewardText(ccs_level, ccs_cp, ccs_xp);
 }
 
 static const ModalStyle CREATE_STYLE = {
@@ -477,32 +468,20 @@ constexpr int STAGED_VIEW = 84;
 
 static void StageStep(void)
 {
-    if (ccs_name[0] == '\0') {
-        ShowNotif("Please enter a step name.");
-        return;
-    }
+    if (StepFormUnnamed(&ccs, &CREATE_LOOK)) return;
     if (stagedCount >= CHAIN_NODE_MAX) {
         ShowNotif("Chain is full.");
         return;
     }
     StagedStep* s = &staged[stagedCount++];
     memset(s, 0, sizeof *s);
-    safe_strncpy(s->name, ccs_name, sizeof s->name);
-    safe_strncpy(s->desc, ccs_desc, sizeof s->desc);
-    s->cp = QFieldValue(ccs_cp);
-    s->xp = QFieldValue(ccs_xp);
-    s->lvl = ccs_level;
-    if (ccs_ritems[0][0] != '\0') {
-        safe_strncpy(s->rewards.rewardName[0], ccs_ritems[0], REWARD_NAME_CAP);
-        s->rewards.rewardAmt[0] = ccs_itemAmt > 1 ? ccs_itemAmt : 1;
-        s->rewards.rewardCount = 1;
-    }
-    ccs_level = ClampInt(ccs_level + 4, 0, STEP_LEVEL_MAX);
-    ccs_name[0] = ccs_desc[0] = '\0';
-    memset(ccs_ritems, 0, sizeof ccs_ritems);
-    ccs_itemAmt = 1;
-    StepRewardText(ccs_level, ccs_cp, ccs_xp);
-    ccs_focus = 0;
+    safe_strncpy(s->name, ccs.name, sizeof s->name);
+    safe_strncpy(s->desc, ccs.desc, sizeof s->desc);
+    s->cp = StepFormCP(&ccs);
+    s->xp = StepFormXP(&ccs);
+    s->lvl = ccs.level;
+    StepFormRewards(&ccs, &s->rewards);
+    StepFormReset(&ccs, ccs.level + 4);
     // The newest row comes into view.
     float bottom = 28.0f * (float)stagedCount;
     if (bottom > stagedScroll + STAGED_VIEW) stagedScroll = bottom - STAGED_VIEW;
@@ -588,30 +567,18 @@ static void DrawCreateChainForm(float dt)
     const char* hint = "Add steps below to build the chain, in order.";
     DrawText(hint, 722 - MeasureText(hint, 12), 98, 12, C_MUTED);
 
-    if (UiKeyPressed(KEY_TAB)) {
-        tbChainName.active = false;  // Tab leaves the name box for the step fields
-        ccs_focus = (ccs_focus + 1) % 4;
-    }
-    bool typing = !tbChainName.active;
-    QFocusField(Rectangle{178, 114, 544, 32}, "Step Name", ccs_name, STEP_NAME_CAP, false, 0, &ccs_focus, typing, dt);
-    QFocusField(Rectangle{178, 170, 544, 40}, "Description", ccs_desc, STEP_DESC_CAP, false, 1, &ccs_focus, typing, dt);
-    if (QLevelRow(178, 218, 234, 248, &ccs_level)) StepRewardText(ccs_level, ccs_cp, ccs_xp);
-    QFocusField(Rectangle{178, 282, 266, 32}, "CP Reward", ccs_cp, 16, true, 2, &ccs_focus, typing, dt);
-    QFocusField(Rectangle{456, 282, 266, 32}, "XP Reward", ccs_xp, 16, true, 3, &ccs_focus, typing, dt);
-
-    int y = DrawOneItemReward(178, 322, 544, ccs_ritems, &ccs_itemAmt, !picker);
+    int y = 0;
+    StepFormAction act = DrawStepForm(&ccs, &CREATE_LOOK, 178, 114, 544, &tbChainName, dt, &y);
     if (QFormButton(Rectangle{178, (float)(y + 4), 544, 32}, "+ Add Step to Chain", OK_BASE, C_GREEN_L, !picker))
         StageStep();
     DrawText(TextFormat("Steps: %d", stagedCount), 178, y + 40, 12, stagedCount == 0 ? C_MUTED : C_GREEN_L);
     DrawStagedList(!picker);
-    bool create = QFormButton(Rectangle{178, 554, 266, 38}, "Create Chain", OK_BASE, C_GREEN, !picker);
-    bool cancel = QFormButton(Rectangle{456, 554, 266, 38}, "Cancel", NO_BASE, C_RED, !picker);
     UiPopLock();
     ModalEnd();
-    if (cancel) {
+    if (act == STEP_FORM_CANCEL) {
         chain_create = false;
         ModalClose(&createModal);
-    } else if (create) {
+    } else if (act == STEP_FORM_CREATE) {
         CreateChain();
     }
     DrawItemPickerOverlay(dt);
@@ -649,10 +616,7 @@ static bool AddFormParentsValid(void)
 
 static void CreateStep(void)
 {
-    if (an_name[0] == '\0') {
-        ShowNotif("Please enter a quest name.");
-        return;
-    }
+    if (StepFormUnnamed(&an, &ADD_LOOK)) return;
     if (!AddFormParentsValid()) {
         ShowNotif("The chain has changed; open the form again.");
         CloseAddForm();
@@ -663,8 +627,7 @@ static void CreateStep(void)
         ShowNotif("This chain is full.");
         return;
     }
-    int amount = an_itemAmt > 1 ? an_itemAmt : 1;
-    ChainAddStep(c, an_name, an_desc, QFieldValue(an_cp), QFieldValue(an_xp), an_level, an_ritems[0], amount,
+    ChainAddStep(c, an.name, an.desc, StepFormCP(&an), StepFormXP(&an), an.level, an.items[0], StepFormItemAmount(&an),
                  addNodeParents, addNodeParentCount);
     ShowNotif("New quest unlocked in the chain!");
     ChainSave();  // a save error replaces the toast
@@ -685,13 +648,10 @@ static void DrawAddStepForm(float dt)
 {
     if (addNodeChain != chainView) {
         CloseAddForm();  // its chain is gone or another one is shown: nothing left to add to
-        prevAdd = false;
         return;
     }
     if (chainView < 0 || chainView >= chainCount) return;
     if (!addModal.open) ModalOpen(&addModal);
-    const bool live = prevAdd && !itemPickerOpen;
-    prevAdd = true;
     const Chain* c = &chains[chainView];
     const int count = ClampInt(addNodeParentCount, 0, STEP_PARENTS);
     const int t = AddFormTop(count);
@@ -700,29 +660,16 @@ static void DrawAddStepForm(float dt)
         DrawItemPickerOverlay(dt);
         return;
     }
-    UiPushLock(itemPickerOpen);
     DrawText("Requires:", 216, t + 56, 12, Q_TDIM);
     for (int i = 0; i < count; i++) {
         int p = addNodeParents[i];
         const char* name = p >= 0 && p < c->nodeCount ? c->nodes[p].name : addNodeParentNames[i];
         DrawText(TextFormat("- %s", name), 220, t + 72 + 17 * i, 13, C_TEXT);
     }
-    const int P = t + 72 + 17 * count;
-    if (UiKeyPressed(KEY_TAB)) an_focus = (an_focus + 1) % 4;
-    QFocusField(Rectangle{216, (float)(P + 24), 468, 32}, "Quest Name", an_name, STEP_NAME_CAP, false, 0, &an_focus,
-                true, dt);
-    QFocusField(Rectangle{216, (float)(P + 88), 468, 44}, "Description", an_desc, STEP_DESC_CAP, false, 1, &an_focus,
-                true, dt);
-    if (QLevelRow(216, P + 148, P + 164, 286, &an_level)) StepRewardText(an_level, an_cp, an_xp);
-    QFocusField(Rectangle{216, (float)(P + 212), 228, 32}, "CP Reward", an_cp, 16, true, 2, &an_focus, true, dt);
-    QFocusField(Rectangle{456, (float)(P + 212), 228, 32}, "XP Reward", an_xp, 16, true, 3, &an_focus, true, dt);
-    int y = DrawOneItemReward(216, P + 250, 468, an_ritems, &an_itemAmt, live);
-    bool create = QFormButton(Rectangle{216, (float)(y + 8), 228, 36}, "Create", OK_BASE, C_GREEN, live);
-    bool cancel = QFormButton(Rectangle{456, (float)(y + 8), 228, 36}, "Cancel", NO_BASE, C_RED, live);
-    UiPopLock();
+    StepFormAction act = DrawStepForm(&an, &ADD_LOOK, 216, t + 96 + 17 * count, 468, nullptr, dt);
     ModalEnd();
-    if (cancel) CloseAddForm();
-    else if (create) CreateStep();
+    if (act == STEP_FORM_CANCEL) CloseAddForm();
+    else if (act == STEP_FORM_CREATE) CreateStep();
     DrawItemPickerOverlay(dt);
 }
 
@@ -737,7 +684,6 @@ void DrawChainModals(float frameTime)
         return;
     }
     if (addNodeFormOpen) DrawAddStepForm(frameTime);
-    if (!addNodeFormOpen) prevAdd = false;
 }
 
 void ChainHandleEscape()
@@ -758,7 +704,6 @@ void ChainViewReset(void)
     chain_create = false;
     ModalClose(&createModal);
     CloseAddForm();
-    prevAdd = false;
     addNodeChain = -1;
     ResetChainCreateBuffers();
 }

@@ -16,10 +16,11 @@ extern bool mergeSelected[CHAIN_NODE_MAX];
 extern int deleteConfirmNode;                        // step showing the delete choice, -1 none
 extern int addNodeParents[STEP_PARENTS];
 extern int addNodeParentCount;
-extern int an_level;
-extern char an_cp[16], an_xp[16];
+extern int& an_level;                                // the add-step form's level and rewards
+extern char (&an_cp)[16];
+extern char (&an_xp)[16];
 extern TextBox tbChainName;
-extern int ccs_level;
+extern int& ccs_level;                               // the level of the step being staged
 extern int stagedCount;
 extern StagedStep staged[CHAIN_NODE_MAX];
 

@@ -1,6 +1,5 @@
 // The Quests tab: heading, sub-tabs, search and sort, the quest lists, the
 // create buttons; and the story-quest form.
-#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 #include "raylib.h"
@@ -24,22 +23,20 @@ constexpr int SUBTAB_COUNT = 4;
 constexpr int PANEL_W = QUEST_LIST_W;
 constexpr int BODY_BOTTOM = 524;                     // canvas y where the list ends
 constexpr int BUTTON_Y = 528;
-constexpr int STORY_NUMBER_CAP = 16;
-constexpr int STORY_AMOUNT_MAX = INT_MAX;            // CP and XP: 0 .. 2147483647
 
 static const char* const subTabLabels[SUBTAB_COUNT] = {"Quests", "Story Quests", "Chain Quests", "Tree Quests"};
 
 // ---- Story-quest form state ----------------------------------------------------------
-enum StoryFocus { FOCUS_NAME, FOCUS_DESC, FOCUS_CP, FOCUS_XP, FOCUS_COUNT };
-static char q_name[QUEST_NAME_CAP];
-static char q_desc[QUEST_DESC_CAP];
-static char q_cp[STORY_NUMBER_CAP];
-static char q_xp[STORY_NUMBER_CAP];
-static int q_level = 0;
-static int q_focus = FOCUS_NAME;
-static char q_ritems[REWARD_SLOTS][REWARD_NAME_CAP];
-static int q_itemAmt = 1;
+static StepForm story;
 static Modal q_modal;                                // its grow is the opening animation
+
+static const StepFormLook storyLook = {
+    "Quest Name", "Create Quest", "Please enter a quest name!",
+    34, 66, 58, 134, 208, 34, 248, 388, 40,  // name h; desc y, h; LEVEL y; CP/XP y, h; item y; buttons y, h
+    {32, 28, 38, 80, 6, 16, true},  // level buttons w, h, pitch; "Lv" dx, dy, size; Shift
+    true, true, false,  // Tab, Enter, first-frame guard
+};
+constexpr int STORY_X = 208, STORY_Y = 118, STORY_W = 484;  // the name field; the form below it
 
 static const Color STRIP_FILL = {25, 18, 50, 255};
 static const ModalStyle storyStyle = {
@@ -126,26 +123,13 @@ static bool BottomButton(Rectangle r, const char* label, Color fill, Color liveB
     return live && UiClicked(r);
 }
 
-static void SuggestStoryRewards(void)
-{
-    int cp = 0, xp = 0;
-    CalculateGeneratedRewards(DifficultyForLevel(q_level), q_level, &cp, &xp);
-    snprintf(q_cp, sizeof q_cp, "%d", cp);
-    snprintf(q_xp, sizeof q_xp, "%d", xp);
-}
-
 void QuestOpenStoryForm(int playerLevel)
 {
     quest_create = true;
     ModalOpen(&q_modal);
-    q_focus = FOCUS_NAME;
     ItemPickerClose();
     itemPickSearch[0] = '\0';
-    q_itemAmt = 1;
-    q_name[0] = q_desc[0] = '\0';
-    memset(q_ritems, 0, sizeof q_ritems);
-    q_level = ClampInt(playerLevel, 0, QB_LEVEL_MAX);
-    SuggestStoryRewards();
+    StepFormReset(&story, playerLevel);
 }
 
 static void DrawCreateButtons(int x, int playerLevel)
@@ -204,78 +188,24 @@ void QuestCreateHandleEscape(void)
 
 static void CreateStoryQuest(int isStory)
 {
-    if (!q_name[0]) {
-        ShowNotif("Please enter a quest name!");
-        return;
-    }
+    if (StepFormUnnamed(&story, &storyLook)) return;
     // The form stays open with its contents, so the user can free a slot and retry.
     if (questCount >= QUEST_MAX) {
         ShowNotif("Quest log is full.");
         return;
     }
     Quest* q = QuestAppend();
-    safe_strncpy(q->name, q_name, sizeof q->name);
-    safe_strncpy(q->desc, q_desc, sizeof q->desc);
-    q->cp = ParseIntOr(q_cp, 0, STORY_AMOUNT_MAX, 0);
-    q->xp = ParseIntOr(q_xp, 0, STORY_AMOUNT_MAX, 0);
+    safe_strncpy(q->name, story.name, sizeof q->name);
+    safe_strncpy(q->desc, story.desc, sizeof q->desc);
+    q->cp = StepFormCP(&story);
+    q->xp = StepFormXP(&story);
     q->type = isStory ? 1 : 0;
-    q->lvl = q_level;
-    q->diff = DifficultyForLevel(q_level);
-    if (q_ritems[0][0]) {
-        safe_strncpy(q->rewards.rewardName[0], q_ritems[0], REWARD_NAME_CAP);
-        q->rewards.rewardAmt[0] = q_itemAmt > 1 ? q_itemAmt : 1;
-        q->rewards.rewardCount = 1;
-    }
+    q->lvl = story.level;
+    q->diff = DifficultyForLevel(story.level);
+    StepFormRewards(&story, &q->rewards);
     CloseForm();
     ShowNotif("Quest created!");                     // before the save: its error toast must win
     QuestSave();
-}
-
-static void StoryField(Rectangle r, const char* label, const char* text, int focus)
-{
-    QInputBox(r, label, text, q_focus == focus);
-    if (UiClicked(r)) q_focus = focus;
-}
-
-static void DrawStoryContents(int isStory, float dt)
-{
-    bool pickerOpen = itemPickerOpen;
-    UiPushLock(pickerOpen);  // the picker over the form takes every click and key
-
-    if (UiKeyPressed(KEY_TAB)) q_focus = (q_focus + 1) % FOCUS_COUNT;
-    StoryField(Rectangle{208, 118, 484, 34}, "Quest Name", q_name, FOCUS_NAME);
-    StoryField(Rectangle{208, 184, 484, 58}, "Description", q_desc, FOCUS_DESC);
-    StoryField(Rectangle{208, 326, 236, 34}, "CP Reward", q_cp, FOCUS_CP);
-    StoryField(Rectangle{456, 326, 236, 34}, "XP Reward", q_xp, FOCUS_XP);
-    switch (q_focus) {
-    case FOCUS_NAME: TypeInto(q_name, sizeof q_name, false, dt); break;
-    case FOCUS_DESC: TypeInto(q_desc, sizeof q_desc, false, dt); break;
-    case FOCUS_CP: TypeInto(q_cp, sizeof q_cp, true, dt); break;
-    default: TypeInto(q_xp, sizeof q_xp, true, dt); break;
-    }
-
-    DrawText("LEVEL", 208, 252, 12, Q_TDIM);
-    int step = StepSize(false);
-    bool lower = SmallBtn(Rectangle{208, 268, 32, 28}, "-", C_PANEL3, C_TEXT);
-    bool raise = SmallBtn(Rectangle{246, 268, 32, 28}, "+", C_PANEL3, C_TEXT);
-    if (lower || raise) {  // even at a bound the suggestion replaces typed rewards
-        q_level = ClampInt(q_level + (raise ? step : -step), 0, QB_LEVEL_MAX);
-        SuggestStoryRewards();
-    }
-    char lv[16];
-    snprintf(lv, sizeof lv, "Lv %d", q_level);
-    DrawText(lv, 288, 274, 16, C_GOLD_L);
-
-    DrawOneItemReward(208, 366, 484, q_ritems, &q_itemAmt, !pickerOpen);
-
-    Rectangle create = {208, 506, 236, 40};
-    Rectangle cancel = {456, 506, 236, 40};
-    QButton(create, "Create Quest", Color{20, 45, 20, 255}, C_GREEN, UiHover(create));
-    QButton(cancel, "Cancel", Color{40, 10, 10, 255}, C_RED, UiHover(cancel));
-    bool enter = UiKeyPressed(KEY_ENTER) && q_focus != FOCUS_DESC;
-    if (UiClicked(cancel)) CloseForm();
-    else if (UiClicked(create) || enter) CreateStoryQuest(isStory);
-    UiPopLock();
 }
 
 void DrawQuestCreateModal(int isStory, float dt)
@@ -292,8 +222,10 @@ void DrawQuestCreateModal(int isStory, float dt)
         DrawRectangleRoundedLinesEx(Rectangle{p.x - 2, p.y - 2, side + 4, side + 4}, 0.07f, 8, 1.0f,
                                     Fade(C_GOLD, 50.0f / 255.0f));
     if (!shown) return;
-    if (closeClicked) CloseForm();
-    else DrawStoryContents(isStory, dt);
+    StepFormAction act = closeClicked ? STEP_FORM_CANCEL
+                                      : DrawStepForm(&story, &storyLook, STORY_X, STORY_Y, STORY_W, nullptr, dt);
     ModalEnd();
+    if (act == STEP_FORM_CANCEL) CloseForm();
+    else if (act == STEP_FORM_CREATE) CreateStoryQuest(isStory);
     if (quest_create) DrawItemPickerOverlay(dt);
 }

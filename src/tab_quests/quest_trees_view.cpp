@@ -25,14 +25,10 @@ int treeHover = -1;
 // ---- Form state shared by both tree forms ----
 int treeAddParent = -1;
 TextBox tbTreeName;
-static char tn_name[STEP_NAME_CAP];
-static char tn_desc[STEP_DESC_CAP];
-char tn_cp[16], tn_xp[16];
-int tn_level = 4;
-static int tn_focus = 0;
-static char tn_ritems[REWARD_SLOTS][REWARD_NAME_CAP];
-static int tn_itemAmt = 1;
-static bool prevAdd = false;
+static StepForm tn;
+int& tn_level = tn.level;
+char (&tn_cp)[STEP_NUMBER_CAP] = tn.cp;
+char (&tn_xp)[STEP_NUMBER_CAP] = tn.xp;
 static Modal createModal, addModal;
 // What "Unlock Branch" was opened on.
 static int treeAddTree = -1;
@@ -44,8 +40,6 @@ static const Color DONE_FILL = {22, 48, 26, 255};
 static const Color OPEN_FILL = {36, 28, 14, 255};
 static const Color LOCKED_FILL = {16, 16, 24, 255};
 static const Color LOCKED_LINE = {50, 50, 62, 255};
-static const Color OK_BASE = {20, 45, 20, 255};
-static const Color NO_BASE = {40, 10, 10, 255};
 
 constexpr float SLOT_W = 158.0f;                     // a leaf's share of the row
 constexpr float ROW_H = 100.0f;
@@ -156,20 +150,10 @@ static RecordRow TreeRowAt(int k)
     return RecordRow{t->name, done, t->nodeCount, t->nodeCount > 0 && done == t->nodeCount};
 }
 
-static void EmptyNodeFields(void)
-{
-    tn_name[0] = tn_desc[0] = '\0';
-    memset(tn_ritems, 0, sizeof tn_ritems);
-    tn_itemAmt = 1;
-    tn_focus = 0;
-}
-
 static void OpenCreateForm(void)
 {
     memset(&tbTreeName, 0, sizeof tbTreeName);
-    EmptyNodeFields();
-    tn_level = 4;
-    StepRewardText(4, tn_cp, tn_xp);
+    StepFormReset(&tn, 4);
     tree_create = true;
     ModalOpen(&createModal);
 }
@@ -200,9 +184,7 @@ void TreeOpenAddForm(int parent)
     treeAddParent = parent;
     treeAddTree = treeView;
     safe_strncpy(treeAddParentName, t->nodes[parent].name, sizeof treeAddParentName);
-    EmptyNodeFields();
-    tn_level = ClampInt(t->nodes[parent].lvl + 4, 0, STEP_LEVEL_MAX);
-    StepRewardText(tn_level, tn_cp, tn_xp);
+    StepFormReset(&tn, t->nodes[parent].lvl + 4);
     treeAddOpen = true;
     ModalOpen(&addModal);
 }
@@ -413,6 +395,18 @@ void DrawTreeQuestsBody(int x, int y, float)
 
 // ---- Forms ----
 
+static const StepFormLook CREATE_LOOK = {
+    "Root quest", "Create", "Name the tree and its first quest.",
+    32, 58, 44, 110, 176, 32, 214, 308, 36,  // name h; desc y, h; LEVEL y; CP/XP y, h; item y; buttons y, h
+    LEVEL_ROW_SMALL,
+    false, false, false,  // Tab, Enter, first-frame guard
+};
+static const StepFormLook UNLOCK_LOOK = {
+    "Quest Name", "Create", "Please enter a quest name.",
+    32, 58, 40, 104, 168, 32, 206, 372, 36,  // name h; desc y, h; LEVEL y; CP/XP y, h; item y; buttons y, h
+    LEVEL_ROW_SMALL,
+    false, false, true,  // Tab, Enter, first-frame guard
+};
 
 static const ModalStyle TREE_FORM_STYLE = {
     Q_OVERLAY, 0.07f, 8, Color{14, 11, 30, 255}, C_GOLD, 1.5f,
@@ -445,18 +439,15 @@ static void CloseAddForm(void)
 
 static void CreateTree(void)
 {
-    if (tbTreeName.text[0] == '\0' || tn_name[0] == '\0') {
-        ShowNotif("Name the tree and its first quest.");
-        return;
-    }
+    if (StepFormUnnamed(&tn, &CREATE_LOOK, &tbTreeName)) return;
     if (treeCount >= TREE_MAX) {
         ShowNotif("Tree register is full.");
         return;
     }
     char name[STEP_NAME_CAP];
     safe_strncpy(name, tbTreeName.text, sizeof name);
-    int amount = tn_itemAmt > 1 ? tn_itemAmt : 1;
-    int t = TreeCreate(name, tn_name, tn_desc, tn_level, QFieldValue(tn_cp), QFieldValue(tn_xp), tn_ritems[0], amount);
+    int t = TreeCreate(name, tn.name, tn.desc, tn.level, StepFormCP(&tn), StepFormXP(&tn), tn.items[0],
+                       StepFormItemAmount(&tn));
     if (t < 0) {
         ShowNotif("Tree register is full.");
         return;
@@ -477,24 +468,15 @@ static void DrawCreateTreeForm(float dt)
         DrawItemPickerOverlay(dt);
         return;
     }
-    const bool picker = itemPickerOpen;
-    UiPushLock(picker);
+    UiPushLock(itemPickerOpen);
     Rectangle nameBox = {218, 164, 464, 34};
     TBoxTick(&tbTreeName, nameBox);
     TBoxDraw(&tbTreeName, nameBox, "Tree name  -  e.g.  The Nine-Bell Oath");
-    bool typing = !tbTreeName.active;
-    QFocusField(Rectangle{218, 228, 464, 32}, "Root quest", tn_name, STEP_NAME_CAP, false, 0, &tn_focus, typing, dt);
-    QFocusField(Rectangle{218, 286, 464, 44}, "Description", tn_desc, STEP_DESC_CAP, false, 1, &tn_focus, typing, dt);
-    if (QLevelRow(218, 338, 354, 288, &tn_level)) StepRewardText(tn_level, tn_cp, tn_xp);
-    QFocusField(Rectangle{218, 404, 226, 32}, "CP Reward", tn_cp, 16, true, 2, &tn_focus, typing, dt);
-    QFocusField(Rectangle{456, 404, 226, 32}, "XP Reward", tn_xp, 16, true, 3, &tn_focus, typing, dt);
-    int y = DrawOneItemReward(218, 442, 464, tn_ritems, &tn_itemAmt, !picker);
-    bool create = QFormButton(Rectangle{218, (float)(y + 8), 226, 36}, "Create", OK_BASE, C_GREEN, !picker);
-    bool cancel = QFormButton(Rectangle{456, (float)(y + 8), 226, 36}, "Cancel", NO_BASE, C_RED, !picker);
+    StepFormAction act = DrawStepForm(&tn, &CREATE_LOOK, 218, 228, 464, &tbTreeName, dt);
     UiPopLock();
     ModalEnd();
-    if (cancel) CloseCreateForm();
-    else if (create) CreateTree();
+    if (act == STEP_FORM_CANCEL) CloseCreateForm();
+    else if (act == STEP_FORM_CREATE) CreateTree();
     DrawItemPickerOverlay(dt);
 }
 
@@ -508,24 +490,21 @@ static bool AddFormParentValid(void)
 
 static void CreateBranch(void)
 {
-    if (tn_name[0] == '\0') {
-        ShowNotif("Please enter a quest name.");
-        return;
-    }
+    if (StepFormUnnamed(&tn, &UNLOCK_LOOK)) return;
     if (!AddFormParentValid()) {
         ShowNotif("The tree has changed; open the form again.");
         CloseAddForm();
         return;
     }
     Tree* t = &trees[treeView];
-    int i = TreeAdd(t, tn_name, tn_desc, tn_level, treeAddParent, -1, nullptr);
+    int i = TreeAdd(t, tn.name, tn.desc, tn.level, treeAddParent, -1, nullptr);
     if (i < 0) {
         ShowNotif("This tree is full.");
         return;
     }
-    t->nodes[i].cp = QFieldValue(tn_cp);
-    t->nodes[i].xp = QFieldValue(tn_xp);
-    if (tn_ritems[0][0] != '\0') StepSetItem(&t->nodes[i], tn_ritems[0], tn_itemAmt > 1 ? tn_itemAmt : 1);
+    t->nodes[i].cp = StepFormCP(&tn);
+    t->nodes[i].xp = StepFormXP(&tn);
+    if (tn.items[0][0] != '\0') StepSetItem(&t->nodes[i], tn.items[0], StepFormItemAmount(&tn));
     TreeRebuildChildren(t);
     ShowNotif("Branch unlocked.");
     TreeSave();  // a save error replaces the toast
@@ -536,13 +515,10 @@ static void DrawUnlockBranchForm(float dt)
 {
     if (treeAddTree != treeView) {
         CloseAddForm();  // its tree is no longer shown
-        prevAdd = false;
         return;
     }
     if (treeView < 0 || treeView >= treeCount) return;
     if (!addModal.open) ModalOpen(&addModal);
-    const bool live = prevAdd && !itemPickerOpen;
-    prevAdd = true;
     const ModalStyle style = AddStyle();
     if (!ModalBegin(&addModal, &style, Rectangle{200, 50, 500, 500}, "Unlock Branch", dt)) {
         DrawItemPickerOverlay(dt);
@@ -551,19 +527,10 @@ static void DrawUnlockBranchForm(float dt)
     const Tree* t = &trees[treeView];
     if (treeAddParent >= 0 && treeAddParent < t->nodeCount)
         DrawText(TextFormat("From: %s", t->nodes[treeAddParent].name), 218, 90, 13, C_MUTED);
-    UiPushLock(itemPickerOpen);
-    QFocusField(Rectangle{216, 132, 468, 32}, "Quest Name", tn_name, STEP_NAME_CAP, false, 0, &tn_focus, true, dt);
-    QFocusField(Rectangle{216, 190, 468, 40}, "Description", tn_desc, STEP_DESC_CAP, false, 1, &tn_focus, true, dt);
-    if (QLevelRow(216, 236, 252, 286, &tn_level)) StepRewardText(tn_level, tn_cp, tn_xp);
-    QFocusField(Rectangle{216, 300, 228, 32}, "CP Reward", tn_cp, 16, true, 2, &tn_focus, true, dt);
-    QFocusField(Rectangle{456, 300, 228, 32}, "XP Reward", tn_xp, 16, true, 3, &tn_focus, true, dt);
-    DrawOneItemReward(216, 338, 468, tn_ritems, &tn_itemAmt, live);
-    bool create = QFormButton(Rectangle{216, 504, 228, 36}, "Create", OK_BASE, C_GREEN, live);
-    bool cancel = QFormButton(Rectangle{456, 504, 228, 36}, "Cancel", NO_BASE, C_RED, live);
-    UiPopLock();
+    StepFormAction act = DrawStepForm(&tn, &UNLOCK_LOOK, 216, 132, 468, nullptr, dt);
     ModalEnd();
-    if (cancel) CloseAddForm();
-    else if (create) CreateBranch();
+    if (act == STEP_FORM_CANCEL) CloseAddForm();
+    else if (act == STEP_FORM_CREATE) CreateBranch();
     DrawItemPickerOverlay(dt);
 }
 
@@ -578,7 +545,6 @@ void DrawTreeModals(float frameTime)
         return;
     }
     if (treeAddOpen) DrawUnlockBranchForm(frameTime);
-    if (!treeAddOpen) prevAdd = false;
 }
 
 void TreeHandleEscape()
@@ -599,10 +565,7 @@ void TreeViewReset(void)
     treeHover = -1;
     CloseCreateForm();
     CloseAddForm();
-    prevAdd = false;
     treeAddParent = -1;
     treeAddTree = -1;
-    memset(&tbTreeName, 0, sizeof tbTreeName);
-    EmptyNodeFields();
-    tn_level = 4;
+    memset(&tbTreeName, 0, sizeof tbTreeName);  // the step fields are reset when a form opens
 }

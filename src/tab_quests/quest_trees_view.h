@@ -16,8 +16,9 @@ extern bool treeDragging;
 extern int treeHover;                                // node under the mouse this frame, -1 none
 extern int treeAddParent;
 extern TextBox tbTreeName;
-extern int tn_level;
-extern char tn_cp[16], tn_xp[16];
+extern int& tn_level;                                // both forms' level and rewards
+extern char (&tn_cp)[16];
+extern char (&tn_xp)[16];
 
 constexpr float TREE_ZOOM_MIN = 0.35f;
 constexpr float TREE_ZOOM_MAX = 1.8f;

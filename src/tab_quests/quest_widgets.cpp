@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 #include "quest_widgets.h"
+#include "quest_rewards.h"
 
 RepeatTimer q_bs = {0.0f};
 char questSearch[QUEST_SEARCH_CAP] = "";
@@ -147,17 +148,26 @@ void QFocusField(Rectangle r, const char* label, char* buf, int cap, bool digits
 
 bool QLevelRow(int x, int labelY, int buttonY, int lvX, int* level)
 {
+    LevelRowLook look = LEVEL_ROW_SMALL;
+    look.textDx = lvX - x;
+    return QLevelRowEx(x, labelY, buttonY, &look, level);
+}
+
+bool QLevelRowEx(int x, int labelY, int buttonY, const LevelRowLook* look, int* level)
+{
     DrawText("LEVEL", x, labelY, 12, Q_TDIM);
+    const int step = look->shiftSteps ? StepSize(false) : 1;
     bool pressed = false;
-    if (SmallBtn(Rectangle{(float)x, (float)buttonY, 28, 24}, "-", C_PANEL3, C_TEXT)) {
-        *level = ClampInt(*level - 1, 0, 100);
+    if (SmallBtn(Rectangle{(float)x, (float)buttonY, look->buttonW, look->buttonH}, "-", C_PANEL3, C_TEXT)) {
+        *level = ClampInt(*level - step, 0, STEP_LEVEL_MAX);
         pressed = true;
     }
-    if (SmallBtn(Rectangle{(float)(x + 32), (float)buttonY, 28, 24}, "+", C_PANEL3, C_TEXT)) {
-        *level = ClampInt(*level + 1, 0, 100);
+    if (SmallBtn(Rectangle{(float)x + look->pitch, (float)buttonY, look->buttonW, look->buttonH}, "+", C_PANEL3,
+                 C_TEXT)) {
+        *level = ClampInt(*level + step, 0, STEP_LEVEL_MAX);
         pressed = true;
     }
-    DrawText(TextFormat("Lv %d", *level), lvX, buttonY + 4, 14, C_GOLD_L);
+    DrawText(TextFormat("Lv %d", *level), x + look->textDx, buttonY + look->textDy, look->textSize, C_GOLD_L);
     return pressed;
 }
 
@@ -169,3 +179,81 @@ bool QFormButton(Rectangle r, const char* label, Color base, Color border, bool 
 }
 
 int QFieldValue(const char* digits) { return ParseIntOr(digits, 0, INT_MAX, 0); }
+
+// ---- Step form ----
+
+static const Color OK_BASE = {20, 45, 20, 255};
+static const Color NO_BASE = {40, 10, 10, 255};
+
+void StepFormReset(StepForm* f, int level)
+{
+    f->name[0] = f->desc[0] = '\0';
+    memset(f->items, 0, sizeof f->items);
+    f->itemAmt = 1;
+    f->focus = STEP_FOCUS_NAME;
+    f->level = ClampInt(level, 0, STEP_LEVEL_MAX);
+    StepRewardText(f->level, f->cp, f->xp);
+    f->shown = false;
+}
+
+// The form's keys outside the fields: Tab walks the four fields and takes the
+// keys from the lead box. False while the lead box keeps the keys.
+static bool StepFormFocusKeys(StepForm* f, const StepFormLook* look, TextBox* lead)
+{
+    if (look->tabCycles && UiKeyPressed(KEY_TAB)) {
+        if (lead) lead->active = false;
+        f->focus = (f->focus + 1) % STEP_FOCUS_COUNT;
+    }
+    return !(lead && lead->active);
+}
+
+StepFormAction DrawStepForm(StepForm* f, const StepFormLook* look, int x, int y, int width, TextBox* lead, float dt,
+                            int* itemBottom)
+{
+    const bool picker = itemPickerOpen;
+    const bool live = (f->shown || !look->guardOpening) && !picker;
+    f->shown = true;
+    UiPushLock(picker);  // the picker above takes every key and click
+    const bool typing = StepFormFocusKeys(f, look, lead);
+    const float fx = (float)x, w = (float)width, half = (float)((width - 12) / 2), right = fx + half + 12.0f;
+    QFocusField(Rectangle{fx, (float)y, w, (float)look->nameH}, look->nameLabel, f->name, STEP_NAME_CAP, false,
+                STEP_FOCUS_NAME, &f->focus, typing, dt);
+    QFocusField(Rectangle{fx, (float)(y + look->descY), w, (float)look->descH}, "Description", f->desc,
+                STEP_DESC_CAP, false, STEP_FOCUS_DESC, &f->focus, typing, dt);
+    // Even at a bound the suggestion replaces typed rewards.
+    if (QLevelRowEx(x, y + look->levelY, y + look->levelY + 16, &look->level, &f->level))
+        StepRewardText(f->level, f->cp, f->xp);
+    const float ny = (float)(y + look->numbersY), nh = (float)look->numbersH;
+    QFocusField(Rectangle{fx, ny, half, nh}, "CP Reward", f->cp, STEP_NUMBER_CAP, true, STEP_FOCUS_CP, &f->focus,
+                typing, dt);
+    QFocusField(Rectangle{right, ny, half, nh}, "XP Reward", f->xp, STEP_NUMBER_CAP, true, STEP_FOCUS_XP, &f->focus,
+                typing, dt);
+    int bottom = DrawOneItemReward(x, y + look->itemY, width, f->items, &f->itemAmt, live);
+    if (itemBottom) *itemBottom = bottom;
+    const float by = (float)(y + look->buttonsY), bh = (float)look->buttonsH;
+    bool create = QFormButton(Rectangle{fx, by, half, bh}, look->createLabel, OK_BASE, C_GREEN, live);
+    bool cancel = QFormButton(Rectangle{right, by, half, bh}, "Cancel", NO_BASE, C_RED, live);
+    if (look->enterCreates && typing && UiKeyPressed(KEY_ENTER) && f->focus != STEP_FOCUS_DESC) create = true;
+    UiPopLock();
+    if (cancel) return STEP_FORM_CANCEL;
+    return create ? STEP_FORM_CREATE : STEP_FORM_NONE;
+}
+
+bool StepFormUnnamed(const StepForm* f, const StepFormLook* look, const TextBox* lead)
+{
+    if (f->name[0] != '\0' && !(lead && lead->text[0] == '\0')) return false;
+    ShowNotif(look->noName);
+    return true;
+}
+
+int StepFormCP(const StepForm* f) { return QFieldValue(f->cp); }
+int StepFormXP(const StepForm* f) { return QFieldValue(f->xp); }
+int StepFormItemAmount(const StepForm* f) { return f->itemAmt > 1 ? f->itemAmt : 1; }
+
+void StepFormRewards(const StepForm* f, RewardItems* r)
+{
+    if (f->items[0][0] == '\0') return;
+    safe_strncpy(r->rewardName[0], f->items[0], REWARD_NAME_CAP);
+    r->rewardAmt[0] = StepFormItemAmount(f);
+    r->rewardCount = 1;
+}
