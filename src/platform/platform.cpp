@@ -269,6 +269,12 @@ SDL_Renderer* PlatformRenderer(void) { return win.renderer; }
 int PlatformWindowWidth(void) { return win.width; }
 int PlatformWindowHeight(void) { return win.height; }
 
+SDL_Surface* PlatformWindowSurface(void)
+{
+    if (win.headless) return win.surface;
+    return win.window ? SDL_GetWindowSurface(win.window) : nullptr;
+}
+
 void SetConfigFlags(unsigned int flags) { configFlags |= flags; }
 
 static bool CreateHeadlessTarget(int width, int height)

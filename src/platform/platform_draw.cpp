@@ -1282,6 +1282,23 @@ static void ClearAround(SDL_Rect area, SDL_Rect hole, Color color)
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
+bool DrawPixelTarget(PixelTarget* t)
+{
+    SDL_Renderer* r = PlatformRenderer();
+    if (!r || targetId != 0 || !SoftwareRenderer(r)) return false;
+    SDL_Surface* s = PlatformWindowSurface();
+    if (!s || SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000u ||
+        s->format->Gmask != 0xFF00u || s->format->Bmask != 0xFFu)
+        return false;
+    FlushRects();
+    SDL_RenderFlush(r);
+    t->pixels = (Uint32*)s->pixels;
+    t->pitch = s->pitch / 4;
+    SDL_Rect all = {0, 0, s->w, s->h};
+    t->clip = scissorOn ? Cut(scissor, all) : all;
+    return true;
+}
+
 // One canvas command in window pixels.
 static void RenderScaledCmd(const ScalePlan& p, const DrawCmd& c, const char* text)
 {

@@ -13,6 +13,7 @@ constexpr int TEXTURE_SLOT_MAX = 64;                 // live render textures
 SDL_Renderer* PlatformRenderer(void);                // null before InitWindow / on failure
 int PlatformWindowWidth(void);
 int PlatformWindowHeight(void);
+SDL_Surface* PlatformWindowSurface(void);            // what the software renderer draws the window into
 
 int PlatformDecodeUTF8(const char* s, int* codepoint);   // bytes used, 0 at the end;
                                                      // a stray byte is its Latin-1 code point
@@ -27,6 +28,15 @@ bool DrawSubmitFrame(bool force);                    // renders the frame unless
                                                      // one drawn; true when it must be presented
 void DrawQueueText(const char* text, int length, int x, int y, int fontSize, Color color);
 DrawRecord* DrawRecordNew(int kind, Color color);    // never null; extras go to a scratch record
+// The window's own pixels (0x00RRGGBB-style 32-bit) and the clip in force, for
+// blending glyphs straight in; false where the renderer must draw them (a
+// render texture, another renderer or pixel format). Queued drawing is done first.
+struct PixelTarget {
+    Uint32* pixels;
+    int pitch;                                       // in pixels
+    SDL_Rect clip;
+};
+bool DrawPixelTarget(PixelTarget* target);
 
 // Text side (platform_text.cpp)
 void TextShutdown(void);                             // fonts and glyph textures

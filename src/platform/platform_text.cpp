@@ -4,6 +4,7 @@
 // rasterised at size * s and each glyph placed at its canvas pen position * s,
 // so the line keeps the width the layout measured.
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 #include <SDL_ttf.h>
 
@@ -34,6 +35,7 @@ struct Glyph {
     int advance;
     int offsetX;                                     // surface left edge relative to the pen
     SDL_Texture* tex;
+    unsigned char* coverage;                         // the inked box's alpha, w x h, for direct blending
     int inkX, inkY;                                  // the inked box within SDL_ttf's glyph surface
     int w, h;
 };
@@ -136,6 +138,7 @@ static void ForgetGlyphs(void)
 {
     for (Glyph& g : glyphs) {
         if (g.tex) SDL_DestroyTexture(g.tex);
+        free(g.coverage);
     }
     memset(glyphs, 0, sizeof glyphs);
     glyphCount = 0;
@@ -166,6 +169,19 @@ static Glyph* GlyphFor(SizedFont* f, int size, int cp)
         g->offsetX = minx < 0 ? minx : 0;            // SDL_ttf shifts such glyphs right
     }
     return g;
+}
+
+// The alpha of a glyph's 32-bit inked box, kept beside its texture.
+static void KeepCoverage(Glyph* g, SDL_Surface* ink)
+{
+    g->coverage = (unsigned char*)malloc((size_t)ink->w * ink->h);
+    if (!g->coverage) return;
+    Uint32 amask = ink->format->Amask;
+    int shift = ink->format->Ashift;
+    for (int y = 0; y < ink->h; y++) {
+        const Uint32* row = (const Uint32*)((const Uint8*)ink->pixels + (size_t)y * ink->pitch);
+        for (int x = 0; x < ink->w; x++) g->coverage[(size_t)y * ink->w + x] = (unsigned char)((row[x] & amask) >> shift);
+    }
 }
 
 static void RenderGlyph(SizedFont* f, Glyph* g, int cp)
@@ -207,7 +223,8 @@ static void RenderGlyph(SizedFont* f, Glyph* g, int cp)
     g->tex = SDL_CreateTextureFromSurface(r, use);
     g->w = use->w;
     g->h = use->h;
-    glyphBytes += (long long)use->w * use->h * 4;
+    glyphBytes += (long long)use->w * use->h * 5;
+    if (ink) KeepCoverage(g, ink);
     if (!ink) g->inkX = g->inkY = 0;
     if (ink) SDL_FreeSurface(ink);
     SDL_FreeSurface(surface);
@@ -218,7 +235,9 @@ void TextDropTextures(void)
 {
     for (Glyph& g : glyphs) {
         if (g.tex) SDL_DestroyTexture(g.tex);
+        free(g.coverage);
         g.tex = nullptr;
+        g.coverage = nullptr;
         g.rendered = false;
     }
     glyphBytes = 0;
@@ -287,6 +306,30 @@ static void DrawGlyph(SDL_Renderer* r, const Glyph* g, Color color, const SDL_Re
     SDL_RenderCopy(r, g->tex, nullptr, &dst);
 }
 
+// A glyph blended straight into the window's pixels, inside the clip.
+static void BlendGlyph(const PixelTarget& t, const Glyph* g, Color color, int dx, int dy)
+{
+    SDL_Rect box = {dx, dy, g->w, g->h}, cut;
+    if (!SDL_IntersectRect(&box, &t.clip, &cut)) return;
+    const Uint32 rb = ((Uint32)color.r << 16) | color.b, gg = (Uint32)color.g << 8;
+    const Uint32 alpha = color.a;
+    for (int y = cut.y; y < cut.y + cut.h; y++) {
+        const unsigned char* cov = g->coverage + (size_t)(y - dy) * g->w + (cut.x - dx);
+        Uint32* out = t.pixels + (size_t)y * t.pitch + cut.x;
+        for (int x = 0; x < cut.w; x++) {
+            Uint32 c = cov[x];
+            if (c == 0) continue;
+            Uint32 a = (c * alpha * 257 + 32768) >> 16;          // coverage times alpha, 0..255
+            a += a >> 7;                                         // 0..256
+            Uint32 d = out[x];
+            Uint32 drb = d & 0xFF00FFu, dg = d & 0xFF00u;
+            Uint32 orb = ((rb * a + drb * (256 - a)) >> 8) & 0xFF00FFu;
+            Uint32 og = ((gg * a + dg * (256 - a)) >> 8) & 0xFF00u;
+            out[x] = 0xFF000000u | orb | og;
+        }
+    }
+}
+
 void TextRender(const char* text, int posX, int posY, int fontSize, Color color)
 {
     int size = EffectiveSize(fontSize);
@@ -325,6 +368,9 @@ void TextRenderScaled(const char* text, int posX, int posY, int fontSize, Color 
     // Above the largest size that rasterises, glyphs are stretched to their place.
     float want = (float)size * s;
     float stretch = want > (float)actual + 0.5f ? want / (float)actual : 1.0f;
+    // Blended here: the renderer's general modulated blit costs about twice as much.
+    PixelTarget direct;
+    bool blend = stretch == 1.0f && DrawPixelTarget(&direct);
     int penX = posX, lineTop = posY, cp = 0, used = 0;
     for (const char* p = text; (used = PlatformDecodeUTF8(p, &cp)) > 0; p += used) {
         if (cp == '\n') {
@@ -348,7 +394,8 @@ void TextRenderScaled(const char* text, int posX, int posY, int fontSize, Color 
                        base + (int)lroundf((float)(g->inkY - rf->ascent) * stretch),
                        (int)lroundf((float)g->w * stretch), (int)lroundf((float)g->h * stretch)};
             }
-            DrawGlyph(r, g, color, dst);
+            if (blend && g->coverage) BlendGlyph(direct, g, color, dst.x, dst.y);
+            else DrawGlyph(r, g, color, dst);
         }
         penX += advance;
     }
