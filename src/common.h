@@ -282,6 +282,12 @@ bool FileWriterOpen(FileWriter* w, const char* path);          // false: nothing
 void FileWriterWrite(FileWriter* w, const char* data, size_t len);
 void FileWriterPrintf(FileWriter* w, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 bool FileWriterCommit(FileWriter* w);                // true when the target holds the new bytes
+// Every failed open or commit is logged with its path (and, after
+// FileWriteReportTo(stderr), printed there too: at shutdown no toast is seen).
+void FileWriteFailed(const char* path, int err);
+void FileWriteFailedReset(void);
+int FileWriteFailedFiles(void);                      // distinct paths that failed since the reset
+void FileWriteReportTo(FILE* stream);                // null: the log only
 void FileWriterAbort(FileWriter* w);                 // drop the temporary file
 bool WriteWholeFile(const char* path, const char* data, size_t len);
 // For a file another encoder writes by name (an image): it writes the writer's

@@ -152,7 +152,7 @@ static bool Fail(int err)
     return false;
 }
 
-bool FileWriterOpen(FileWriter* w, const char* path)
+static bool OpenTemp(FileWriter* w, const char* path)
 {
     w->fd = -1;
     w->ok = false;
@@ -289,9 +289,25 @@ static void SyncFolderOf(const char* target)
     close(fd);
 }
 
+bool FileWriterOpen(FileWriter* w, const char* path)
+{
+    if (OpenTemp(w, path)) return true;
+    FileWriteFailed(path, errno);
+    return false;
+}
+
+static bool Commit(FileWriter* w);
+
 bool FileWriterCommit(FileWriter* w)
 {
-    if (w->fd < 0) return false;
+    if (w->fd < 0) return false;                     // the failed open was told
+    if (Commit(w)) return true;
+    FileWriteFailed(w->path, errno);
+    return false;
+}
+
+static bool Commit(FileWriter* w)
+{
     Flush(w);
     bool unchanged = w->ok && TargetHoldsTheSame(w);
     if (w->ok && !unchanged) {

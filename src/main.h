@@ -75,5 +75,6 @@ int ApplyRewardDelta(long long cpDelta, long long xpDelta);   // books, saves, t
 
 // ---- Character-sheet files and tab edit ----
 void LoadSheetFiles(void);                           // skills, attributes, stats
-void SaveData(const int* attributes, const int* skills, const int* stats);
+// editedTab: the tab whose values changed (its file is named when it fails), -1 none.
+void SaveData(const int* attributes, const int* skills, const int* stats, int editedTab = -1);
 void TabEditFrame(float dt);

@@ -95,11 +95,12 @@ int LoadPlayerStats(void)
     return gained;
 }
 
+// A file that could not be read at start is never written in this run: a
+// change is then a failed save, told like any other.
 void SavePlayerStats(int level, int xp, int cp)
 {
-    if (playerFileLocked) return;
     FileWriter w;
-    bool ok = FileWriterOpen(&w, PLAYER_PATH);
+    bool ok = !playerFileLocked && FileWriterOpen(&w, PLAYER_PATH);
     if (ok) {
         FileWriterPrintf(&w, "%d %d %d", level, xp, cp);
         ok = FileWriterCommit(&w);
@@ -126,9 +127,8 @@ void LoadCharacterName(void)
 
 void SaveCharacterName(void)
 {
-    if (nameFileLocked) return;
     FileWriter w;
-    bool ok = FileWriterOpen(&w, NAME_PATH);
+    bool ok = !nameFileLocked && FileWriterOpen(&w, NAME_PATH);
     if (ok) {
         FileWriterPrintf(&w, "%s\n", character_name[0] ? character_name : DEFAULT_NAME);
         ok = FileWriterCommit(&w);

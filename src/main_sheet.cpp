@@ -109,26 +109,35 @@ void LoadSheetFiles(void)
     LoadStats();
 }
 
-// A failed write keeps the old file. All three files are written on every change,
-// so only the first failure is toasted: with saves/ gone a later toast would hide it.
-static bool SaveValues(const char* path, bool locked, const int* values, int count)
+// A failed write keeps the old file. All three files are written on every
+// change; one toast names the file the edit was about when that one failed,
+// else the first that failed. A file that could not be read at start is never
+// written, so an edit of its own values is a failed save like any other.
+static bool SaveValues(const char* path, bool locked, bool edited, const int* values, int count)
 {
-    if (locked) return true;
+    if (locked) return !edited;
     FileWriter w;
     if (!FileWriterOpen(&w, path)) return false;
     for (int i = 0; i < count; i++) FileWriterPrintf(&w, "%d ", values[i]);
     return FileWriterCommit(&w);
 }
 
-void SaveData(const int* attributeValues, const int* skillValues, const int* statValues)
+void SaveData(const int* attributeValues, const int* skillValues, const int* statValues, int editedTab)
 {
+    struct SheetFile { const char* path; bool locked; int tab; const int* values; int count; const char* failed; };
+    const SheetFile files[] = {
+        {SKILLS_PATH, skillsLocked, TAB_SKILLS, skillValues, SKILL_COUNT, "ERROR: Could not save skills!"},
+        {ATTRIBUTES_PATH, attributesLocked, TAB_ATTRIBUTES, attributeValues, ATTRIBUTE_COUNT,
+         "ERROR: Could not save attributes!"},
+        {STATS_PATH, statsLocked, TAB_STATS, statValues, STAT_COUNT, "ERROR: Could not save stats!"},
+    };
     const char* failed = nullptr;
-    if (!SaveValues(SKILLS_PATH, skillsLocked, skillValues, SKILL_COUNT))
-        failed = "ERROR: Could not save skills!";
-    if (!SaveValues(ATTRIBUTES_PATH, attributesLocked, attributeValues, ATTRIBUTE_COUNT) && !failed)
-        failed = "ERROR: Could not save attributes!";
-    if (!SaveValues(STATS_PATH, statsLocked, statValues, STAT_COUNT) && !failed)
-        failed = "ERROR: Could not save stats!";
+    for (const SheetFile& f : files) {
+        bool edited = f.tab == editedTab;
+        if (SaveValues(f.path, f.locked, edited, f.values, f.count)) continue;
+        if (f.locked) TraceLog(LOG_WARNING, "SHEET: %s is left as it is: the edit is not saved.", f.path);
+        if (!failed || edited) failed = f.failed;
+    }
     if (failed) ShowNotif(failed);
 }
 
@@ -193,7 +202,7 @@ static void ApplyChange(int dir, int smallStep, int largeStep)
     default: break;
     }
     // Every step writes the sheet; the writer leaves files whose bytes are unchanged.
-    SaveData(attributes, skills, stats);
+    SaveData(attributes, skills, stats, activeTab);
 }
 
 void TabEditFrame(float dt)

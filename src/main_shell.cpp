@@ -1,6 +1,7 @@
 // Start-up, the frame loop, the canvas, input modes, tab bar, footer and the
 // modal protocol with the tabs.
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -136,6 +137,7 @@ void ShellLoadFiles(void)
 {
     ResetShellState();
     ReportMissingFolders();
+    FileWriteFailedReset();
     RemoveStaleTempFiles();  // left by a killed run, before any loader looks
     LoadLevelTable();
     LoadSheetFiles();
@@ -155,6 +157,10 @@ void ShellLoadFiles(void)
 
     LoadCharacterName();
     if (gained > 0) ShowLevelUpNotification(gained, playerLevel);
+    // A first start on a full disk fails many writes at once: each is in the
+    // log with its path, and one toast counts them.
+    int failed = FileWriteFailedFiles();
+    if (failed > 1) ShowNotif(TextFormat("ERROR: Could not save %d files (disk full?). See the log.", failed));
     ShellComputeLayers();
 }
 
@@ -467,6 +473,7 @@ RenderTexture2D ShellCanvas(void) { return canvas; }
 
 int ShellShutdown(void)
 {
+    FileWriteReportTo(stderr);  // no toast is seen any more
     SaveData(attributes, skills, stats);
     SavePlayerStats(playerLevel, playerXP, playerCP);
     SaveCharacterName();
@@ -474,6 +481,7 @@ int ShellShutdown(void)
     GuildSave();
     GearSave();
     RegisterSave();
+    FileWriteReportTo(nullptr);
     ShellCloseWindow();
     return 0;
 }

@@ -140,9 +140,15 @@ TEST_F(ListFileTest, MissingFileIsNotCreated)
 
 TEST_F(ListFileTest, FailedRewriteKeepsTheOldFile)
 {
-    // The writer cannot create its temporary file.
-    FileFaultSet(FAULT_OPEN, "quests/list.txt", EACCES);
-    EXPECT_EQ(Normalise("b\na\nA\n"), "b\na\nA\n");
+    // The writer cannot create its temporary file, or cannot put it in place;
+    // either way the start-up tidy-up says which file it could not rewrite.
+    for (FileFault fault : {FAULT_OPEN, FAULT_RENAME}) {
+        FileFaultSet(fault, "quests/list.txt", EACCES);
+        HeadlessClearLog();
+        EXPECT_EQ(Normalise("b\na\nA\n"), "b\na\nA\n");
+        EXPECT_TRUE(LogHas("FILES: Could not save quests/list.txt (Permission denied)")) << fault;
+        FileFaultClear();
+    }
 }
 
 // More than the table holds before de-duplication, fewer after it.

@@ -193,10 +193,21 @@ TEST_F(ProgressionFileTest, PlayerFileWritesAndFailures)
     ASSERT_EQ(mkfifo("saves/player_stats.txt", 0644), 0);
     EXPECT_EQ(LoadPlayerStats(), 0);
     EXPECT_EQ(playerLevel, 4);
+    ResetNotif();
     SavePlayerStats(1, 2, 3);
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save player stats!") << "the change is not kept: say so";
     struct stat st;
     ASSERT_EQ(stat("saves/player_stats.txt", &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // The same for the character name.
+    ASSERT_EQ(mkfifo("saves/character_name.txt", 0644), 0);
+    LoadCharacterName();
+    ResetNotif();
+    SaveCharacterName();
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save character name!");
+    EXPECT_TRUE(IsFifo("saves/character_name.txt"));
+    remove("saves/character_name.txt");
 
     // No saves/ folder: nothing is created, nothing crashes.
     remove("saves/player_stats.txt");

@@ -218,7 +218,10 @@ TEST_F(SheetShellTest, FailedSavesSaySo)
         {TAB_SKILLS, "saves/skills.txt", "ERROR: Could not save skills!"},
         {TAB_ATTRIBUTES, "saves/attributes.txt", "ERROR: Could not save attributes!"},
         {TAB_STATS, "saves/stats.txt", "ERROR: Could not save stats!"},
-        {TAB_STATS, "saves", "ERROR: Could not save skills!"},
+        // With saves/ gone all three fail: the toast names the file edited.
+        {TAB_STATS, "saves", "ERROR: Could not save stats!"},
+        {TAB_ATTRIBUTES, "saves", "ERROR: Could not save attributes!"},
+        {TAB_SKILLS, "saves", "ERROR: Could not save skills!"},
     };
     for (const auto& c : cases) {
         StartOn(c.tab);
@@ -232,6 +235,37 @@ TEST_F(SheetShellTest, FailedSavesSaySo)
         if (!folder) { ASSERT_EQ(rmdir(c.file), 0); }
         ASSERT_EQ(rename("moved_away", c.file), 0);
         Press(KEY_P);  // leave edit mode for the next case
+    }
+}
+
+// A sheet file that could not be read at start is never written in that run:
+// an edit of its values says so; edits of the other files are saved quietly.
+TEST_F(SheetShellTest, AnEditOfALockedFileIsAFailedSave)
+{
+    const struct { int tab; const char* file; const char* toast; } cases[] = {
+        {TAB_ATTRIBUTES, "saves/attributes.txt", "ERROR: Could not save attributes!"},
+        {TAB_SKILLS, "saves/skills.txt", "ERROR: Could not save skills!"},
+        {TAB_STATS, "saves/stats.txt", "ERROR: Could not save stats!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        remove(c.file);  // saved by the case before
+        ASSERT_EQ(mkfifo(c.file, 0644), 0);
+        StartOn(c.tab);
+        ResetNotif();
+        Press(KEY_RIGHT);
+        EXPECT_STREQ(NotifMessage(), c.toast);
+        EXPECT_TRUE(LogHas("is left as it is: the edit is not saved"));
+        EXPECT_TRUE(IsFifo(c.file));
+        Press(KEY_P);
+        SelectTab(c.tab == TAB_STATS ? TAB_SKILLS : TAB_STATS);
+        Frame();
+        Press(KEY_P);
+        ResetNotif();
+        Press(KEY_RIGHT);
+        EXPECT_STREQ(NotifMessage(), "") << "another tab's edit is saved";
+        Stop();
+        ASSERT_EQ(remove(c.file), 0);
     }
 }
 

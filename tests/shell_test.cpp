@@ -1,8 +1,15 @@
 // The shell: canvas mapping, input modes, modal routing, tab bar and footer.
+#include <errno.h>
+#include <fcntl.h>
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
+#include <set>
+#include <string>
 #include "test_support.h"
 #include "common.h"
 #include "main.h"
@@ -52,6 +59,51 @@ TEST_F(ShellFolderTest, MissingFoldersAreLoggedOnceAndNotCreated)
     EXPECT_EQ(count("SHELL: folder quests/"), 0);
     EXPECT_FALSE(Exists("saves"));
     EXPECT_FALSE(Exists("data"));
+}
+
+// A first start on a full disk: every write fails, each is in the log with
+// its path, and one toast counts the files.
+TEST_F(ShellFolderTest, StartUpOnAFullDiskCountsTheFailedFilesInOneToast)
+{
+    for (const char* end : {".txt", ".dat"}) FileFaultSet(FAULT_OPEN, end, ENOSPC);
+    HeadlessClearLog();
+    Start();
+    FileFaultClear();
+    std::set<std::string> paths;  // a file may fail more than once
+    const char* const lead = "FILES: Could not save ";
+    for (int i = 0; i < HeadlessLogCount(); i++) {
+        const char* at = strstr(HeadlessLogLine(i), lead);
+        if (at) paths.insert(std::string(at + strlen(lead)).substr(0, std::string(at + strlen(lead)).find(' ')));
+    }
+    const int failed = (int)paths.size();
+    EXPECT_GT(failed, 15);
+    EXPECT_TRUE(LogHas("FILES: Could not save saves/gear_save.txt (No space left on device)"));
+    EXPECT_TRUE(LogHas("FILES: Could not save data/first_names.txt (No space left on device)"));
+    char want[96];
+    snprintf(want, sizeof want, "ERROR: Could not save %d files (disk full?). See the log.", failed);
+    EXPECT_STREQ(NotifMessage(), want);
+}
+
+// At shutdown no toast is seen: a failed save is told on stderr with its path.
+TEST_F(ShellFolderTest, FailedSavesAtShutdownAreToldOnStderr)
+{
+    Start();
+    Frame();
+    ASSERT_EQ(remove("saves/gear_save.txt"), 0);
+    ASSERT_EQ(mkdir("saves/gear_save.txt", 0755), 0);  // in the way of the shutdown save
+    fflush(stderr);
+    int saved = dup(2);
+    int fd = open("stderr.txt", O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    dup2(fd, 2);
+    close(fd);
+    Stop();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    const std::string err = ReadFile("stderr.txt");
+    EXPECT_NE(err.find("morvanth: could not save saves/gear_save.txt (Is a directory)"), std::string::npos) << err;
+    EXPECT_EQ(err.find("player_stats"), std::string::npos) << "only what failed";
 }
 
 // The window carries the package's own icon: the 64 x 64 pixels built into
