@@ -273,6 +273,7 @@ void ShellTest::Picture(const std::string& name) const
 pid_t ProgramTest::Launch(const std::string& logPath)
 {
     log = logPath;
+    remove(logPath.c_str());  // a log of an earlier launch must not pass for this one's
     pid_t pid = fork();
     if (pid == 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
