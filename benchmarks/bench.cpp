@@ -13,6 +13,11 @@
 //                                       program" includes the platform layer, "libraries" are
 //                                       SDL, libc and the rest); then the largest save on stderr
 //   morvanth_bench shot DIR TAB C W     PNGs of the canvas and the window showing page TAB
+//   morvanth_bench backup DIR LABEL [N] the start-up backup, N times each: files unchanged,
+//                                       one save changed (with 20 backups kept, so one is
+//                                       pruned), and the first backup of the folder; start-up's
+//                                       share / the copy after the first frame:
+//                                       | LABEL | unchanged | changed: start-up / copy | first: ... |
 //
 // Under valgrind --tool=callgrind --collect-atstart=no each page's frames of each kind are
 // collected and dumped on their own ("Stats|drawn", ...), so instructions per frame are exact.
@@ -34,6 +39,7 @@
 #include "common.h"
 #include "headless.h"
 #include "main.h"
+#include "backups.h"
 #include "tab_gear.h"
 
 // Weak, so the same benchmark also builds against a platform layer that draws
@@ -410,11 +416,54 @@ static int Start(const std::string& dir, const char* label, int runs)
     return 0;
 }
 
+// The backup of start-up in its three cases (medians): what start-up spends
+// deciding, and the copy made after the first frame.
+static int Backup(const std::string& dir, const char* label, int runs)
+{
+    if (chdir(dir.c_str()) != 0) {
+        perror(dir.c_str());
+        return 1;
+    }
+    SetTraceLogLevel(LOG_WARNING);
+    std::vector<double> check[3], copy[3];
+    auto once = [&](int kind) {
+        double t0 = Now();
+        BackupAtStart();
+        double t1 = Now();
+        BackupAfterFirstFrame();
+        check[kind].push_back(t1 - t0);
+        copy[kind].push_back(Now() - t1);
+    };
+    BackupAtStart();  // the folder as a returning player's: its newest backup holds it
+    BackupAfterFirstFrame();
+    for (int i = 0; i < runs; i++) once(0);
+    for (int i = 0; i < runs + BACKUP_KEEP; i++) {
+        char text[32];
+        snprintf(text, sizeof text, "4 %d 10", 50 + i);
+        WriteWholeFile("saves/player_stats.txt", text, strlen(text));
+        once(1);
+        if (i < BACKUP_KEEP) check[1].clear(), copy[1].clear();   // counted once 20 are kept
+    }
+    for (int i = 0; i < runs; i++) {
+        char away[64];
+        snprintf(away, sizeof away, "backups-bench-%d", i);
+        if (rename(BACKUP_FOLDER, away) != 0) return 1;
+        once(2);
+    }
+    printf("| %s | %.2f ms | %.2f / %.2f ms | %.2f / %.2f ms |\n", label, Median(check[0]) * 1e3,
+           Median(check[1]) * 1e3, Median(copy[1]) * 1e3, Median(check[2]) * 1e3, Median(copy[2]) * 1e3);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 4 && strcmp(argv[1], "start") == 0) {
         int runs = argc >= 5 ? atoi(argv[4]) : 5;
         return Start(argv[2], argv[3], runs > 0 ? runs : 5);
+    }
+    if (argc >= 4 && strcmp(argv[1], "backup") == 0) {
+        int runs = argc >= 5 ? atoi(argv[4]) : 9;
+        return Backup(argv[2], argv[3], runs > 0 ? runs : 9);
     }
     if (argc >= 6 && strcmp(argv[1], "shot") == 0) return Shot(argv[2], atoi(argv[3]), argv[4], argv[5]);
     if (argc >= 3 && strcmp(argv[1], "fill") == 0) {
@@ -426,7 +475,7 @@ int main(int argc, char** argv)
         return Run(argv[2], argv[3], frames > 0 ? frames : 60);
     }
     fprintf(stderr, "usage: %s fill DIR | start DIR LABEL [RUNS] | run DIR LABEL [FRAMES] | "
-                    "shot DIR TAB CANVAS.png WINDOW.png\n",
+                    "shot DIR TAB CANVAS.png WINDOW.png | backup DIR LABEL [RUNS]\n",
             argv[0]);
     return 2;
 }

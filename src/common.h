@@ -314,6 +314,9 @@ int RemoveStaleTempFiles(void);
 // durable. False, with nothing moved, when it fails; a missing source sets ENOENT.
 // The rename fault of the seam applies to the source path.
 bool FileMove(const char* from, const char* to);
+// Runs once, right before the first file of the run is replaced or moved (the
+// backups copy the files first); null for none.
+void SetBeforeFirstWrite(void (*hook)(void));
 
 // Fault seam for tests: the writer's open, write, fsync, close or rename fails
 // with err for every target whose path ends in pathEnd, until cleared. A failed

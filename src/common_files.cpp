@@ -298,6 +298,17 @@ bool FileWriterOpen(FileWriter* w, const char* path)
 
 static bool Commit(FileWriter* w);
 
+static void (*beforeFirstWrite)(void) = nullptr;
+
+void SetBeforeFirstWrite(void (*hook)(void)) { beforeFirstWrite = hook; }
+
+static void BeforeWrite(void)
+{
+    void (*hook)(void) = beforeFirstWrite;
+    beforeFirstWrite = nullptr;
+    if (hook) hook();
+}
+
 bool FileWriterCommit(FileWriter* w)
 {
     if (w->fd < 0) return false;                     // the failed open was told
@@ -318,6 +329,7 @@ static bool Commit(FileWriter* w)
     if (int err = FileFaultFor(FAULT_CLOSE, w->path)) w->ok = Fail(err);
     w->fd = -1;
     if (w->ok && !unchanged) {
+        BeforeWrite();
         if (int err = FileFaultFor(FAULT_RENAME, w->path)) w->ok = Fail(err);
         else if (rename(w->tmp, w->target) != 0) w->ok = false;
         else SyncFolderOf(w->target);
@@ -358,6 +370,7 @@ bool WriteFileThrough(const char* path, bool (*encode)(const char* tmpPath, void
         if (fd >= 0) close(fd);
     }
     if (ok) {
+        BeforeWrite();
         if (int err = FileFaultFor(FAULT_RENAME, w.path)) ok = Fail(err);
         else ok = rename(w.tmp, w.target) == 0;
     }
@@ -371,6 +384,7 @@ bool WriteFileThrough(const char* path, bool (*encode)(const char* tmpPath, void
 bool FileMove(const char* from, const char* to)
 {
     if (filesReadOnly) return Fail(EROFS);
+    BeforeWrite();
     if (int err = FileFaultFor(FAULT_RENAME, from)) return Fail(err);
     if (rename(from, to) != 0) return false;
     SyncFolderOf(to);

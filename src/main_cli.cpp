@@ -7,6 +7,7 @@
 
 #include "folder_lock.h"
 #include "main.h"
+#include "backups.h"
 #include "raylib.h"
 #include "sheet_export.h"
 
@@ -44,12 +45,15 @@ int ShowMessage(const char* text)
 }
 
 int PrintHelp(const char*);
+int ListBackups(const char*) { return BackupListCommand(); }
 
 const CliMode kModes[] = {
     {"--help", nullptr, "show this text and exit", PrintHelp},
     {"--message", "TEXT", "show TEXT in a message box (on stderr without a display), exit 1", ShowMessage},
     {"--export", "FILE", "write the sheet to FILE (.md, .html or .png), changing nothing, and exit",
      ExportSheet},
+    {"--list-backups", nullptr, "list the backups in backups/, newest first, and what differs from now", ListBackups},
+    {"--restore", "NAME", "back the current files up, then put backup NAME's files back", BackupRestoreCommand},
 };
 
 constexpr const char* kUsage = "usage: morvanth [MODE]";

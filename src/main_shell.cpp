@@ -21,6 +21,7 @@
 #include "tab_quests.h"
 #include "undo.h"
 #include "sheet_export.h"
+#include "backups.h"
 
 int playerLevel, playerXP, playerCP;
 long long levelTable[LEVEL_TABLE_SIZE];
@@ -139,6 +140,7 @@ void ShellLoadFiles(void)
     ReportMissingFolders();
     FileWriteFailedReset();
     RemoveStaleTempFiles();  // left by a killed run, before any loader looks
+    BackupAtStart();         // before anything is written
     LoadLevelTable();
     LoadSheetFiles();
     int gained = LoadPlayerStats();
@@ -467,6 +469,7 @@ void ShellFrame(void)
                    Rectangle{m.offX, m.offY, CANVAS_W * m.scale, CANVAS_H * m.scale},
                    Vector2{0, 0}, 0.0f, WHITE);
     EndDrawing();
+    BackupAfterFirstFrame();  // once; later frames find nothing due
 }
 
 RenderTexture2D ShellCanvas(void) { return canvas; }

@@ -47,22 +47,6 @@ TEST_F(EndToEndTest, MissingFoldersDoNotStopTheProgram)
 
 namespace {
 
-struct CommandRun { int status; std::string out; };
-
-CommandRun RunBinary(const char* args)
-{
-    std::string cmd = std::string("'") + MORVANTH_BINARY + "' " + args + " 2>&1";
-    CommandRun r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
-
 TEST_F(EndToEndTest, CommandLineModesAndMistakes)
 {
     struct Case { const char* args; int status; const char* says; };
@@ -77,6 +61,10 @@ TEST_F(EndToEndTest, CommandLineModesAndMistakes)
         {"--message ''", 1, ""},
         {"--message", 2, "--message takes one argument"},
         {"--message one two", 2, "--message takes one argument"},
+        {"--help", 0, "--list-backups"},
+        {"--help", 0, "--restore NAME"},
+        {"--restore", 2, "--restore takes one argument"},
+        {"--list-backups now", 2, "--list-backups takes no argument"},
     };
     for (const Case& c : cases) {
         CommandRun r = RunBinary(c.args);

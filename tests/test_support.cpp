@@ -312,3 +312,17 @@ int ProgramTest::WaitFor(pid_t pid, int seconds)
     waitpid(pid, nullptr, 0);
     return -1;
 }
+
+CommandRun RunBinary(const char* args)
+{
+    std::string cmd = std::string("SDL_VIDEODRIVER=dummy '") + MORVANTH_BINARY + "' " + args + " 2>&1";
+    CommandRun r{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}

@@ -21,6 +21,11 @@ std::vector<std::string> SortedCI(std::vector<std::string> v);
 // five row filters are checked. False on anything else or any damage.
 bool ReadPNG(const char* path, std::vector<unsigned char>* rgba, int* width, int* height);
 
+// The real binary run with these arguments (shell words) in the current folder,
+// headless: its exit status (-1 when it did not exit) and its output, both streams.
+struct CommandRun { int status; std::string out; };
+CommandRun RunBinary(const char* args);
+
 // Each test runs in a new temporary folder holding saves/, levels/, quests/ and
 // data/ (unless the test removes them); the previous folder is restored after.
 class TempDirTest : public ::testing::Test {
