@@ -140,7 +140,6 @@ void ShellLoadFiles(void)
     ReportMissingFolders();
     FileWriteFailedReset();
     RemoveStaleTempFiles();  // left by a killed run, before any loader looks
-    BackupAtStart();         // before anything is written
     LoadLevelTable();
     LoadSheetFiles();
     int gained = LoadPlayerStats();
@@ -176,6 +175,7 @@ void ShellComputeLayers(void)
 void ShellInit(void)
 {
     ShellOpenWindow();
+    BackupAtStart();  // before anything is written; an export never backs up
     ShellLoadFiles();
     TraceLog(LOG_INFO, "SHELL: start-up done");
 }

@@ -45,8 +45,10 @@ shipped=$real/share/morvanth/levels.txt
 # ---- --help and --version print and exit; nothing is made, nothing started ----
 run HOME="$tmp/h1" -- --help
 check "--help exits 0" test $rc -eq 0
-check "--help prints the usage" grep -q '^usage: morvanth \[--help | --version | --export FILE\]$' "$tmp/out"
+check "--help prints the usage" grep -q '^usage: morvanth \[--help | --version | --export FILE | --list-backups | --restore NAME\]$' "$tmp/out"
 check "--help names --export" grep -q '^  --export FILE ' "$tmp/out"
+check "--help names --list-backups" grep -q '^  --list-backups ' "$tmp/out"
+check "--help names --restore" grep -q '^  --restore NAME ' "$tmp/out"
 check "--help names the folder" grep -q 'local/share/morvanth' "$tmp/out"
 check "--help writes nothing on stderr" test -z "$err"
 check "--help starts nothing" test ! -e "$mark"
@@ -57,7 +59,8 @@ check "--version prints one version line ($out)" grep -Eqx 'morvanth [0-9]+\.[0-
 check "--version starts nothing and makes no folder" test ! -e "$mark" -a ! -e "$tmp/h1"
 
 # ---- any other argument: a one-line usage error, exit 2 ----
-for args in "-h" "--helpx" "" "start" "--help|extra" "--version|--help" "-|--" "--export" "--export|a.md|b.md"; do
+for args in "-h" "--helpx" "" "start" "--help|extra" "--version|--help" "-|--" "--export" "--export|a.md|b.md" \
+            "--list-backups|x" "--restore" "--restore|a|b"; do
     IFS='|' read -r -a argv <<<"$args"
     [ -z "$args" ] && argv=("")
     run HOME="$tmp/h1" -- "${argv[@]}"
@@ -246,6 +249,23 @@ env XDG_DATA_HOME="$tmp/xdg5" "$fake/bin/morvanth" --export /abs/sheet.png >"$tm
 check "--export runs the program in the folder" test "$(cat "$mark")" = "$tmp/xdg5/morvanth 2"
 check "--export adds none of the four folders" test "$before" = "$(snapshot "$tmp/xdg5")"
 check "--export keeps an absolute file name" test "$(sed -n 2p "$mark.args")" = /abs/sheet.png
+
+# ---- --list-backups and --restore: passed to the program in the folder, which they never make ----
+rm -rf "$tmp/xdg7"
+run XDG_DATA_HOME="$tmp/xdg7" -- --list-backups
+check "--list-backups without a folder exits 1 ($rc)" test $rc -eq 1
+check "--list-backups without a folder says so: $err" grep -q 'no backups yet' "$tmp/err"
+check "--list-backups without a folder makes none and starts nothing" test ! -e "$tmp/xdg7" -a ! -e "$mark"
+mkdir -p "$tmp/xdg7/morvanth"
+before=$(snapshot "$tmp/xdg7")
+run XDG_DATA_HOME="$tmp/xdg7" -- --list-backups
+check "--list-backups runs the program in the folder" test "$(cat "$mark")" = "$tmp/xdg7/morvanth 1"
+check "--list-backups passes itself" test "$(cat "$mark.args")" = --list-backups
+run XDG_DATA_HOME="$tmp/xdg7" -- --restore "2027-01-01_120000"
+check "--restore runs the program in the folder" test "$(cat "$mark")" = "$tmp/xdg7/morvanth 2"
+check "--restore passes the name" test "$(cat "$mark.args")" = "--restore
+2027-01-01_120000"
+check "--list-backups and --restore add none of the four folders" test "$before" = "$(snapshot "$tmp/xdg7")"
 
 # ---- the real program, headless, in the folder the launcher made ----
 xdg=$tmp/xdg3
