@@ -18,6 +18,9 @@
 //                                       pruned), and the first backup of the folder; start-up's
 //                                       share / the copy after the first frame:
 //                                       | LABEL | unchanged | changed: start-up / copy | first: ... |
+//   morvanth_bench graph DIR LABEL [N]  the first tree's graph cut to 10 nodes, then whole
+//                                       (80 after fill): N unchanged frames each:
+//                                       | LABEL | tree graph, n nodes | unchanged ms |
 //
 // Under valgrind --tool=callgrind --collect-atstart=no each page's frames of each kind are
 // collected and dumped on their own ("Stats|drawn", ...), so instructions per frame are exact.
@@ -41,6 +44,7 @@
 #include "main.h"
 #include "backups.h"
 #include "tab_gear.h"
+#include "tab_quests.h"
 
 // Weak, so the same benchmark also builds against a platform layer that draws
 // every frame (the figures "before").
@@ -367,6 +371,51 @@ static int Run(const std::string& dir, const char* label, int frames)
     return 0;
 }
 
+// Unchanged frames of the tree graph, first at 10 nodes, then at the tree's
+// own count: what a frame costs per node when nothing moves.
+static int Graph(const std::string& dir, const char* label, int frames)
+{
+    if (chdir(dir.c_str()) != 0) {
+        perror(dir.c_str());
+        return 1;
+    }
+    bool grind = RUNNING_ON_VALGRIND;
+    HeadlessEnable(1.0f / 60.0f);
+    SetTraceLogLevel(LOG_WARNING);
+    ShellInit();
+    if (treeCount < 1) {
+        fprintf(stderr, "no tree in %s\n", dir.c_str());
+        ShellShutdown();
+        return 1;
+    }
+    SelectTab(TAB_QUESTS);
+    quest_tab = 3;
+    treeView = 0;
+    const int whole = trees[0].nodeCount;
+    for (int n : {std::min(10, whole), whole}) {
+        trees[0].nodeCount = n;
+        for (int i = 0; i < 10; i++) ShellFrame();  // glyphs cached, drawn once
+        std::vector<double> idle;
+        idle.reserve((size_t)frames);
+        if (grind) CALLGRIND_TOGGLE_COLLECT;
+        for (int i = 0; i < frames; i++) {
+            double a = Now();
+            ShellFrame();
+            idle.push_back(Now() - a);
+        }
+        if (grind) {
+            CALLGRIND_TOGGLE_COLLECT;
+            char name[64];
+            snprintf(name, sizeof name, "Tree graph %d|unchanged", n);
+            CALLGRIND_DUMP_STATS_AT(name);
+        }
+        printf("| %s | tree graph, %d nodes | %.3f ms |\n", label, n, Median(idle) * 1e3);
+    }
+    trees[0].nodeCount = whole;
+    ShellShutdown();
+    return 0;
+}
+
 // The canvas and the whole window of one page after start-up, as PNG files:
 // the pictures to compare before and after a change to the renderer.
 static int Shot(const std::string& dir, int tab, const char* canvasPng, const char* windowPng)
@@ -466,6 +515,10 @@ int main(int argc, char** argv)
         return Backup(argv[2], argv[3], runs > 0 ? runs : 9);
     }
     if (argc >= 6 && strcmp(argv[1], "shot") == 0) return Shot(argv[2], atoi(argv[3]), argv[4], argv[5]);
+    if (argc >= 4 && strcmp(argv[1], "graph") == 0) {
+        int frames = argc >= 5 ? atoi(argv[4]) : 60;
+        return Graph(argv[2], argv[3], frames > 0 ? frames : 60);
+    }
     if (argc >= 3 && strcmp(argv[1], "fill") == 0) {
         Fill(argv[2]);
         return 0;
@@ -475,7 +528,7 @@ int main(int argc, char** argv)
         return Run(argv[2], argv[3], frames > 0 ? frames : 60);
     }
     fprintf(stderr, "usage: %s fill DIR | start DIR LABEL [RUNS] | run DIR LABEL [FRAMES] | "
-                    "shot DIR TAB CANVAS.png WINDOW.png | backup DIR LABEL [RUNS]\n",
+                    "shot DIR TAB CANVAS.png WINDOW.png | backup DIR LABEL [RUNS] | graph DIR LABEL [FRAMES]\n",
             argv[0]);
     return 2;
 }

@@ -106,6 +106,25 @@ if [ "${BENCH_CALLGRIND:-1}" != 0 ] && command -v valgrind >/dev/null; then
     done
   done
   echo
+
+  echo "### Tree graph, unchanged frame, headless (callgrind, millions of instructions)"
+  echo
+  echo "| build | 10 nodes | 80 nodes |"
+  echo "|---|---|---|"
+  for b in "${builds[@]}"; do
+    name="${b%%=*}" bin="${b#*=}"
+    out="$scratch/graph-$name"
+    mkdir -p "$out"
+    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/cg.%p" \
+      "$bin/morvanth_bench" graph "$(folder "$name" full "$bin")" x "$grind_frames" >/dev/null 2>&1 || true
+    for f in $(ls -v "$out"/cg.*.*); do
+      awk '/^desc: Trigger: Client Request: / { sub(/^desc: Trigger: Client Request: Tree graph /, ""); key = $0 }
+           /^summary: / { print key "|" $2 }' "$f"
+    done | awk -F'|' -v label="$name" -v n="$grind_frames" '
+      { ir[$1] = $3 / n / 1e6 }
+      END { printf "| %s | %.2f | %.2f |\n", label, ir["10"], ir["80"] }'
+  done
+  echo
 fi
 
 if [ "${BENCH_WINDOW:-1}" != 0 ] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
