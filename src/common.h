@@ -194,13 +194,23 @@ void TBoxDraw(const TextBox* box, Rectangle rect, const char* placeholder);
 bool CaretVisible(void);
 
 // ---- Toast --------------------------------------------------------------------
+// One toast on screen and up to NOTIF_QUEUE waiting, oldest first, so the order
+// of posts never hides one. A message beginning "ERROR" is red and stays longer.
+// While one waits, the toast on screen fades out once it has been up
+// NOTIF_MIN_SECONDS, except that a confirmation never ends an error. Posting the
+// message on screen again restarts it; one already waiting is not queued twice.
 constexpr int NOTIF_CAP = 128;
+constexpr int NOTIF_QUEUE = 4;
 constexpr float NOTIF_SECONDS = 2.5f;
-void ShowNotif(const char* text);                    // replaces any toast on screen
+constexpr float NOTIF_ERROR_SECONDS = 5.0f;
+constexpr float NOTIF_MIN_SECONDS = 1.2f;
+void ShowNotif(const char* text);                    // at most 127 characters are kept
 void DrawNotifToast(float dt);                       // last drawing into the canvas
-const char* NotifMessage(void);
-void ResetNotif(void);                              // no toast on screen
-float NotifTimer(void);
+const char* NotifMessage(void);                      // the message posted last
+const char* NotifShown(void);                        // the one on screen, "" for none
+int NotifWaiting(void);
+void ResetNotif(void);                              // none on screen or waiting
+float NotifTimer(void);                              // time left of the one on screen
 
 // ---- Text kit (case folding is ASCII A-Z only, everywhere) ------------------------
 void safe_strncpy(char* dst, const char* src, size_t size);   // always terminated

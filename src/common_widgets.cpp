@@ -227,39 +227,111 @@ ConfirmAnswer ConfirmButtons(ConfirmStep* c, Rectangle yes, const char* yesText,
 
 // ---- Toast ----
 
-static char notifMsg[NOTIF_CAP];
-static float notifTimer = 0.0f;
+struct Toast {
+    char msg[NOTIF_CAP];
+    bool error;
+};
+static Toast shown;                                  // on screen while notifTimer > 0
+static float notifTimer = 0.0f;                      // its time left
+static float notifLife = NOTIF_SECONDS;              // its whole time
+static Toast waiting[NOTIF_QUEUE];                   // oldest first
+static int waitingCount = 0;
+static char lastPosted[NOTIF_CAP];
+
+constexpr float NOTIF_SLIDE = 0.3f;
+constexpr float NOTIF_FADE = 0.4f;
+
+static float LifeOf(const Toast* t) { return t->error ? NOTIF_ERROR_SECONDS : NOTIF_SECONDS; }
+
+static void Start(const Toast* t)
+{
+    if (t != &shown) shown = *t;
+    notifLife = LifeOf(&shown);
+    notifTimer = notifLife;
+}
+
+static void DropWaiting(int k)
+{
+    for (int i = k; i + 1 < waitingCount; i++) waiting[i] = waiting[i + 1];
+    waitingCount--;
+}
 
 void ShowNotif(const char* text)
 {
-    safe_strncpy(notifMsg, text ? text : "", sizeof notifMsg);
-    notifTimer = NOTIF_SECONDS;
+    Toast t;
+    safe_strncpy(t.msg, text ? text : "", sizeof t.msg);
+    t.error = strncmp(t.msg, "ERROR", 5) == 0;
+    safe_strncpy(lastPosted, t.msg, sizeof lastPosted);
+    if (notifTimer <= 0.0f && waitingCount == 0) {
+        Start(&t);
+        return;
+    }
+    if (notifTimer > 0.0f && strcmp(shown.msg, t.msg) == 0) {
+        Start(&shown);                               // the same news again: seen afresh
+        return;
+    }
+    for (int i = 0; i < waitingCount; i++) {
+        if (strcmp(waiting[i].msg, t.msg) == 0) return;   // it is shown in its turn
+    }
+    if (waitingCount == NOTIF_QUEUE) {
+        // Full: the oldest waiting confirmation makes room; an error only ever
+        // gives way to a later error.
+        int drop = -1;
+        for (int i = 0; i < waitingCount && drop < 0; i++) {
+            if (!waiting[i].error) drop = i;
+        }
+        if (drop < 0 && t.error) drop = 0;
+        if (drop < 0) return;
+        DropWaiting(drop);
+    }
+    waiting[waitingCount++] = t;
 }
 
-const char* NotifMessage(void) { return notifMsg; }
+const char* NotifMessage(void) { return lastPosted; }
+const char* NotifShown(void) { return notifTimer > 0.0f ? shown.msg : ""; }
+int NotifWaiting(void) { return waitingCount; }
 float NotifTimer(void) { return notifTimer; }
 
 void DrawNotifToast(float dt)
 {
-    if (notifTimer <= 0.0f) return;
-    AnimateUntil(GetTime());                         // moves or fades every frame, up to the one after it ends
+    if (notifTimer <= 0.0f) {
+        if (waitingCount == 0) return;
+        Start(&waiting[0]);
+        DropWaiting(0);
+    }
+    // Timed by frames: every frame while one is up or waits, up to the one after it ends.
+    AnimateUntil(GetTime());
     float t = notifTimer - dt;
+    // A toast waits: the one on screen fades out once it has been up long
+    // enough to be read, unless it is an error and the next one is not.
+    if (waitingCount > 0 && (!shown.error || waiting[0].error) && notifLife - t >= NOTIF_MIN_SECONDS &&
+        t > NOTIF_FADE)
+        t = NOTIF_FADE;
     notifTimer = t;
     float s = 1.0f, a = 1.0f;
-    if (t > 2.2f) {
-        s = fmaxf(0.0f, (2.5f - t) / 0.3f);
-    } else if (t <= 0.4f) {
-        a = fmaxf(t, 0.0f) / 0.4f;
+    if (t > notifLife - NOTIF_SLIDE) {
+        s = fmaxf(0.0f, (notifLife - t) / NOTIF_SLIDE);
+    } else if (t <= NOTIF_FADE) {
+        a = fmaxf(t, 0.0f) / NOTIF_FADE;
     }
-    int w = MeasureText(notifMsg, 14);
+    int w = MeasureText(shown.msg, 14);
     int y = (int)(558.0f - 44.0f * s);
     Rectangle box = {(float)(886 - (w + 26)), (float)y, (float)(w + 26), 34.0f};
-    DrawRectangleRounded(box, 0.35f, 6, Color{40, 170, 80, (unsigned char)(165.0f * a)});
-    DrawText(notifMsg, 873 - w, y + 9, 14, Color{255, 255, 255, (unsigned char)(255.0f * a)});
+    if (shown.error) {
+        DrawRectangleRounded(box, 0.35f, 6, ColorAlpha(C_RED, a));
+        DrawText(shown.msg, 873 - w, y + 9, 14, ColorAlpha(C_TEXT, a));
+    } else {
+        DrawRectangleRounded(box, 0.35f, 6, Color{40, 170, 80, (unsigned char)(165.0f * a)});
+        DrawText(shown.msg, 873 - w, y + 9, 14, Color{255, 255, 255, (unsigned char)(255.0f * a)});
+    }
 }
 
 void ResetNotif(void)
 {
-    notifMsg[0] = '\0';
+    shown.msg[0] = '\0';
+    shown.error = false;
+    lastPosted[0] = '\0';
     notifTimer = 0.0f;
+    notifLife = NOTIF_SECONDS;
+    waitingCount = 0;
 }

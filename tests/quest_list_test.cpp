@@ -88,7 +88,10 @@ TEST_F(QuestListTest, CheckBoxCompletionReachesTheHeaderAndTheFiles)
     EXPECT_NE(FindText("LEVEL  5"), nullptr);
     EXPECT_NE(FindText("XP  10 / 600"), nullptr);
     EXPECT_NE(FindText("CP  35"), nullptr);
-    EXPECT_NE(FindText("Level up! You reached Level 5."), nullptr);
+    // The three toasts of one click wait their turn instead of replacing each other.
+    EXPECT_NE(FindText("Obtained: Iron Ore"), nullptr);
+    EXPECT_EQ(NotifWaiting(), 2);
+    EXPECT_STREQ(NotifMessage(), "Level up! You reached Level 5.");
     EXPECT_EQ(ReadFile("saves/player_stats.txt"), "5 10 35");
     EXPECT_TRUE(OwnedInGearFile());
     EXPECT_NE(ReadFile(QUEST_FILE).find("name=Wolves\ndesc=Thin the pack.\ncp=25\nxp=460\ndone=1\n"),

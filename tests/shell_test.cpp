@@ -363,6 +363,51 @@ TEST_F(ShellModeTest, F11GoesFullscreenAndRestoresTheLastWindowSize)
     EXPECT_EQ(GetScreenHeight(), 700);
 }
 
+// Toasts posted together are shown one after the other over the page, oldest
+// first; an error is red and outlasts a confirmation.
+TEST_F(ShellModeTest, ToastsWaitTheirTurnOverThePage)
+{
+    const char* posted[] = {"Obtained: Leather Helmet x2", "Quest completed!", "Level up! You reached Level 5."};
+    for (const char* m : posted) ShowNotif(m);
+    int shownAt[3] = {-1, -1, -1};
+    for (int f = 0; f < 60 * 8; f++) {
+        Frame();
+        for (int k = 0; k < 3; k++) {
+            if (shownAt[k] >= 0 || !FindText(posted[k])) continue;
+            shownAt[k] = f;
+            for (int j = 0; j < 3; j++) EXPECT_TRUE(j == k || !FindText(posted[j])) << "one toast at a time";
+        }
+        for (int k = 0; k < 3; k++) {
+            if (shownAt[k] >= 0 && f == shownAt[k] + 30) Picture("toast_queue_" + std::to_string(k + 1));
+        }
+    }
+    for (int k = 0; k < 3; k++) ASSERT_GE(shownAt[k], 0) << posted[k];
+    EXPECT_LT(shownAt[0], shownAt[1]);
+    EXPECT_LT(shownAt[1], shownAt[2]);
+    EXPECT_GE(shownAt[1] - shownAt[0], (int)(60 * NOTIF_MIN_SECONDS)) << "each one up at least 1.2 s";
+    EXPECT_GE(shownAt[2] - shownAt[1], (int)(60 * NOTIF_MIN_SECONDS));
+
+    ShowNotif("ERROR: Could not save quests!");
+    Frame(30);
+    Picture("toast_error");
+    Frame(60 * 4 - 30);  // past a confirmation's 2.5 s
+    const DrawRecord* text = FindText("ERROR: Could not save quests!");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->color.r, C_TEXT.r);
+    EXPECT_EQ(text->color.g, C_TEXT.g);
+    const DrawRecord* box = nullptr;
+    for (int i = 0; i < HeadlessDrawCount(); i++) {
+        const DrawRecord& r = HeadlessDrawRecords()[i];
+        if (r.kind == DRAW_ROUNDED && r.rect.x + r.rect.width == 886 && r.rect.y == text->rect.y - 9) box = &r;
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->color.r, C_RED.r);
+    EXPECT_EQ(box->color.g, C_RED.g);
+    EXPECT_EQ(box->color.b, C_RED.b);
+    Frame(90);
+    EXPECT_EQ(FindText("ERROR: Could not save quests!"), nullptr) << "gone after its 5 s";
+}
+
 TEST_F(ShellModeTest, SidebarAndFooterFollowTheMode)
 {
     struct Case { bool player, name, tab; const char* hint; } cases[] = {

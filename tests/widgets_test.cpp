@@ -146,7 +146,7 @@ TEST_F(WidgetTest, BadgeSizesFollowTheMeasuredText)
 
 // ---- Toast ----
 
-struct ToastFrame { int y; int boxAlpha; int textAlpha; };
+struct ToastFrame { int y; Color box; Color text; std::string message; };
 
 class ToastTest : public WidgetTest {
 protected:
@@ -158,10 +158,23 @@ protected:
         std::vector<DrawRecord> text = Records(DRAW_TEXT);
         if (box.empty()) return false;
         EXPECT_FLOAT_EQ(box[0].rect.x + box[0].rect.width, 886.0f) << "right edge is fixed";
-        EXPECT_EQ(text.at(0).rect.x, 873 - MeasureText(NotifMessage(), 14));
+        EXPECT_EQ(text.at(0).rect.x, 873 - MeasureText(text[0].text, 14));
         EXPECT_EQ(text[0].rect.y, box[0].rect.y + 9);
-        *out = ToastFrame{(int)box[0].rect.y, box[0].color.a, text[0].color.a};
+        *out = ToastFrame{(int)box[0].rect.y, box[0].color, text[0].color, text[0].text};
         return true;
+    }
+    // Steps of dt until nothing is drawn: each message in the order shown, with
+    // the seconds it was on screen.
+    std::vector<std::pair<std::string, float>> Drain(float dt = 0.05f)
+    {
+        std::vector<std::pair<std::string, float>> seen;
+        ToastFrame f;
+        for (int i = 0; i < 2000 && Step(dt, &f); i++) {
+            const std::string& m = f.message;
+            if (seen.empty() || seen.back().first != m) seen.push_back({m, 0.0f});
+            seen.back().second += dt;
+        }
+        return seen;
     }
 };
 
@@ -179,24 +192,128 @@ TEST_F(ToastTest, SlidesInHoldsAndFades)
         ToastFrame f;
         ASSERT_TRUE(Step(c.dt, &f));
         EXPECT_EQ(f.y, c.y);
-        EXPECT_EQ(f.boxAlpha, c.boxAlpha);
-        EXPECT_EQ(f.textAlpha, c.textAlpha);
+        EXPECT_TRUE(SameColor(f.box, Color{40, 170, 80, (unsigned char)c.boxAlpha}));
+        EXPECT_TRUE(SameColor(f.text, Color{255, 255, 255, (unsigned char)c.textAlpha}));
     }
     ToastFrame f;
     EXPECT_FALSE(Step(0.016f, &f)) << "nothing is drawn after the last frame";
 }
 
-TEST_F(ToastTest, LaterPostReplacesAndRestartsTheSlide)
+TEST_F(ToastTest, AnErrorIsRedAndStaysFiveSeconds)
 {
-    ShowNotif("first");
+    ShowNotif("ERROR: Could not save quests!");
+    struct Case { float dt; int y; int alpha; } cases[] = {
+        {0.1f, 543, 255},        // a third of the slide, as any toast
+        {2.6f, 514, 255},        // 2.7 s: a confirmation would be gone
+        {1.8f, 514, 255},        // 4.5 s
+        {0.2f, 514, 191},        // 4.7 s: fading
+        {0.1f, 514, 127},        // 4.8 s
+        {0.25f, 514, 0},         // 5.05 s: the last frame
+    };
+    for (const Case& c : cases) {
+        ToastFrame f;
+        ASSERT_TRUE(Step(c.dt, &f));
+        EXPECT_EQ(f.y, c.y);
+        const unsigned char a = (unsigned char)c.alpha;
+        EXPECT_TRUE(SameColor(f.box, Color{C_RED.r, C_RED.g, C_RED.b, a})) << (int)f.box.r << " " << (int)f.box.a;
+        EXPECT_TRUE(SameColor(f.text, Color{C_TEXT.r, C_TEXT.g, C_TEXT.b, a})) << (int)f.text.a;
+    }
+    ToastFrame f;
+    EXPECT_FALSE(Step(0.016f, &f));
+    // Only the beginning counts: a message that merely holds the word is a confirmation.
+    ShowNotif("No ERROR here");
+    ASSERT_TRUE(Step(0.1f, &f));
+    EXPECT_EQ(f.box.g, 170);
+}
+
+TEST_F(ToastTest, LaterPostsWaitTheirTurnOldestFirst)
+{
+    ShowNotif("Obtained: Leather Helmet x2");
     ToastFrame f;
     ASSERT_TRUE(Step(1.0f, &f));
-    ShowNotif("second");
-    ShowNotif("third");
-    EXPECT_STREQ(NotifMessage(), "third");
-    EXPECT_FLOAT_EQ(NotifTimer(), 2.5f);
+    ShowNotif("Quest completed!");
+    ShowNotif("Level up! You reached Level 5.");
+    EXPECT_STREQ(NotifShown(), "Obtained: Leather Helmet x2") << "not replaced in the same frame";
+    EXPECT_STREQ(NotifMessage(), "Level up! You reached Level 5.") << "the message posted last";
+    EXPECT_EQ(NotifWaiting(), 2);
+    ASSERT_TRUE(Step(0.1f, &f));
+    EXPECT_EQ(f.text.a, 255) << "up 1.1 s: still whole";
+    ASSERT_TRUE(Step(0.1f, &f));
+    EXPECT_EQ(f.text.a, 255) << "up 1.2 s: its fade begins";
+    EXPECT_FLOAT_EQ(NotifTimer(), 0.4f);
+    ASSERT_TRUE(Step(0.2f, &f));
+    EXPECT_EQ(f.text.a, 127);
+    ASSERT_TRUE(Step(0.2f, &f));
+    EXPECT_EQ(f.text.a, 0);
     ASSERT_TRUE(Step(0.0f, &f));
-    EXPECT_EQ(f.y, 558) << "the slide starts again from the bottom";
+    EXPECT_STREQ(NotifShown(), "Quest completed!");
+    EXPECT_EQ(f.y, 558) << "the next one slides in from the bottom";
+    EXPECT_EQ(NotifWaiting(), 1);
+    std::vector<std::pair<std::string, float>> rest = Drain();
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(rest[0].first, "Quest completed!");
+    EXPECT_NEAR(rest[0].second, NOTIF_MIN_SECONDS + 0.4f, 0.06f) << "at least 1.2 s, then its fade";
+    EXPECT_EQ(rest[1].first, "Level up! You reached Level 5.");
+    EXPECT_NEAR(rest[1].second, NOTIF_SECONDS, 0.06f) << "the last one keeps its whole time";
+}
+
+TEST_F(ToastTest, AnErrorIsNeverEndedByAConfirmation)
+{
+    ShowNotif("ERROR: Could not save gear!");
+    ShowNotif("Quest completed!");
+    ShowNotif("ERROR: Could not save quests!");
+    std::vector<std::pair<std::string, float>> seen = Drain();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].first, "ERROR: Could not save gear!");
+    EXPECT_NEAR(seen[0].second, NOTIF_ERROR_SECONDS, 0.06f) << "a confirmation comes next: the whole 5 s";
+    EXPECT_EQ(seen[1].first, "Quest completed!");
+    EXPECT_NEAR(seen[1].second, NOTIF_MIN_SECONDS + 0.4f, 0.06f) << "an error is next";
+    EXPECT_EQ(seen[2].first, "ERROR: Could not save quests!");
+    EXPECT_NEAR(seen[2].second, NOTIF_ERROR_SECONDS, 0.06f);
+
+    ShowNotif("ERROR: one");
+    ShowNotif("ERROR: two");
+    seen = Drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[0].second, NOTIF_MIN_SECONDS + 0.4f, 0.06f) << "an error gives way to a later error";
+}
+
+TEST_F(ToastTest, ARepeatRestartsTheOneOnScreenAndIsNeverQueuedTwice)
+{
+    ShowNotif("Max 4 objectives.");
+    ToastFrame f;
+    ASSERT_TRUE(Step(1.0f, &f));
+    ShowNotif("Max 4 objectives.");
+    EXPECT_EQ(NotifWaiting(), 0);
+    EXPECT_FLOAT_EQ(NotifTimer(), NOTIF_SECONDS);
+    ASSERT_TRUE(Step(0.0f, &f));
+    EXPECT_EQ(f.y, 558) << "restarted with its slide";
+    ShowNotif("Quest log is full.");
+    ShowNotif("Quest log is full.");
+    EXPECT_EQ(NotifWaiting(), 1);
+    std::vector<std::pair<std::string, float>> seen = Drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].first, "Quest log is full.");
+}
+
+TEST_F(ToastTest, AFullQueueKeepsTheErrors)
+{
+    ShowNotif("on screen");
+    for (const char* m : {"c1", "c2", "c3", "c4"}) ShowNotif(m);
+    EXPECT_EQ(NotifWaiting(), NOTIF_QUEUE);
+    ShowNotif("ERROR: e1");                          // the oldest confirmation makes room
+    ShowNotif("c5");                                 // and again
+    ShowNotif("ERROR: e2");
+    ShowNotif("ERROR: e3");
+    ShowNotif("ERROR: e4");                          // now only errors wait
+    ShowNotif("c6");                                 // a confirmation never pushes out an error
+    ShowNotif("ERROR: e5");                          // the oldest error gives way to the newest
+    EXPECT_EQ(NotifWaiting(), NOTIF_QUEUE);
+    EXPECT_STREQ(NotifMessage(), "ERROR: e5");
+    std::vector<std::pair<std::string, float>> seen = Drain(0.1f);
+    std::vector<std::string> order;
+    for (const auto& s : seen) order.push_back(s.first);
+    EXPECT_EQ(order, (std::vector<std::string>{"on screen", "ERROR: e2", "ERROR: e3", "ERROR: e4", "ERROR: e5"}));
 }
 
 TEST_F(ToastTest, LongMessageIsCutTo127)
@@ -204,6 +321,7 @@ TEST_F(ToastTest, LongMessageIsCutTo127)
     std::string longText(200, 'x');
     ShowNotif(longText.c_str());
     EXPECT_EQ(strlen(NotifMessage()), 127u);
+    EXPECT_EQ(strlen(NotifShown()), 127u);
 }
 
 // ---- Text box ----
