@@ -151,8 +151,13 @@ typedef const char* (*NameAt)(int index, const void* ctx);
 typedef bool (*NameSelected)(int index, const void* ctx);
 int NameGrid(ScrollArea* s, Rectangle view, Rectangle clip, int firstRowY, const NameGridStyle* style,
              int count, NameAt nameAt, NameSelected selected, const void* ctx);
-// Copies text cut to maxChars and then shortened until it measures at most maxWidth.
+// Copies text cut to maxChars and then shortened until it measures at most maxWidth
+// (whole characters; maxChars -1 for no limit but cap). One pass over the text.
 void FitText(char* out, size_t cap, const char* text, int maxChars, int maxWidth, int size);
+// The same, but a text that had to be cut ends in "..." within both limits (blanks
+// before it dropped), so the user sees that more is there; where not even "..."
+// fits, the plain cut.
+void FitTextDots(char* out, size_t cap, const char* text, int maxChars, int maxWidth, int size);
 
 // ---- Held keys, text editing, steppers, slider ---------------------------------------------
 // Fires in the press frame, then once the hold reaches delay, every step seconds.

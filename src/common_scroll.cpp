@@ -49,15 +49,82 @@ void ScrollThumb(Rectangle view, float offset, float contentHeight, Color color)
 
 // ---- Name grid ----
 
-void FitText(char* out, size_t cap, const char* text, int maxChars, int maxWidth, int size)
+// Bytes of the character at p: a lead byte and its continuation bytes, at
+// least what the platform takes as one character, so a cut never splits one.
+static int CharBytes(const char* p)
+{
+    unsigned char c = (unsigned char)p[0];
+    int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    for (int i = 1; i < len; i++) {
+        if (((unsigned char)p[i] & 0xC0) != 0x80) return i;
+    }
+    return len;
+}
+
+// One pass over the characters: MeasureText is the sum of the advances of a
+// line's characters (the widest line for several), so a prefix's width grows
+// as it goes and never has to be measured again.
+static void Fit(char* out, size_t cap, const char* text, int maxChars, int maxWidth, int size, bool dots)
 {
     if (cap == 0) return;
-    size_t n = strlen(text);
-    if (maxChars >= 0 && n > (size_t)maxChars) n = (size_t)maxChars;
-    if (n > cap - 1) n = cap - 1;
-    memcpy(out, text, n);
-    out[n] = '\0';
-    while (n > 0 && MeasureText(out, size) > maxWidth) out[--n] = '\0';
+    if (!text) text = "";
+    size_t limit = strlen(text);
+    bool cut = false;
+    if (maxChars >= 0 && limit > (size_t)maxChars) {
+        limit = (size_t)maxChars;
+        cut = true;
+    }
+    if (limit > cap - 1) {
+        limit = cap - 1;
+        cut = true;
+    }
+    const int dotsWidth = dots ? MeasureText("...", size) : 0;
+    const bool dotsFit = dots && dotsWidth <= maxWidth && limit >= 3;
+    size_t plain = 0, dotted = 0;                    // longest prefixes that fit without and with "..."
+    int widest = 0, line = 0;
+    for (size_t i = 0; i < limit;) {
+        int len = CharBytes(text + i);
+        if (i + (size_t)len > limit) {               // a character cut by the limit goes whole
+            cut = true;
+            break;
+        }
+        char one[5];
+        memcpy(one, text + i, (size_t)len);
+        one[len] = '\0';
+        if (one[0] == '\n') {
+            if (line > widest) widest = line;
+            line = 0;
+        } else {
+            line += MeasureText(one, size);
+        }
+        int width = line > widest ? line : widest;
+        if (width > maxWidth) {
+            cut = true;
+            break;
+        }
+        i += (size_t)len;
+        plain = i;
+        if (dotsFit && (line + dotsWidth > widest ? line + dotsWidth : widest) <= maxWidth && i + 3 <= limit)
+            dotted = i;
+    }
+    if (!cut || !dotsFit) {
+        memcpy(out, text, plain);
+        out[plain] = '\0';
+        return;
+    }
+    while (dotted > 0 && (text[dotted - 1] == ' ' || text[dotted - 1] == '\t')) dotted--;
+    memcpy(out, text, dotted);
+    memcpy(out + dotted, "...", 4);
+}
+
+void FitText(char* out, size_t cap, const char* text, int maxChars, int maxWidth, int size)
+{
+    Fit(out, cap, text, maxChars, maxWidth, size, false);
+}
+
+void FitTextDots(char* out, size_t cap, const char* text, int maxChars, int maxWidth, int size)
+{
+    Fit(out, cap, text, maxChars, maxWidth, size, true);
 }
 
 int NameGrid(ScrollArea* s, Rectangle view, Rectangle clip, int firstRowY, const NameGridStyle* st, int count,

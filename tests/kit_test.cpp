@@ -2,6 +2,7 @@
 // text filter, clamping parser and block reader.
 #include <limits.h>
 #include <math.h>
+#include <algorithm>
 #include <stdio.h>
 #include <string.h>
 #include <string>
@@ -277,6 +278,97 @@ TEST_F(KitTest, RowsOutsideTheViewAreNeitherVisibleNorHit)
         ScrollEnd();
         EXPECT_TRUE(UiHover(below));  // outside the area the row is hit again
     });
+}
+
+// ---- Fitting text ----
+
+// The longest whole-character prefix (within chars bytes) that measures at most width.
+std::string LongestFit(const std::string& text, size_t chars, int width, int size)
+{
+    std::string best;
+    for (size_t n = 0; n <= std::min(chars, text.size()); n++) {
+        if (n < text.size() && ((unsigned char)text[n] & 0xC0) == 0x80) continue;   // inside a character
+        std::string p = text.substr(0, n);
+        if (MeasureText(p.c_str(), size) <= width) best = p;
+    }
+    return best;
+}
+
+bool ValidUtf8(const char* s)
+{
+    for (const unsigned char* p = (const unsigned char*)s; *p;) {
+        int len = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : *p >= 0xC0 ? 2 : 1;
+        for (int i = 1; i < len; i++)
+            if ((p[i] & 0xC0) != 0x80) return false;
+        p += len;
+    }
+    return true;
+}
+
+const char* const FIT_TEXTS[] = {
+    "Branch 12 of the Nine-Bell Oath, where the bells fell silent at last",
+    "Iron Ore",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "\xc3\x9c" "ber die Br\xc3\xbc" "cke \xe2\x80\x94 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x90\x89 and on",
+    "two\nlines of different widths",
+    "",
+};
+
+TEST_F(KitTest, FitTextKeepsTheLongestPrefixThatFits)
+{
+    for (const char* text : FIT_TEXTS) {
+        for (int width : {0, 7, 40, 101, 180, 2000}) {
+            for (int chars : {-1, 5, 27}) {
+                char out[64];
+                FitText(out, sizeof out, text, chars, width, 13);
+                size_t limit = std::min(chars < 0 ? strlen(text) : (size_t)chars, sizeof out - 1);
+                EXPECT_EQ(out, LongestFit(text, limit, width, 13)) << text << " " << width << " " << chars;
+                EXPECT_TRUE(ValidUtf8(out)) << out;
+            }
+        }
+    }
+}
+
+TEST_F(KitTest, FitTextDotsSaysThatMoreIsThere)
+{
+    struct Case { const char* text; int chars, width; const char* want; } cases[] = {
+        {"Iron Ore", -1, 2000, "Iron Ore"},              // fits: as it is
+        {"Iron Ore", 8, 2000, "Iron Ore"},               // exactly the characters allowed
+        {"Hello World", 5, 2000, "He..."},               // cut by characters: the dots count
+        {"Hello World", 9, 2000, "Hello..."},            // no blank before the dots
+        {"Hello World", 2, 2000, "He"},                  // no room for "...": the plain cut
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        FitTextDots(out, sizeof out, c.text, c.chars, c.width, 13);
+        EXPECT_STREQ(out, c.want) << c.text << " " << c.chars;
+    }
+    const int dots = MeasureText("...", 13);
+    for (const char* text : FIT_TEXTS) {
+        for (int width : {dots - 1, dots, 40, 101, 180}) {
+            char out[32];
+            FitTextDots(out, sizeof out, text, -1, width, 13);
+            std::string got = out, full = text;
+            EXPECT_LE(MeasureText(out, 13), width) << got;
+            EXPECT_TRUE(ValidUtf8(out)) << got;
+            if (MeasureText(text, 13) <= width && full.size() < sizeof out) {
+                EXPECT_EQ(got, full);
+                continue;
+            }
+            if (width < dots) {
+                EXPECT_EQ(got, LongestFit(full, sizeof out - 1, width, 13)) << "no room for the dots";
+                continue;
+            }
+            ASSERT_GE(got.size(), 3u) << got;
+            EXPECT_EQ(got.substr(got.size() - 3), "...") << got;
+            std::string head = got.substr(0, got.size() - 3);
+            EXPECT_EQ(full.compare(0, head.size(), head), 0) << got;
+            // Nothing longer would have fitted with its dots.
+            std::string longer = LongestFit(full, sizeof out - 1 - 3, width - dots, 13);
+            while (!longer.empty() && longer.back() == ' ') longer.pop_back();
+            EXPECT_EQ(head, longer) << text << " " << width;
+        }
+    }
 }
 
 // Frames (after the press frame) in which a held button fires.
