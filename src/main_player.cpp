@@ -176,14 +176,14 @@ static void DrawNameBlock(void)
     // Shown whole while typed; otherwise cut clear of the LEVEL badge at x 200.
     char fitted[sizeof character_name];
     if (!typing) {
-        FitText(fitted, sizeof fitted, shown, (int)sizeof fitted - 1, 200 - 22 - 8, 28);
+        FitTextDots(fitted, sizeof fitted, shown, (int)sizeof fitted - 1, 200 - 22 - 8, 28);
         shown = fitted;
     }
     DrawText(shown, 22, 14, 28, color);
 
     const char* regName = RegisterPlayerName();
     char regShown[SUBTITLE_CAP];
-    FitText(regShown, sizeof regShown, regName ? regName : "", (int)sizeof regShown - 1,
+    FitTextDots(regShown, sizeof regShown, regName ? regName : "", (int)sizeof regShown - 1,
             200 - 22 - 8 - MeasureText("\"\"", 14), 14);
     char subtitle[SUBTITLE_CAP + 2];
     snprintf(subtitle, sizeof subtitle, "\"%s\"", regShown);

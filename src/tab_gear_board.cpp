@@ -93,7 +93,7 @@ static void DrawSlotRow(int x, int rowY, int slot, int position)
         return;
     }
     char name[GEAR_NAME_CAP];
-    FitText(name, sizeof name, it->name, -1, 356, 14);
+    FitTextDots(name, sizeof name, it->name, -1, 356, 14);
     DrawText(name, x + 190, rowY + 8, 14, C_GOLD_L);
     if (locked) return;
     if (SmallBtn(select, "Swap", C_PANEL3, C_MUTED)) OpenPicker(slot);
@@ -193,7 +193,7 @@ void DrawGearOwned(int x, int y)
         // Name, then the badges, all ending before "Drop".
         int badges = 12 + typeW + 16 + (slot >= 0 ? 26 - 16 + MeasureText(equippedIn, 12) + 16 : 0);
         char name[GEAR_NAME_CAP];
-        FitText(name, sizeof name, it->name, -1, 598 - 8 - 14 - badges, 16);
+        FitTextDots(name, sizeof name, it->name, -1, 598 - 8 - 14 - badges, 16);
         DrawText(name, x + 14, rowY + 7, 16, slot >= 0 ? C_GOLD_L : C_TEXT);
         int bx = x + 14 + MeasureText(name, 16) + 12;
         Badge(bx, rowY + 5, typeName, C_PANEL3, C_BLUE_L);

@@ -167,7 +167,7 @@ static bool DrawDbRow(int x, int rowY, int item, int position)
     int typeW = MeasureText(typeName, 12), catW = MeasureText(catName, 12);
     int badges = 12 + typeW + 26 + catW + 16 + (it->owned ? 26 + MeasureText("OWNED", 12) + 16 : 0);
     char name[GEAR_NAME_CAP];
-    FitText(name, sizeof name, it->name, -1, 540 - 14 - badges, 16);
+    FitTextDots(name, sizeof name, it->name, -1, 540 - 14 - badges, 16);
     DrawText(name, x + 14, rowY + 7, 16, it->owned ? C_GOLD_L : C_TEXT);
     int bx = x + 14 + MeasureText(name, 16) + 12;
     Badge(bx, rowY + 5, typeName, C_PANEL3, C_BLUE_L);

@@ -89,7 +89,7 @@ TEST_F(ClassesPageTest, AddClassThroughTheModal)
 
 // Names at their full length are cut where they are drawn: a class name inside
 // its 170-pixel row and clear of "Rename", the character and register names
-// clear of the LEVEL badge at x 200. The files keep them whole.
+// clear of the LEVEL badge at x 200, ending in "..." there. The files keep them whole.
 TEST_F(ClassesPageTest, LongNamesAreCutWhereTheyAreDrawn)
 {
     const std::string cls(63, 'W');
@@ -103,11 +103,11 @@ TEST_F(ClassesPageTest, LongNamesAreCutWhereTheyAreDrawn)
     ASSERT_NE(row, nullptr);
     Click(row->rect.x + 20, row->rect.y + 8);  // select the class
     Frame();
-    struct Want { char first; int size; int right; const char* what; } wants[] = {
-        {'W', 16, 200 + 2 + 170, "class row"},
-        {'W', 28, 0, "class title"},
-        {'M', 28, 200, "character name"},
-        {'"', 14, 200, "register name"},
+    struct Want { char first; int size; int right; const char* what; const char* end; } wants[] = {
+        {'W', 16, 200 + 2 + 170, "class row", "W"},
+        {'W', 28, 0, "class title", "W"},
+        {'M', 28, 200, "character name", "M..."},
+        {'"', 14, 200, "register name", "R...\""},
     };
     const DrawRecord* r = HeadlessDrawRecords();
     for (const Want& w : wants) {
@@ -122,6 +122,8 @@ TEST_F(ClassesPageTest, LongNamesAreCutWhereTheyAreDrawn)
             right = (int)rename->rect.x - 8;
         }
         EXPECT_LE(found->rect.x + MeasureText(found->text, w.size), right) << w.what;
+        const std::string text = found->text, end = w.end;
+        EXPECT_EQ(text.compare(text.size() - end.size(), end.size(), end), 0) << w.what << ": " << text;
     }
     EXPECT_NE(ReadFile("saves/rpg_save.dat").find(cls), std::string::npos) << "the file keeps the whole name";
 }

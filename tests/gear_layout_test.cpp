@@ -396,7 +396,8 @@ TEST_F(GearLayoutTest, EmptyViews)
 }
 
 // Names of the full 47 characters and summaries of all 18 stats: cut where the
-// row's buttons begin, whole summary entries only.
+// row's buttons begin ("..." telling so on the board and in both lists), whole
+// summary entries only.
 TEST_F(GearLayoutTest, LongNamesAndSummariesStopBeforeTheButtons)
 {
     const std::string wide(GEAR_NAME_CAP - 1, 'W');
@@ -420,10 +421,21 @@ TEST_F(GearLayoutTest, LongNamesAndSummariesStopBeforeTheButtons)
         EXPECT_EQ(whole.compare(text.size(), 3, "   "), 0) << where << ": " << text;
     };
 
+    // The first name drawn that begins with the wide name.
+    auto nameDrawn = [&]() -> std::string {
+        for (int i = 0; i < HeadlessDrawCount(); i++) {
+            const DrawRecord& r = HeadlessDrawRecords()[i];
+            if (r.kind == DRAW_TEXT && !strncmp(r.text, "WWW", 3)) return r.text;
+        }
+        return "";
+    };
+    auto endsInDots = [](const std::string& s) { return s.size() > 3 && s.compare(s.size() - 3, 3, "...") == 0; };
+
     ASSERT_TRUE(ClickText("Database"));
     MouseTo(5, 595);
     Frame();
     EXPECT_LT(RightOf("OWNED"), X + 560) << "the badges end before Drop";
+    EXPECT_TRUE(endsInDots(nameDrawn())) << nameDrawn();
     expectSummaryCut(X + 14, Y + 98 + 29, X + 560, 99999, "database");
     Shot("30_long_database");
 
@@ -434,6 +446,7 @@ TEST_F(GearLayoutTest, LongNamesAndSummariesStopBeforeTheButtons)
     EXPECT_LT(RightOf("EQUIPPED: Pickaxe"), X + 598) << "the badges end before Drop";
     // The widest pair of badges there is.
     EXPECT_LT(RightOf("EQUIPPED: Gloves/Gauntlets") + 8, X + 598) << "its pill ends before Drop";
+    EXPECT_TRUE(endsInDots(nameDrawn())) << nameDrawn();
     expectSummaryCut(X + 14, Y + 42 + 29, X + 598, 99999, "you own");
     Shot("31_long_you_own");
 
@@ -442,6 +455,7 @@ TEST_F(GearLayoutTest, LongNamesAndSummariesStopBeforeTheButtons)
     const DrawRecord* name = TextAt(X + 190, Y + 82 + 36 + 8);
     ASSERT_NE(name, nullptr);
     EXPECT_LT(name->rect.x + name->rect.width, X + 556) << "the item name ends before Swap";
+    EXPECT_TRUE(endsInDots(name->text)) << name->text;
     Click(X + 593, Y + 82 + 36 + 15);
     ASSERT_EQ(pickSlot, 25);
     MouseTo(5, 595);

@@ -180,6 +180,29 @@ TEST_F(ChainViewTest, StepsAreLaidOutInRowsByDepth)
     EXPECT_EQ(lines, 2);
 }
 
+// A step title cut to its 31 characters or 120 pixels says so.
+TEST_F(ChainViewTest, ACutStepTitleEndsInDots)
+{
+    const std::string wide(40, 'W'), narrow(36, 'i');
+    OpenGraph(ChainBlock("Cut", wide + " " + narrow + ":0 Short:0"));
+    Frame();
+    Picture("chain_graph_cut");
+    struct { char first; size_t most; } cases[] = {{'W', 31}, {'i', 31}};
+    for (const auto& c : cases) {
+        const DrawRecord* title = nullptr;
+        for (int i = 0; i < HeadlessDrawCount(); i++) {
+            const DrawRecord& r = HeadlessDrawRecords()[i];
+            if (r.kind == DRAW_TEXT && r.fontSize == 13 && r.text[0] == c.first && r.text[1] == c.first) title = &r;
+        }
+        ASSERT_NE(title, nullptr) << c.first;
+        const std::string text = title->text;
+        EXPECT_EQ(text.substr(text.size() - 3), "...") << text;
+        EXPECT_LE(text.size(), c.most) << text;
+        EXPECT_LE(MeasureText(title->text, 13), 120) << text;
+    }
+    EXPECT_TRUE(FindText("Short")) << "a title that fits is shown whole";
+}
+
 TEST_F(ChainViewTest, AWideRowStartsAtTheLeftAndRunsPastTheEdge)
 {
     OpenGraph(ChainBlock("Wide", "R S:0 T:0 U:0 V:0 W:0"));

@@ -272,6 +272,13 @@ TEST_F(QuestListTest, FullLengthNameEndsBeforeTheRewardBadges)
     ASSERT_TRUE(legend && cp);
     EXPECT_LE(legend->rect.x + MeasureText("Legendary", 12) + 8, cp->rect.x - 8) << "badges clear of CP";
     EXPECT_EQ(FindText(name.c_str()), nullptr) << "the name is cut";
+    const DrawRecord* shown = nullptr;
+    for (int i = 0; i < HeadlessDrawCount(); i++)
+        if (HeadlessDrawRecords()[i].kind == DRAW_TEXT && !strncmp(HeadlessDrawRecords()[i].text, "WW", 2))
+            shown = &HeadlessDrawRecords()[i];
+    ASSERT_NE(shown, nullptr);
+    const std::string cut = shown->text;
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...") << "it says so";
     EXPECT_EQ(ReadFile(QUEST_FILE).find("name=" + name + "\n") != std::string::npos, true) << "the file keeps it";
 }
 
@@ -455,6 +462,27 @@ TEST_F(QuestViewTest, DamagedJournalDrawsInEverySortAndView)
     EXPECT_EQ(CountOfType(0), 30);
     EXPECT_EQ(quests[29].diff, 4);
     EXPECT_EQ(quests[0].lvl, 0);
+}
+
+// A name of 63 characters is cut in the view's title too, clear of its status.
+TEST_F(QuestViewTest, ALongTitleEndsInDotsBeforeTheStatus)
+{
+    const std::string name(63, 'W');
+    StartWith(Block("name=" + name + "\ngen=1\nlvl=3\ncp=1\n"));
+    QuestViewOpen(0);
+    Frame(30);  // grown in
+    const DrawRecord* active = FindText("Active");
+    ASSERT_NE(active, nullptr);
+    const DrawRecord* title = nullptr;
+    for (int i = 0; i < HeadlessDrawCount(); i++)
+        if (HeadlessDrawRecords()[i].kind == DRAW_TEXT && HeadlessDrawRecords()[i].fontSize == 17 &&
+            !strncmp(HeadlessDrawRecords()[i].text, "WW", 2))
+            title = &HeadlessDrawRecords()[i];
+    ASSERT_NE(title, nullptr);
+    const std::string text = title->text;
+    EXPECT_EQ(text.substr(text.size() - 3), "...");
+    EXPECT_LE(title->rect.x + title->rect.width, active->rect.x - 8) << "clear of the status";
+    Picture("quest_view_long_name");
 }
 
 // Pictures for looking at (scripts/pictures.sh).

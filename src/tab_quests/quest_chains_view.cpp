@@ -228,7 +228,7 @@ static int SelectedCount(int n)
 static void DrawStepTitle(const char* name, int x, int y, Color color)
 {
     char title[STEP_NAME_CAP];
-    FitText(title, sizeof title, name, 31, 120, 13);
+    FitTextDots(title, sizeof title, name, 31, 120, 13);
     DrawText(title, x, y, 13, color);
 }
 

@@ -138,7 +138,7 @@ static void DrawRow(const Quest* q, int x, int ry, bool hovered)
 
     // A long name gives way so that it and its badges end before the CP badge.
     char name[QUEST_NAME_CAP];
-    FitText(name, sizeof name, q->name, (int)sizeof name - 1, 476 - 40 - 10 - 6 - LevelBadgesWidth(q), 15);
+    FitTextDots(name, sizeof name, q->name, (int)sizeof name - 1, 476 - 40 - 10 - 6 - LevelBadgesWidth(q), 15);
     DrawText(name, x + 40, ry + 8, 15, done ? Q_TDIM : Q_GPALE);
     int levelX = x + 40 + MeasureText(name, 15) + 10;
     LevelBadges(q, levelX, ry + 6, levelX + 22);
@@ -409,9 +409,12 @@ void DrawQuestViewModal(void)
 
     const int px = (int)p.x, py = (int)p.y, pw = (int)p.width, ph = (int)p.height;
     const int left = px + 18;
-    DrawText(q->name, left, py + 14, 17, q->done ? Q_TDIM : Q_GPALE);
     const char* status = q->done ? "Completed" : "Active";
-    DrawText(status, px + pw - 16 - MeasureText(status, 13), py + 17, 13, q->done ? C_GREEN : C_RED);
+    const int statusX = px + pw - 16 - MeasureText(status, 13);
+    char title[QUEST_NAME_CAP];
+    FitTextDots(title, sizeof title, q->name, (int)sizeof title - 1, statusX - 12 - left, 17);   // clear of the status
+    DrawText(title, left, py + 14, 17, q->done ? Q_TDIM : Q_GPALE);
+    DrawText(status, statusX, py + 17, 13, q->done ? C_GREEN : C_RED);
     QBadge(left, py + 56, "CP", q->cp, Q_CP_DIM, Q_CP);
     QBadge(left + 102, py + 56, "XP", q->xp, Q_XP_DIM, Q_XP);
     LevelBadges(q, px + 222, py + 56, px + 244);
