@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
+#include <vector>
 #include "test_support.h"
 #include "common.h"
 #include "main.h"
@@ -125,7 +126,9 @@ TEST_F(TreeViewTest, ListOpensATreeWithItsPanAndKeepsTheZoom)
     treePanX = treePanY = 300;
     ASSERT_TRUE(ClickText("The Nine-Bell Oath"));
     EXPECT_EQ(treeView, 0);
-    EXPECT_EQ(treePanX, 24);
+    float nx[TREE_NODE_MAX], ny[TREE_NODE_MAX];
+    TreeLayout(&trees[0], nx, ny);
+    EXPECT_EQ(treePanX, 330 - 70 - nx[0]) << "the root in the middle of the canvas";
     EXPECT_EQ(treePanY, 8);
     EXPECT_EQ(treeZoom, 0.5f);
     ASSERT_TRUE(ClickText("< Back"));
@@ -160,9 +163,11 @@ TEST_F(TreeViewTest, RootWithThreeLeaves)
         EXPECT_EQ(nx[c.node], c.x) << c.node;
         EXPECT_EQ(ny[c.node], c.y) << c.node;
     }
-    // On screen at zoom 1: x + pan 24 + node x, canvas top 246 + 12 + pan 8 + node y.
+    // On screen at zoom 1: x 200 + pan + node x, the pan centring the root (330 - 70 - 167 = 93);
+    // canvas top 246 + 12 + pan 8 + node y.
+    EXPECT_EQ(treePanX, 93);
     struct { const char* name; float x, y; } screen[] = {
-        {"Root", 391, 266}, {"A", 233, 366}, {"B", 391, 366}, {"C", 549, 366}};
+        {"Root", 460, 266}, {"A", 302, 366}, {"B", 460, 366}, {"C", 618, 366}};
     for (const auto& c : screen) {
         Vector2 at = NodeAt(c.name);
         EXPECT_EQ(at.x, c.x) << c.name;
@@ -265,6 +270,109 @@ TEST_F(TreeViewTest, ALaterFirstParentPlacesTheNodeUnderIt)
     EXPECT_TRUE(FindText("L"));
 }
 
+// ---- Opening in view ----
+
+TEST_F(TreeViewTest, ATreeOpensWithItsFirstRootInTheMiddle)
+{
+    // The default tree, whose root is far right of the old pan; two roots (the
+    // first one counts); a lone node.
+    // Root names short enough to be shown whole at the smallest zoom.
+    Open(TreeBlock("Wide", "Top K1:0 K2:0 K3:0 K4:0 K5:0 K6:0 K7:0") + TreeBlock("Pair", "Lf Rt L1:0 R1:1 R2:1") +
+         TreeBlock("Lone", "One"));
+    struct { const char* tree; const char* root; } cases[] = {{"Wide", "Top"}, {"Pair", "Lf"}, {"Lone", "One"}};
+    for (const auto& c : cases) {
+        for (float zoom : {1.0f, TREE_ZOOM_MIN, TREE_ZOOM_MAX}) {
+            treeZoom = zoom;
+            treePanX = -5000;  // wherever the last tree was left
+            ASSERT_TRUE(ClickText(c.tree)) << c.tree;
+            MouseTo(5, 590);
+            Frame();
+            const DrawRecord* r = FindText(c.root);
+            ASSERT_NE(r, nullptr) << c.tree << " " << zoom;
+            EXPECT_NEAR(r->rect.x - 8 + 70 * zoom, 200 + 330, 1.0f) << c.tree << " " << zoom;
+            // Whole on the canvas (200, 246)-(860, 520); at 100 % and below the pan's y is as ever.
+            EXPECT_GE(r->rect.y - 6, 246) << c.tree << " " << zoom;
+            EXPECT_LE(r->rect.y - 6 + 64 * zoom, 520) << c.tree << " " << zoom;
+            if (zoom <= 1.0f) {
+                EXPECT_EQ(treePanY, 8);
+            }
+            if (zoom == 1.0f) {
+                EXPECT_EQ(r->rect.y - 6, 266);
+            }
+            ASSERT_TRUE(ClickText("< Back"));
+            Frame();
+        }
+    }
+}
+
+// ---- What a node shows at each zoom ----
+
+TEST_F(TreeViewTest, ANodeShowsOnlyTheLinesThatFitAndItsBoxZoomsWithIt)
+{
+    OpenGraph(TreeBlock("Lone", "Root"));
+    struct { float zoom; int lines; } cases[] = {
+        {0.35f, 1}, {0.40f, 1}, {0.45f, 1}, {0.50f, 2}, {0.60f, 2}, {0.69f, 2}, {0.70f, 2},
+        {0.79f, 2}, {0.89f, 3}, {1.0f, 3}, {1.4f, 3}, {1.8f, 3},
+    };
+    for (const auto& c : cases) {
+        treeZoom = c.zoom;
+        Frame();
+        const DrawRecord* title = FindText("Root");
+        ASSERT_NE(title, nullptr) << c.zoom;
+        const float nx = title->rect.x - 8, ny = title->rect.y - 6, w = 140 * c.zoom, h = 64 * c.zoom;
+        // The node's lines are the texts at nx + 8; in order, inside the node, apart.
+        std::vector<DrawRecord> lines;
+        const DrawRecord* box = nullptr;
+        for (int i = 0; i < HeadlessDrawCount(); i++) {
+            const DrawRecord& r = HeadlessDrawRecords()[i];
+            bool line = !strcmp(r.text, "Root") || !strcmp(r.text, "Lv 6") || !strcmp(r.text, "10 CP");
+            if (r.kind == DRAW_TEXT && line) lines.push_back(r);
+            if (r.kind == DRAW_ROUNDED && fabsf(r.rect.width - 22 * c.zoom) < 0.01f) box = &r;
+        }
+        ASSERT_EQ((int)lines.size(), c.lines) << c.zoom;
+        const char* want[] = {"Root", "Lv 6", "10 CP"};
+        for (size_t k = 0; k < lines.size(); k++) {
+            EXPECT_STREQ(lines[k].text, want[k]) << c.zoom;
+            EXPECT_EQ(lines[k].rect.x, nx + 8);
+            EXPECT_LE(lines[k].rect.x + lines[k].rect.width, nx + w) << c.zoom << " " << want[k];
+            EXPECT_GE(lines[k].rect.y, ny) << c.zoom << " " << want[k];
+            EXPECT_LE(lines[k].rect.y + lines[k].rect.height, ny + h) << c.zoom << " " << want[k];
+            if (k == 0) continue;
+            EXPECT_GE(lines[k].rect.y, lines[k - 1].rect.y + lines[k - 1].rect.height) << c.zoom;
+        }
+        ASSERT_NE(box, nullptr) << c.zoom;
+        EXPECT_NEAR(box->rect.x, nx + w - 26 * c.zoom, 1.0f) << c.zoom;
+        EXPECT_LE(box->rect.width * box->rect.height, w * h / 4) << c.zoom;
+        EXPECT_LE(title->rect.x + title->rect.width, box->rect.x) << "the title ends before the box";
+    }
+    treeZoom = 0.35f;
+    Frame();
+    Picture("tree_lone_35");
+}
+
+TEST_F(TreeViewTest, AtTheSmallestZoomAClickOnANodeBindsIt)
+{
+    OpenGraph(TreeBlock("Lone", "Root"));
+    treeZoom = TREE_ZOOM_MIN;
+    Frame();
+    Vector2 at = NodeAt("Root");
+    const float w = 140 * TREE_ZOOM_MIN, h = 64 * TREE_ZOOM_MIN;
+    // Everywhere on the node but its "+" box, in a grid of clicks.
+    int bound = 0, clicks = 0;
+    for (float fx : {0.1f, 0.3f, 0.5f, 0.7f}) {
+        for (float fy : {0.2f, 0.5f, 0.8f}) {
+            Click(at.x + fx * w, at.y + fy * h);
+            clicks++;
+            ASSERT_FALSE(treeAddOpen) << fx << " " << fy;
+            bound += trees[0].nodes[0].done ? 1 : 0;
+            if (trees[0].nodes[0].done) TreeToggleNode(0, 0);
+        }
+    }
+    EXPECT_EQ(bound, clicks);
+    Click(at.x + w - 15 * TREE_ZOOM_MIN, at.y + 15 * TREE_ZOOM_MIN);  // the box's middle
+    EXPECT_TRUE(treeAddOpen);
+}
+
 // ---- Zoom and pan ----
 
 TEST_F(TreeViewTest, CtrlWheelZoomsAboutThePivotWithinItsLimits)
@@ -274,9 +382,10 @@ TEST_F(TreeViewTest, CtrlWheelZoomsAboutThePivotWithinItsLimits)
     EXPECT_NEAR(treeZoom, 1.7623f, 0.0005f);
     Frame();
     EXPECT_TRUE(FindText("0 / 4   wheel scroll   ctrl+wheel zoom   176%"));
-    // Root's centre (391 + 70, 266 + 32) moves away from the pivot (530, 383).
+    // Root's centre (530, 266 + 32) moves away from the pivot (530, 383): up, and
+    // not sideways, as the root was opened in the middle.
     Vector2 root = NodeAt("Root");
-    EXPECT_NEAR(root.x + 70 * treeZoom, 530 + (461 - 530) * treeZoom, 1.0f);
+    EXPECT_NEAR(root.x + 70 * treeZoom, 530, 1.0f);
     EXPECT_NEAR(root.y + 32 * treeZoom, 383 + (298 - 383) * treeZoom, 1.0f);
     Wheel(500, 480, 1, KEY_RIGHT_CONTROL);
     EXPECT_EQ(treeZoom, TREE_ZOOM_MAX);
@@ -284,21 +393,26 @@ TEST_F(TreeViewTest, CtrlWheelZoomsAboutThePivotWithinItsLimits)
     EXPECT_EQ(treeZoom, TREE_ZOOM_MIN);
     Wheel(500, 540, 1, KEY_LEFT_CONTROL);  // below the canvas
     EXPECT_EQ(treeZoom, TREE_ZOOM_MIN);
-    EXPECT_EQ(treePanX, 24);
+    EXPECT_EQ(treePanX, 93);
     EXPECT_EQ(treePanY, 8) << "Ctrl+wheel does not pan";
 }
 
 TEST_F(TreeViewTest, TextSizesFollowTheZoom)
 {
     OpenGraph(TreeBlock("Three", "Root A:0 B:0 C:0"));
-    struct { float zoom; int title, small; } cases[] = {{1.0f, 13, 12}, {0.7f, 13, 12}, {0.6f, 10, 9}, {0.35f, 10, 9}};
+    struct { float zoom; int title, small; } cases[] = {{1.0f, 13, 12}, {0.7f, 13, 12}, {0.6f, 10, 9}, {0.35f, 10, 0}};
     for (const auto& c : cases) {
         treeZoom = c.zoom;
         Frame();
         const DrawRecord* title = FindText("Root");
         const DrawRecord* lv = FindText("Lv 6");
-        ASSERT_TRUE(title && lv) << c.zoom;
+        ASSERT_TRUE(title) << c.zoom;
         EXPECT_EQ(title->fontSize, c.title) << c.zoom;
+        if (c.small == 0) {
+            EXPECT_EQ(lv, nullptr) << "too small a node for its level line";
+            continue;
+        }
+        ASSERT_TRUE(lv) << c.zoom;
         EXPECT_EQ(lv->fontSize, c.small) << c.zoom;
     }
 }
@@ -306,20 +420,22 @@ TEST_F(TreeViewTest, TextSizesFollowTheZoom)
 TEST_F(TreeViewTest, WheelPansAndShiftWheelPansSideways)
 {
     OpenGraph(TreeBlock("Three", "Root A:0 B:0 C:0"));
+    const float panX = treePanX;
     treeZoom = 0.5f;
     Wheel(800, 480, -1);
     EXPECT_EQ(treePanY, 8 - 96) << "48 unzoomed pixels at zoom 0.5";
-    EXPECT_EQ(treePanX, 24);
+    EXPECT_EQ(treePanX, panX);
     Wheel(800, 480, 2, KEY_LEFT_SHIFT);
-    EXPECT_EQ(treePanX, 24 + 192);
+    EXPECT_EQ(treePanX, panX + 192);
     EXPECT_EQ(treePanY, 8 - 96);
 }
 
 TEST_F(TreeViewTest, DragOnTheCanvasPansButNotFromANode)
 {
     OpenGraph(TreeBlock("Three", "Root* A:0 B:0 C:0"));
+    const float panX0 = treePanX;
     Drag(800, 480, 760, 460);
-    EXPECT_EQ(treePanX, 24 - 40);
+    EXPECT_EQ(treePanX, panX0 - 40);
     EXPECT_EQ(treePanY, 8 - 20);
     EXPECT_FALSE(treeDragging);
     Frame();
@@ -374,7 +490,7 @@ TEST_F(TreeViewTest, BindingABranchPaysTheHeaderAndSaves)
 
 TEST_F(TreeViewTest, InfoBarCutsALongDescription)
 {
-    OpenGraph(TreeBlock("Info", "Root Short:0", std::string(100, 'D')));
+    OpenGraph(TreeBlock("Info", "Root Short:0", std::string(100, 'i')));
     trees[0].nodes[1].desc[0] = 'S';
     trees[0].nodes[1].desc[1] = '\0';
     Vector2 root = NodeAt("Root");
@@ -385,7 +501,7 @@ TEST_F(TreeViewTest, InfoBarCutsALongDescription)
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->rect.x, 210);
     EXPECT_EQ(name->rect.y, 532);
-    const DrawRecord* desc = FindText((std::string(88, 'D') + "...").c_str());
+    const DrawRecord* desc = FindText((std::string(88, 'i') + "...").c_str());
     ASSERT_NE(desc, nullptr);
     EXPECT_EQ(desc->rect.y, 548);
     Vector2 s = NodeAt("Short");
@@ -638,6 +754,16 @@ TEST_F(TreeViewTest, DefaultTreePictures)
     Frame();
     Picture("tree_default_50");
     EXPECT_TRUE(FindText("0 / 38   wheel scroll   ctrl+wheel zoom   50%"));
+    treeZoom = TREE_ZOOM_MIN;
+    Frame();
+    Picture("tree_default_35");
+    ASSERT_TRUE(ClickText("< Back"));
+    treeZoom = TREE_ZOOM_MAX;
+    ASSERT_TRUE(ClickText("The Nine-Bell Oath"));
+    MouseTo(5, 590);
+    Frame();
+    Picture("tree_default_180");
+    EXPECT_TRUE(FindText("0 / 38   wheel scroll   ctrl+wheel zoom   180%"));
 }
 
 }  // namespace

@@ -143,6 +143,31 @@ void TreeLayout(const Tree* tree, float nodeX[TREE_NODE_MAX], float nodeY[TREE_N
 
 // ---- Tree list ----
 
+// The frame's layout in unzoomed units, made once per frame.
+static float nodeX[TREE_NODE_MAX], nodeY[TREE_NODE_MAX];
+
+// The graph's canvas below the heading at top.
+static Rectangle GraphCanvas(int x, int top) { return Rectangle{(float)x, (float)(top + 50), 660.0f, (float)(520 - (top + 50))}; }
+
+// The first pan: the tree's first root (node 0 when every node has a parent)
+// in the middle of the canvas, where the zoom keeps it; zoomed in, its top no
+// higher than at 100 %, so that it is in view at every zoom.
+static void PanToRoot(const Tree* t, Rectangle canvas)
+{
+    TreeLayout(t, nodeX, nodeY);
+    const int n = ClampInt(t->nodeCount, 0, TREE_NODE_MAX);
+    int root = 0;
+    while (root < n && t->nodes[root].parentCount > 0) root++;
+    if (root >= n) root = 0;
+    treePanX = n > 0 ? 330.0f - TREE_NODE_W / 2.0f - nodeX[root] : 24.0f;
+    treePanY = 8.0f;
+    if (treeZoom > 1.0f && n > 0) {
+        // Top on screen: py + (y + 12 + pan + node y + h/2 - py) * zoom - h/2 * zoom, kept at y + 20.
+        const float z = treeZoom, py = canvas.y + canvas.height / 2.0f, half = TREE_NODE_H / 2.0f;
+        treePanY = (canvas.y + 20.0f + half * z - py) / z + py - canvas.y - 12.0f - half - nodeY[root];
+    }
+}
+
 static RecordRow TreeRowAt(int k)
 {
     const Tree* t = &trees[k];
@@ -166,8 +191,7 @@ static void DrawTreeList(int x, int y)
     int k = DrawRecordList(x, y, &treeListScroll, treeCount, TreeRowAt, &style);
     if (k >= 0) {
         treeView = k;
-        treePanX = 24.0f;
-        treePanY = 8.0f;
+        PanToRoot(&trees[k], GraphCanvas(x, y + 74));
         treeHover = -1;
         treeDragging = false;
     }
@@ -189,9 +213,6 @@ void TreeOpenAddForm(int parent)
     ModalOpen(&addModal);
 }
 
-// The frame's layout in unzoomed units, made once per frame.
-static float nodeX[TREE_NODE_MAX], nodeY[TREE_NODE_MAX];
-
 // Node rectangles on the canvas: panned, then scaled about the pivot.
 static void PlaceNodes(int n, int x, int canvasY, float canvasH)
 {
@@ -206,7 +227,12 @@ static void PlaceNodes(int n, int x, int canvasY, float canvasH)
     }
 }
 
-static Rectangle PlusBox(Rectangle node) { return Rectangle{node.x + node.width - 26.0f, node.y + 4.0f, 22.0f, 22.0f}; }
+// The "+" box zooms with its node: 22 x 22 of 140 x 64 at 100 %, a twentieth of it.
+static Rectangle PlusBox(Rectangle node)
+{
+    const float z = node.width / TREE_NODE_W;
+    return Rectangle{node.x + node.width - 26.0f * z, node.y + 4.0f * z, 22.0f * z, 22.0f * z};
+}
 
 // The topmost node under the mouse (its "+" box counts while not dragging).
 static int NodeUnderMouse(int n, bool* onBox)
@@ -271,11 +297,26 @@ static void DrawConnectors(const Tree* t, int n)
     }
 }
 
-// Cut to 27 characters, then shortened while it measures at least maxWidth.
-// At most 27 characters, and narrower than maxWidth.
+// At most 27 characters and narrower than maxWidth, "..." when cut.
 static void NodeTitle(char* out, size_t cap, const char* name, float maxWidth, int size)
 {
-    FitText(out, cap, name, 27, (int)ceilf(maxWidth) - 1, size);
+    FitTextDots(out, cap, name, 27, (int)ceilf(maxWidth) - 1, size);
+}
+
+static void DrawPlus(Rectangle box, bool hovered)
+{
+    DrawRectangleRounded(box, 0.3f, 4, hovered ? C_GOLD_D : C_PANEL2);
+    const Color color = hovered ? C_GOLD_L : C_MUTED;
+    const float z = box.width / 22.0f;
+    const int size = (int)(16.0f * z);
+    if (size >= 10) {
+        DrawText("+", (int)(box.x + 4.0f * z), (int)(box.y - z), size, color);
+        return;
+    }
+    // Text is never drawn smaller than 10: a cross that fits the box.
+    const float cx = box.x + box.width / 2.0f, cy = box.y + box.height / 2.0f, arm = box.width * 0.3f;
+    DrawLineEx(Vector2{cx - arm, cy}, Vector2{cx + arm, cy}, 1.0f, color);
+    DrawLineEx(Vector2{cx, cy - arm}, Vector2{cx, cy + arm}, 1.0f, color);
 }
 
 static void DrawNode(const Tree* t, int i, bool hovered, bool boxHovered)
@@ -299,22 +340,25 @@ static void DrawNode(const Tree* t, int i, bool hovered, bool boxHovered)
     DrawRectangleRoundedLinesEx(r, 0.12f, 8, hovered ? 2.4f : 1.6f, line);
     DrawRectangle((int)r.x, (int)r.y, 4, (int)r.height, line);
 
+    // Lines that do not fit a small node are left out, the title last; the
+    // title ends before the "+" box.
     const bool small = treeZoom < 0.7f;
     const int titleSize = small ? 10 : 13, smallSize = small ? 9 : 12;
-    const int nx = (int)r.x, ny = (int)r.y;
+    const int nx = (int)r.x, ny = (int)r.y, h = (int)r.height;
+    const int levelTop = titleSize + 10, stateTop = h - smallSize - 6;
+    const bool showLevel = levelTop + smallSize <= h - 2;
+    const bool showState = stateTop >= (showLevel ? levelTop + smallSize : 6 + titleSize) + 2;
+    const Rectangle box = PlusBox(r);
     char title[STEP_NAME_CAP];
-    NodeTitle(title, sizeof title, node->name, r.width - 15.0f, titleSize);
+    NodeTitle(title, sizeof title, node->name, box.x - 4.0f - (float)(nx + 8), titleSize);
     DrawText(title, nx + 8, ny + 6, titleSize, !done && !unlocked ? C_MUTED : C_TEXT);
-    DrawText(TextFormat("Lv %d", node->lvl), nx + 8, ny + titleSize + 10, smallSize, C_GOLD_L);
-    int bottomY = ny + (int)r.height - smallSize - 6;
-    if (done) DrawText(TextFormat("%d CP", node->cp), nx + 8, bottomY, smallSize, C_GREEN_L);
-    else if (unlocked) DrawText(TextFormat("%d CP", node->cp), nx + 8, bottomY, smallSize, C_MUTED);
-    else DrawText("Locked", nx + 8, bottomY, smallSize, C_MUTED);
-
-    if (treeDragging) return;
-    Rectangle box = PlusBox(r);
-    DrawRectangleRounded(box, 0.3f, 4, boxHovered ? C_GOLD_D : C_PANEL2);
-    DrawText("+", (int)box.x + 4, (int)box.y - 1, 16, boxHovered ? C_GOLD_L : C_MUTED);
+    if (showLevel) DrawText(TextFormat("Lv %d", node->lvl), nx + 8, ny + levelTop, smallSize, C_GOLD_L);
+    if (showState) {
+        if (done) DrawText(TextFormat("%d CP", node->cp), nx + 8, ny + stateTop, smallSize, C_GREEN_L);
+        else if (unlocked) DrawText(TextFormat("%d CP", node->cp), nx + 8, ny + stateTop, smallSize, C_MUTED);
+        else DrawText("Locked", nx + 8, ny + stateTop, smallSize, C_MUTED);
+    }
+    if (!treeDragging) DrawPlus(box, boxHovered);
 }
 
 static void DrawInfoBar(const Tree* t, int x)
@@ -325,12 +369,17 @@ static void DrawInfoBar(const Tree* t, int x)
                  C_MUTED);
         return;
     }
+    // Both lines end inside the bar.
     const TreeNode* node = &t->nodes[treeHover];
-    DrawText(node->name, x + 10, 532, 14, C_GOLD_L);
-    char desc[160];
+    const int width = 660 - 20;
+    char line[STEP_NAME_CAP];
+    FitTextDots(line, sizeof line, node->name, -1, width, 14);
+    DrawText(line, x + 10, 532, 14, C_GOLD_L);
+    char desc[160], shown[160];
     safe_strncpy(desc, node->desc, sizeof desc);
     if (strlen(desc) > 90) memcpy(desc + 88, "...", 4);
-    DrawText(desc, x + 10, 548, 12, C_MUTED);
+    FitTextDots(shown, sizeof shown, desc, -1, width, 12);
+    DrawText(shown, x + 10, 548, 12, C_MUTED);
 }
 
 void DrawTreeGraphView(int x, int top)
@@ -355,9 +404,9 @@ void DrawTreeGraphView(int x, int top)
              x, top + 24, 12, C_MUTED);
     HDivider(x, top + 42, 660);
 
-    const int canvasY = top + 50;
-    const float canvasH = (float)(520 - canvasY);
-    Rectangle canvasRect = {(float)x, (float)canvasY, 660.0f, canvasH};
+    const Rectangle canvasRect = GraphCanvas(x, top);
+    const int canvasY = (int)canvasRect.y;
+    const float canvasH = canvasRect.height;
     DrawRectangleRec(canvasRect, CANVAS_FILL);
     DrawRectangleLinesEx(canvasRect, 1.0f, C_BORDER);
 
