@@ -421,6 +421,7 @@ TEST_F(ExportTest, FailedWriteKeepsThePreviousFile)
 TEST_F(ExportTest, F12SavesTheCanvasIntoScreenshots)
 {
     Start();
+    ResetNotif();  // start-up's save errors in a folder without saves/, which would go first
     Frame();
     Press(KEY_F12);
     const char* msg = NotifMessage();
