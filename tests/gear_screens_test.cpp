@@ -462,6 +462,25 @@ TEST_F(GearScreenTest, FilterDialogBlocksTheListBeneath)
     EXPECT_EQ(CountText("OWNED"), 1) << "and its buttons work";
 }
 
+// Equal keys keep database order, so the top "Obtain" takes the first twin.
+TEST_F(GearScreenTest, TwinsKeepDatabaseOrderInTheCategorySort)
+{
+    // Enough of them that the sort partitions instead of inserting one by one.
+    constexpr int kTwins = 40;
+    std::string items = Item("Zulu", 0, 0);
+    for (int i = 1; i <= kTwins; i++) items += Item("Twin", 0, 0, "mod=1 " + std::to_string(i) + " 0\n");
+    Open(TAB_GEAR, kOneEnh + items);
+    int order[GEAR_ITEM_CAP];
+    dbSortMode = 0;
+    ASSERT_EQ(CollectDbMatches(order, GEAR_ITEM_CAP), kTwins + 1);
+    for (int i = 0; i < kTwins; i++) EXPECT_EQ(order[i], i + 1) << i;
+    EXPECT_EQ(order[kTwins], 0);
+    ASSERT_TRUE(ClickText("Database"));
+    Click(X + 595, Y + 98 + 25);                     // the top row's "Obtain"
+    EXPECT_TRUE(GearItemAt(1)->owned);
+    for (int i = 2; i <= kTwins; i++) EXPECT_FALSE(GearItemAt(i)->owned) << i;
+}
+
 TEST_F(GearScreenTest, TypeChoiceMovesTheCategoryAndACategoryDropsAForeignType)
 {
     // The dialog lists only the chosen category's types, so "Ring" under "Armor"

@@ -281,6 +281,19 @@ TEST_F(GearTest, CapacitiesDropExtraBlocksWithTheirLines)
     EXPECT_STREQ(NotifMessage(), "Enhancement list is full.");
 }
 
+// One past the last item held names no item: the slot stays empty, and nothing
+// reads past the table (the sanitizers watch).
+TEST_F(GearTest, EquipOnePastAFullDatabaseLeavesTheSlotEmpty)
+{
+    std::string text = kHeader;
+    for (int i = 0; i < GEAR_ITEM_CAP; i++) text += Item(("I" + std::to_string(i)).c_str(), 0, 0);
+    Load(text + "EQUIP 0 320\n");
+    ASSERT_EQ(GearItemCount(), GEAR_ITEM_CAP);
+    EXPECT_EQ(Slot(0), -1);
+    Load(text + "EQUIP 0 319\n");
+    EXPECT_EQ(Slot(0), 319);
+}
+
 // Damaged files: random lines built from the format's own pieces.
 TEST_F(GearTest, DamagedFilesNeverLeaveABrokenSlot)
 {

@@ -148,6 +148,27 @@ TEST_F(QuestBuilderTest, LevelStepsKeepTheDifficultyUnlocked)
     EXPECT_FALSE(QBChooseDifficulty(7));
 }
 
+// Each difficulty is offered from its unlock level on, and not a level before.
+TEST_F(QuestBuilderTest, ADifficultyIsAcceptedAtExactlyItsUnlockLevel)
+{
+    Init();
+    struct Case { int diff, level; const char* refused; } cases[] = {
+        {4, 35, "Legendary unlocks at level 35."}, {3, 20, "Elite unlocks at level 20."},
+        {2, 10, "Hard unlocks at level 10."}, {1, 5, "Normal unlocks at level 5."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        ResetQuestBuilder(c.level - 1);
+        ResetNotif();
+        EXPECT_FALSE(QBChooseDifficulty(c.diff));
+        EXPECT_EQ(Toast(), c.refused);
+        ResetQuestBuilder(c.level);
+        ResetNotif();
+        EXPECT_TRUE(QBChooseDifficulty(c.diff));
+        EXPECT_EQ(qb_diff, c.diff);
+        EXPECT_EQ(Toast(), "");
+    }
+}
+
 TEST_F(QuestBuilderTest, StagingRefusesAFifthObjectiveAndCustomWithoutText)
 {
     Init();

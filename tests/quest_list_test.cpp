@@ -158,6 +158,7 @@ TEST_F(QuestListTest, SearchSortAndStoryOrder)
         {2, "", 0, "Gamma,Beta,Alpha"},
         {3, "", 0, "Alpha,Gamma,Beta"},
         {0, "hollow", 0, "Beta"},        // only the location matches
+        {0, "mIRE", 0, "Gamma"},         // only the region matches
         {0, "nothing", 0, ""},
         {0, "", 1, "Zed Story,Ann Story"},
         {1, "", 1, "Zed Story,Ann Story"},

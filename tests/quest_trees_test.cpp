@@ -169,6 +169,18 @@ TEST_F(TreeTest, BindingAndReopening)
     EXPECT_EQ(xp, -407);
     EXPECT_EQ(TreeToggleNode(1, 0), STEP_REFUSED);
     EXPECT_EQ(TreeToggleNode(0, 3), STEP_REFUSED);
+
+    // A record past the count is no tree, even one that looks whole.
+    Tree* ghost = &trees[treeCount];
+    safe_strncpy(ghost->name, "Ghost", sizeof ghost->name);
+    TreeAdd(ghost, "open root", "", 1, -1, -1, nullptr);
+    ghost->nodes[0].cp = 50;
+    const std::string before = ReadFile(TREE_PATH);
+    EXPECT_EQ(TreeToggleNode(treeCount, 0), STEP_REFUSED);
+    EXPECT_FALSE(ghost->nodes[0].done);
+    EXPECT_FALSE(QuestTakeRewardDelta(&cp, &xp)) << "nothing booked";
+    EXPECT_EQ(ReadFile(TREE_PATH), before);
+    EXPECT_EQ(TreeToggleNode(-1, 0), STEP_REFUSED);
 }
 
 TEST_F(TreeTest, CreateTreeWithItsRoot)

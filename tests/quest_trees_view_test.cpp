@@ -233,6 +233,8 @@ TEST_F(TreeViewTest, NoTwoNodesOverlap)
     hub += " U1:11 U2:12 U3:13";
     struct Case { const char* what; std::string nodes; } cases[] = {
         {"two roots with subtrees", "P Q A:0 B:0 C:1 D:1 E:1 F:2 G:4"},
+        {"a wide first child", "R A:0 B:0 A1:1 A2:1 A3:1 B1:2"},
+        {"two roots, the first one deep", "R Q A:0 B:0 A1:2 A2:2 A3:2"},
         {"three roots, the middle one bare", "P A:0 B:0 Q R C:4 D:4 E:5"},
         {"a hub of thirteen", hub},
         {"later first parents", "L:3 R M:1 N:1 O:2 X:6 Y:0"},
