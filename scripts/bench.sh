@@ -60,6 +60,23 @@ for b in "${builds[@]}"; do
 done
 echo
 
+echo "### Backups at start-up, headless (median of 9): start-up's share / the copy after the first frame"
+echo
+echo "| build / data | files unchanged | one save changed, 20 backups kept | the folder's first backup |"
+echo "|---|---|---|---|"
+for b in "${builds[@]}"; do
+  name="${b%%=*}" bin="${b#*=}"
+  for data in default full; do
+    # On a copy: the measurement writes saves and makes backups.
+    copy="$scratch/backup-$name-$data"
+    rm -rf "$copy"
+    cp -a "$(folder "$name" "$data" "$bin")" "$copy"
+    "$bin/morvanth_bench" backup "$copy" "$name / $data" 9 2>/dev/null || echo "| $name / $data | no backups in this build | | |"
+    rm -rf "$copy"
+  done
+done
+echo
+
 echo "### Frames, headless (median of $frames; mallocs per frame)"
 echo
 echo "| build / data | page | drawn | unchanged | switching pages | mallocs drawn: this program / libraries | mallocs unchanged: this program / libraries |"

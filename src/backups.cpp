@@ -176,6 +176,20 @@ bool Wanted(const char* folder, const char* name)
     return EndsWith(name, ".txt");
 }
 
+// Insertion sort: qsort may take memory from the heap, and the lists are short.
+void SortSmall(void* base, int n, size_t size, int (*cmp)(const void*, const void*))
+{
+    static unsigned char held[sizeof(FileEntry)];
+    unsigned char* a = (unsigned char*)base;
+    for (int i = 1; i < n; i++) {
+        memcpy(held, a + size * (size_t)i, size);
+        int j = i;
+        for (; j > 0 && cmp(a + size * (size_t)(j - 1), held) > 0; j--)
+            memcpy(a + size * (size_t)j, a + size * (size_t)(j - 1), size);
+        memcpy(a + size * (size_t)j, held, size);
+    }
+}
+
 int CompareEntries(const void* a, const void* b)
 {
     return strcmp(((const FileEntry*)a)->rel, ((const FileEntry*)b)->rel);
@@ -209,7 +223,7 @@ void ListFiles(const char* base, FileSet* set)
         }
         DirClose(&d);
     }
-    qsort(set->files, (size_t)set->count, sizeof set->files[0], CompareEntries);
+    SortSmall(set->files, set->count, sizeof set->files[0], CompareEntries);
 }
 
 const FileEntry* Find(const FileSet* set, const char* rel)
@@ -245,7 +259,8 @@ int ListBackups(void)
     }
     DirClose(&d);
     // Names sort by time; "-2" after the plain name of the same second.
-    qsort(names, (size_t)n, sizeof names[0], [](const void* a, const void* b) {
+    static_assert(sizeof names[0] <= sizeof(FileEntry), "a name fits the sort's room");
+    SortSmall(names, n, sizeof names[0], [](const void* a, const void* b) {
         int la = (int)strlen((const char*)a), lb = (int)strlen((const char*)b);
         int c = strncmp((const char*)b, (const char*)a, 17);
         if (c != 0) return c;
@@ -621,6 +636,7 @@ void BackupAtStart(void)
 {
     pending = false;
     toldForeign = false;
+    tzset();  // the time zone is read here, not in the frame that names the backup
     SetBeforeFirstWrite(nullptr);
     if (!IsDir("saves")) return;
     ListFiles(".", &current);

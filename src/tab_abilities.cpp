@@ -320,11 +320,7 @@ static unsigned long long AbilityShape(const void*)
 static bool PutAbilityBack(const void* record)
 {
     const AbilityKept* k = (const AbilityKept*)record;
-    if (abilityCount >= ABILITY_CAP || k->index < 0 || k->index > abilityCount) return false;
-    memmove(&abilities[k->index + 1], &abilities[k->index], sizeof abilities[0] * (size_t)(abilityCount - k->index));
-    memcpy(&abilities[k->index], &k->ability, sizeof(Ability));
-    abilityCount++;
-    return true;
+    return UndoInsertAt(abilities, sizeof(Ability), &abilityCount, ABILITY_CAP, k->index, &k->ability);
 }
 
 static bool SaveAbilities(void) { return AbilitySave(); }

@@ -7,6 +7,7 @@
 #include <string.h>
 #include "tab_classes.h"
 #include "tab_classes_internal.h"
+#include "undo.h"
 
 static const char* const REGISTRY_PATH = "saves/rpg_save.dat";
 constexpr int CLASS_LINE_CAP = 256;                  // lines of at most 255 characters
@@ -330,11 +331,7 @@ void ClassRemove(int index)
 
 bool ClassInsert(int index, const ClassRecord* cls)
 {
-    if (classCount >= CLASS_MAX || index < 0 || index > classCount) return false;
-    memmove(&classes[index + 1], &classes[index], sizeof classes[0] * (size_t)(classCount - index));
-    memcpy(&classes[index], cls, sizeof classes[0]);
-    classCount++;
-    return true;
+    return UndoInsertAt(classes, sizeof classes[0], &classCount, CLASS_MAX, index, cls);
 }
 
 int ClassReqValue(const char* text)

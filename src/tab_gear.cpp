@@ -418,10 +418,7 @@ static unsigned long long ItemShape(const void*)
 static bool PutItemBack(const void* record)
 {
     const ItemKept* k = (const ItemKept*)record;
-    if (itemCount >= GEAR_ITEM_CAP || k->index < 0 || k->index > itemCount) return false;
-    memmove(&items[k->index + 1], &items[k->index], sizeof(GearItem) * (size_t)(itemCount - k->index));
-    memcpy(&items[k->index], &k->item, sizeof(GearItem));
-    itemCount++;
+    if (!UndoInsertAt(items, sizeof(GearItem), &itemCount, GEAR_ITEM_CAP, k->index, &k->item)) return false;
     memcpy(equipped, k->equipped, sizeof equipped);
     return true;
 }
@@ -436,11 +433,7 @@ static unsigned long long EnhShape(const void*)
 static bool PutEnhBack(const void* record)
 {
     const EnhKept* k = (const EnhKept*)record;
-    if (enhCount >= GEAR_ENH_CAP || k->index < 0 || k->index > enhCount) return false;
-    memmove(&enhs[k->index + 1], &enhs[k->index], sizeof(Enhancement) * (size_t)(enhCount - k->index));
-    memcpy(&enhs[k->index], &k->enh, sizeof(Enhancement));
-    enhCount++;
-    return true;
+    return UndoInsertAt(enhs, sizeof(Enhancement), &enhCount, GEAR_ENH_CAP, k->index, &k->enh);
 }
 
 static bool SaveGear(void) { return GearSave(); }

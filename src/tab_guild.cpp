@@ -321,10 +321,7 @@ void GuildDisband(int i, bool undoable)
 
 bool GuildInsert(int index, const Guild* g, int joined)
 {
-    if (guildCount >= GUILD_CAP || index < 0 || index > guildCount) return false;
-    memmove(&guilds[index + 1], &guilds[index], sizeof guilds[0] * (size_t)(guildCount - index));
-    memcpy(&guilds[index], g, sizeof guilds[0]);
-    guildCount++;
+    if (!UndoInsertAt(guilds, sizeof guilds[0], &guildCount, GUILD_CAP, index, g)) return false;
     joinedGuild = joined >= -1 && joined < guildCount ? joined : -1;
     return true;
 }

@@ -106,6 +106,16 @@ void UndoClear(void)
     begun = false;
 }
 
+bool UndoInsertAt(void* array, size_t recordSize, int* count, int capacity, int index, const void* record)
+{
+    if (*count >= capacity || index < 0 || index > *count) return false;
+    unsigned char* at = (unsigned char*)array + recordSize * (size_t)index;
+    memmove(at + recordSize, at, recordSize * (size_t)(*count - index));
+    memcpy(at, record, recordSize);
+    (*count)++;
+    return true;
+}
+
 unsigned long long UndoHashBytes(unsigned long long h, const void* data, size_t len)
 {
     const unsigned char* p = (const unsigned char*)data;

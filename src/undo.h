@@ -30,6 +30,10 @@ void UndoLast(void);
 int UndoHeld(void);                                  // records in the ring
 void UndoClear(void);
 
+// Puts record back at index of a register's array of count records (at most
+// capacity), moving the later ones up; false when full or index is off.
+bool UndoInsertAt(void* array, size_t recordSize, int* count, int capacity, int index, const void* record);
+
 // Fingerprint helpers (FNV-1a, 64 bit).
 constexpr unsigned long long UNDO_HASH_SEED = 1469598103934665603ull;
 unsigned long long UndoHashBytes(unsigned long long h, const void* data, size_t len);

@@ -21,25 +21,6 @@ constexpr float X = 200, Y = 122;                    // the tab origin
 
 std::string Quest(const char* name) { return "QUEST\nname=" + std::string(name) + "\ncp=5\nxp=7\n---\n"; }
 
-// "A B:0 C:1": a step per word, after ':' its parents.
-std::string Chain(const char* name, const std::string& steps)
-{
-    std::string out = std::string("CHAIN\nname=") + name + "\n";
-    size_t pos = 0;
-    while (pos < steps.size()) {
-        size_t end = steps.find(' ', pos);
-        if (end == std::string::npos) end = steps.size();
-        std::string word = steps.substr(pos, end - pos);
-        pos = end + 1;
-        size_t colon = word.find(':');
-        std::string parents = colon == std::string::npos ? "" : word.substr(colon + 1);
-        std::string head = word.substr(0, colon);
-        out += "NODE\nname=" + head + "\ndesc=About " + head + "\ncp=10\nxp=20\nlvl=5\ndone=0\nparents=" + parents +
-               "\nritems=0\n---\n";
-    }
-    return out + "ENDCHAIN\n";
-}
-
 std::string Item(const char* name, int type) { return "ITEM\nname=" + std::string(name) + "\ntype=" + std::to_string(type) + "\nowned=1\nmod=0 5 0\n---\n"; }
 std::string Enh(const char* title, int active) { return "ENH\ntitle=" + std::string(title) + "\nactive=" + std::to_string(active) + "\nmod=1 3 1\n---\n"; }
 std::string Ability(const char* name) { return "ABILITY\nname=" + std::string(name) + "\ndesc=D\nlvl=1\nmax=5\nult=0\n---\n"; }
@@ -142,11 +123,11 @@ TEST_F(UndoTest, EveryKindOfDeletionComesBackByteForByte)
     const Case cases[] = {
         {"a journal quest", QUEST, QUEST_FILE, QUEST_HEAD + Quest("Alpha Hunt") + Quest("Brine Road"), "Alpha Hunt"},
         {"a chain step alone: its dependant keeps its parent again", CHAIN_NODE, CHAIN_PATH,
-         CHAIN_HEAD + Chain("Road", "A B:0 C:1 D:0,1") + Chain("Other", "Z"), "B"},
-        {"a chain branch", CHAIN_BRANCH, CHAIN_PATH, CHAIN_HEAD + Chain("Road", "A B:0 C:1 D:0") + Chain("Other", "Z"),
+         CHAIN_HEAD + ChainBlock("Road", "A B:0 C:1 D:0,1") + ChainBlock("Other", "Z"), "B"},
+        {"a chain branch", CHAIN_BRANCH, CHAIN_PATH, CHAIN_HEAD + ChainBlock("Road", "A B:0 C:1 D:0") + ChainBlock("Other", "Z"),
          "B"},
         {"the last step, which took its chain", CHAIN_LAST_STEP, CHAIN_PATH,
-         CHAIN_HEAD + Chain("First", "F") + Chain("Solo", "S") + Chain("Last", "L"), "S"},
+         CHAIN_HEAD + ChainBlock("First", "F") + ChainBlock("Solo", "S") + ChainBlock("Last", "L"), "S"},
         {"an item in the belt slot, pouches re-equipped and later slots renumbered", ITEM, "saves/gear_save.txt",
          GEAR_HEAD + Item("Cap", 0) + Item("Girdle", 7) + Item("Sack", 9) + Item("Mail", 1) + Enh("Plain", 0) +
              "EQUIP 0 0\nEQUIP 1 3\nEQUIP 9 1\nEQUIP 11 2\n",
@@ -246,7 +227,7 @@ TEST_F(UndoTest, InertWhileAFieldHasTheKeysOrADialogIsOpen)
 
 TEST_F(UndoTest, RefusedOnceTheRegisterChangedOrWasReloaded)
 {
-    Case chain = {"", CHAIN_NODE, CHAIN_PATH, CHAIN_HEAD + Chain("Road", "A B:0 C:1"), "B"};
+    Case chain = {"", CHAIN_NODE, CHAIN_PATH, CHAIN_HEAD + ChainBlock("Road", "A B:0 C:1"), "B"};
     Open(chain);
     Delete(chain);
     ASSERT_TRUE(ChainToggleStep(0, 0) == STEP_COMPLETED);   // the chain moved on since

@@ -253,14 +253,13 @@ static bool PutChainBack(const void* record)
 {
     const ChainKept* k = (const ChainKept*)record;
     if (k->removed) {
-        if (chainCount >= CHAIN_MAX || k->index < 0 || k->index > chainCount) return false;
-        memmove(&chains[k->index + 1], &chains[k->index], sizeof(Chain) * (size_t)(chainCount - k->index));
-        chainCount++;
+        if (!UndoInsertAt(chains, sizeof(Chain), &chainCount, CHAIN_MAX, k->index, &k->chain)) return false;
         if (chainView >= k->index) chainView++;
-    } else if (k->index < 0 || k->index >= chainCount) {
+    } else if (k->index >= 0 && k->index < chainCount) {
+        memcpy(&chains[k->index], &k->chain, sizeof(Chain));
+    } else {
         return false;
     }
-    memcpy(&chains[k->index], &k->chain, sizeof(Chain));
     // Step indices of the shown graph moved.
     mergeMode = false;
     memset(mergeSelected, 0, sizeof mergeSelected);

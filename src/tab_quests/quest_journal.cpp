@@ -225,11 +225,7 @@ static unsigned long long JournalShape(const void*)
 static bool PutQuestBack(const void* record)
 {
     const QuestKept* k = (const QuestKept*)record;
-    if (questCount >= QUEST_MAX || k->index < 0 || k->index > questCount) return false;
-    memmove(&quests[k->index + 1], &quests[k->index], sizeof(Quest) * (size_t)(questCount - k->index));
-    memcpy(&quests[k->index], &k->quest, sizeof(Quest));
-    questCount++;
-    return true;
+    return UndoInsertAt(quests, sizeof(Quest), &questCount, QUEST_MAX, k->index, &k->quest);
 }
 
 static bool SaveJournal(void) { return QuestSave(); }
