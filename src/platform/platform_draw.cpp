@@ -494,21 +494,60 @@ static void RowRange(float top, float bottom, int* first, int* end)
     *end = (int)b;
 }
 
-// Where the row through centre height yc crosses a convex polygon, snapped to
-// pixel edges: pixels x0..x1-1. False when the row misses it.
-static bool RowSpan(const SDL_FPoint* p, int n, float yc, float* x0, float* x1)
+// A convex polygon's edges sorted by their top, so that a row, visited from the
+// top down, tests only the few edges that reach it: a tall rounded panel has
+// hundreds of edges, and most of its rows cross just two.
+struct EdgeScan {
+    const SDL_FPoint* p;
+    int n;
+    short order[OUTLINE_POINTS_MAX];                 // edge i runs from p[i] to p[(i + 1) % n]
+    short active[OUTLINE_POINTS_MAX];
+    int next, activeCount;
+};
+
+static float EdgeTop(const SDL_FPoint* p, int n, int i) { return fminf(p[i].y, p[(i + 1) % n].y); }
+
+static void EdgeScanStart(EdgeScan* e, const SDL_FPoint* p, int n)
 {
+    e->p = p;
+    e->n = n < OUTLINE_POINTS_MAX ? n : OUTLINE_POINTS_MAX;
+    for (int i = 0; i < e->n; i++) {
+        // Insertion by top: the outline's points come in order round it, so runs are sorted.
+        float top = EdgeTop(p, e->n, i);
+        int j = i;
+        while (j > 0 && EdgeTop(p, e->n, e->order[j - 1]) > top) {
+            e->order[j] = e->order[j - 1];
+            j--;
+        }
+        e->order[j] = (short)i;
+    }
+    e->next = e->activeCount = 0;
+}
+
+// Where the row through centre height yc (rising from call to call) crosses
+// the polygon, snapped to pixel edges: pixels x0..x1-1. False when the row
+// misses it. Each crossing is worked out as it would be over every edge.
+static bool EdgeScanRow(EdgeScan* e, float yc, float* x0, float* x1)
+{
+    const SDL_FPoint* p = e->p;
+    int n = e->n;
+    while (e->next < n && EdgeTop(p, n, e->order[e->next]) <= yc) e->active[e->activeCount++] = e->order[e->next++];
     bool any = false;
     float lo = 0, hi = 0;
-    for (int i = 0; i < n; i++) {
+    int kept = 0;
+    for (int k = 0; k < e->activeCount; k++) {
+        int i = e->active[k];
         const SDL_FPoint& a = p[i];
         const SDL_FPoint& b = p[(i + 1) % n];
+        if (fmaxf(a.y, b.y) <= yc) continue;          // ended above this row: dropped
+        e->active[kept++] = (short)i;
         if (!((a.y <= yc && yc < b.y) || (b.y <= yc && yc < a.y))) continue;
         float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
         if (!any || x < lo) lo = x;
         if (!any || x > hi) hi = x;
         any = true;
     }
+    e->activeCount = kept;
     if (!any) return false;
     float tw, th;
     TargetSize(&tw, &th);
@@ -522,9 +561,11 @@ static void FillConvex(const SDL_FPoint* p, int n)
     Rectangle b = Bounds(p, n);
     int first, end;
     RowRange(b.y, b.y + b.height, &first, &end);
+    static EdgeScan scan;
+    EdgeScanStart(&scan, p, n);
     for (int row = first; row < end; row++) {
         float x0, x1;
-        if (RowSpan(p, n, (float)row + 0.5f, &x0, &x1)) AddSpan(0, x0, x1, (float)row);
+        if (EdgeScanRow(&scan, (float)row + 0.5f, &x0, &x1)) AddSpan(0, x0, x1, (float)row);
     }
     CloseRuns();
 }
@@ -535,10 +576,15 @@ static void FillRing(const SDL_FPoint* outer, int no, const SDL_FPoint* inner, i
     Rectangle b = Bounds(outer, no);
     int first, end;
     RowRange(b.y, b.y + b.height, &first, &end);
+    static EdgeScan out, in;
+    EdgeScanStart(&out, outer, no);
+    EdgeScanStart(&in, inner, ni);
     for (int row = first; row < end; row++) {
-        float yc = (float)row + 0.5f, o0, o1, i0, i1;
-        if (!RowSpan(outer, no, yc, &o0, &o1)) continue;
-        if (!RowSpan(inner, ni, yc, &i0, &i1)) {
+        float yc = (float)row + 0.5f, o0, o1, i0 = 0, i1 = 0;
+        bool hitOuter = EdgeScanRow(&out, yc, &o0, &o1);
+        bool hitInner = EdgeScanRow(&in, yc, &i0, &i1);   // kept in step row by row
+        if (!hitOuter) continue;
+        if (!hitInner) {
             AddSpan(0, o0, o1, (float)row);
             continue;
         }
