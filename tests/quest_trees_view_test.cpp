@@ -178,6 +178,11 @@ TEST_F(TreeViewTest, RootWithThreeLeaves)
     EXPECT_EQ(CountText("Locked"), 3);
     EXPECT_EQ(CountText("10 CP"), 1);
     EXPECT_EQ(CountText("+"), 4);
+    // Nodes off the canvas are left out, but one across its edge is drawn.
+    treePanX += 160;  // C from 778 to 918, the canvas ends at 860
+    Frame();
+    EXPECT_TRUE(FindText("C"));
+    EXPECT_EQ(CountText("Locked"), 3);
 }
 
 TEST_F(TreeViewTest, ASecondParentDrawsAConnectorButDoesNotPlace)

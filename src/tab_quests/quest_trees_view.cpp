@@ -277,7 +277,15 @@ static void GraphInput(Rectangle canvasRect, bool overNode)
     }
 }
 
-static void DrawConnectors(const Tree* t, int n)
+// Whether r, grown by what its strokes reach outside it, touches the canvas:
+// what lies wholly outside is clipped away, so it need not be drawn at all.
+static bool OnCanvas(Rectangle r, Rectangle canvas, float reach)
+{
+    return CheckCollisionRecs(Rectangle{r.x - reach, r.y - reach, r.width + 2.0f * reach, r.height + 2.0f * reach},
+                              canvas);
+}
+
+static void DrawConnectors(const Tree* t, int n, Rectangle canvas)
 {
     for (int i = 0; i < n; i++) {
         const TreeNode* p = &t->nodes[i];
@@ -290,6 +298,8 @@ static void DrawConnectors(const Tree* t, int n)
             float fromX = pr.x + pr.width / 2.0f, bottom = pr.y + pr.height;
             float toX = cr.x + cr.width / 2.0f, childTop = cr.y;
             float mid = bottom + 0.45f * (childTop - bottom);
+            Rectangle span = {fminf(fromX, toX), fminf(bottom, childTop), fabsf(toX - fromX), fabsf(childTop - bottom)};
+            if (!OnCanvas(span, canvas, 2.0f)) continue;
             DrawLineEx(Vector2{fromX, bottom}, Vector2{fromX, mid}, 2.2f, color);
             DrawLineEx(Vector2{fromX, mid}, Vector2{toX, mid}, 2.2f, color);
             DrawLineEx(Vector2{toX, mid}, Vector2{toX, childTop}, 2.2f, color);
@@ -428,8 +438,10 @@ void DrawTreeGraphView(int x, int top)
         }
     }
     PlaceNodes(n, x, canvasY, canvasH);  // this frame's pan and zoom
-    DrawConnectors(t, n);
-    for (int i = 0; i < n; i++) DrawNode(t, i, i == hit, i == hit && onBox && !treeDragging);
+    DrawConnectors(t, n, canvasRect);
+    for (int i = 0; i < n; i++) {
+        if (OnCanvas(layRect[i], canvasRect, 3.0f)) DrawNode(t, i, i == hit, i == hit && onBox && !treeDragging);
+    }
     treeHover = hit;
     ScrollEnd();
     DrawInfoBar(t, x);
