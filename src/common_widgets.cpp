@@ -262,6 +262,7 @@ void ShowNotif(const char* text)
     safe_strncpy(t.msg, text ? text : "", sizeof t.msg);
     t.error = strncmp(t.msg, "ERROR", 5) == 0;
     safe_strncpy(lastPosted, t.msg, sizeof lastPosted);
+    AnimateUntil(GetTime());                         // a frame follows, also for a post after this frame's toast
     if (notifTimer <= 0.0f && waitingCount == 0) {
         Start(&t);
         return;

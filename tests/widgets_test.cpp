@@ -1,4 +1,5 @@
 // Widgets, text box and toast, drawn headless and read back from the draw records.
+#include <math.h>
 #include <string.h>
 #include <string>
 #include <vector>
@@ -314,6 +315,32 @@ TEST_F(ToastTest, AFullQueueKeepsTheErrors)
     std::vector<std::string> order;
     for (const auto& s : seen) order.push_back(s.first);
     EXPECT_EQ(order, (std::vector<std::string>{"on screen", "ERROR: e2", "ERROR: e3", "ERROR: e4", "ERROR: e5"}));
+}
+
+// A resting loop keeps drawing while a toast is up or waits, also for one
+// posted after the frame drew its toast, and rests once the last one is gone.
+TEST_F(ToastTest, FramesKeepComingUntilEveryToastIsShown)
+{
+    const float dt = 1.0f / 60.0f;
+    for (int i = 0; i < 2; i++) Frame([&] { DrawNotifToast(dt); });   // the window's first frames
+    ASSERT_EQ(HeadlessRestUntil(), INFINITY);
+    Frame([&] {
+        DrawNotifToast(dt);
+        ShowNotif("Screenshot saved");               // after the toast was drawn
+        ShowNotif("ERROR: Could not save gear!");
+        ShowNotif("Quest completed!");
+    });
+    std::vector<std::string> seen;
+    int frames = 0;
+    while (HeadlessRestUntil() == -1.0 && frames < 60 * 20) {
+        ToastFrame f;
+        if (Step(dt, &f) && (seen.empty() || seen.back() != f.message)) seen.push_back(f.message);
+        frames++;
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Screenshot saved", "ERROR: Could not save gear!", "Quest completed!"}));
+    EXPECT_EQ(NotifWaiting(), 0);
+    EXPECT_LE(NotifTimer(), 0.0f);
+    EXPECT_EQ(HeadlessRestUntil(), INFINITY);
 }
 
 TEST_F(ToastTest, LongMessageIsCutTo127)
