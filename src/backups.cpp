@@ -688,13 +688,14 @@ void CheckBackup(const char* dir, char* why, size_t cap)
             break;
         }
         named++;
-        const FileEntry* e = Find(&other, rel);
+        FileEntry* e = (FileEntry*)Find(&other, rel);
         char file[PATH_CAP];
         if (!e) snprintf(why, cap, "%.200s is missing", rel);
         else if (e->size != size) snprintf(why, cap, "%.200s has lost or gained bytes", rel);
         else if (!Join(file, sizeof file, dir, rel) || !SumOfFile(file, &got)) snprintf(why, cap, "%.200s cannot be read", rel);
         else if (got != sum) snprintf(why, cap, "%.200s was changed since it was backed up", rel);
         if (why[0]) break;
+        e->sumKnown = true;                          // checked: a file the manifest does not name is never put back
     }
     if (!why[0] && named == 0) snprintf(why, cap, "it holds no files");
 }
@@ -750,6 +751,9 @@ int BackupListCommand(void)
                 const char* rel = a->files[k].rel;
                 const FileEntry* there = Find(b, rel);
                 char path[PATH_CAP];
+                // Only the files its manifest names are the backup's.
+                if (pass == 0 && !a->files[k].sumKnown) continue;
+                if (pass == 1 && there && !there->sumKnown) there = nullptr;
                 if (there && pass == 1) continue;
                 if (there && a->files[k].size == there->size && Join(path, sizeof path, dir, rel) &&
                     SameBytes(path, rel))
@@ -825,6 +829,7 @@ int RestoreFrom(const char* name, const char* dir)
         const char* rel = other.files[i].rel;
         char src[PATH_CAP];
         FileWriter w;
+        if (!other.files[i].sumKnown) continue;
         int in = Join(src, sizeof src, dir, rel) ? open(src, O_RDONLY | O_CLOEXEC) : -1;
         bool ok = in >= 0 && FileWriterOpen(&w, rel);
         if (ok) {

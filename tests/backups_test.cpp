@@ -241,11 +241,12 @@ TEST_F(BackupTest, RestorePutsTheFilesBackAndKeepsWhatItReplaced)
     WriteFile("saves/register.txt", "made since");
     ASSERT_EQ(remove("data/first_names.txt"), 0);
     const std::string replaced = Snapshot(".");
+    WriteFile(("backups/" + name + "/saves/planted.txt").c_str(), "not in the manifest");
 
     CommandRun r = RunBinary(("--restore " + name).c_str());
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Restored the backup " + name), std::string::npos) << r.out;
-    EXPECT_EQ(Snapshot("."), old) << "byte for byte, and the file made since is gone";
+    EXPECT_EQ(Snapshot("."), old) << "byte for byte, the file made since gone, the one the manifest does not name left out";
     std::vector<std::string> b = Backups();
     ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(Snapshot("backups/" + b[0]), replaced) << "what the restore replaced";
