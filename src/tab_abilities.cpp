@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <limits.h>
 #include <math.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -312,9 +313,7 @@ struct AbilityKept { int index; Ability ability; };
 
 static unsigned long long AbilityShape(const void*)
 {
-    unsigned long long h = UndoHashInt(UNDO_HASH_SEED, abilityCount);
-    for (int i = 0; i < abilityCount; i++) h = UndoHashText(h, abilities[i].name);
-    return h;
+    return UndoHashNames(abilities, sizeof(Ability), abilityCount, offsetof(Ability, name));
 }
 
 static bool PutAbilityBack(const void* record)

@@ -2,6 +2,7 @@
 // grid, delete) and the add-class modal.
 #include <limits.h>
 #include <math.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -497,9 +498,7 @@ struct ClassKept { int index; ClassRecord cls; };
 
 static unsigned long long ClassShape(const void*)
 {
-    unsigned long long h = UndoHashInt(UNDO_HASH_SEED, ClassCount());
-    for (int i = 0; i < ClassCount(); i++) h = UndoHashText(h, ClassAt(i)->name);
-    return h;
+    return UndoHashNames(ClassAt(0), sizeof(ClassRecord), ClassCount(), offsetof(ClassRecord, name));
 }
 
 static bool PutClassBack(const void* record)

@@ -1,6 +1,7 @@
 // Gear state: item database, ownership, the 29 slots, enhancements, and the
 // file that holds all four.
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <limits.h>
 #include <string.h>
@@ -425,9 +426,7 @@ static bool PutItemBack(const void* record)
 
 static unsigned long long EnhShape(const void*)
 {
-    unsigned long long h = UndoHashInt(UNDO_HASH_SEED, enhCount);
-    for (int i = 0; i < enhCount; i++) h = UndoHashText(h, enhs[i].title);
-    return h;
+    return UndoHashNames(enhs, sizeof(Enhancement), enhCount, offsetof(Enhancement, title));
 }
 
 static bool PutEnhBack(const void* record)

@@ -1,5 +1,6 @@
 // The Guild tab: menu, "Your Guild", "Join / Switch Guild", the create/edit
 // form, and the requirements modal. Every change goes through the register.
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 #include "raylib.h"
@@ -287,9 +288,7 @@ struct GuildKept { int index, joined; Guild guild; };
 
 static unsigned long long GuildShape(const void*)
 {
-    unsigned long long h = UndoHashInt(UndoHashInt(UNDO_HASH_SEED, GuildCount()), GuildJoined());
-    for (int i = 0; i < GuildCount(); i++) h = UndoHashText(h, GuildAt(i)->name);
-    return h;
+    return UndoHashInt(UndoHashNames(GuildAt(0), sizeof(Guild), GuildCount(), offsetof(Guild, name)), GuildJoined());
 }
 
 static bool PutGuildBack(const void* record)

@@ -132,3 +132,11 @@ unsigned long long UndoHashText(unsigned long long h, const char* text)
 }
 
 unsigned long long UndoHashInt(unsigned long long h, long long v) { return UndoHashBytes(h, &v, sizeof v); }
+
+unsigned long long UndoHashNames(const void* records, size_t recordSize, int count, size_t nameOffset)
+{
+    unsigned long long h = UndoHashInt(UNDO_HASH_SEED, count);
+    for (int i = 0; i < count; i++)
+        h = UndoHashText(h, (const char*)records + recordSize * (size_t)i + nameOffset);
+    return h;
+}

@@ -39,3 +39,6 @@ constexpr unsigned long long UNDO_HASH_SEED = 1469598103934665603ull;
 unsigned long long UndoHashBytes(unsigned long long h, const void* data, size_t len);
 unsigned long long UndoHashText(unsigned long long h, const char* text);   // up to the NUL, and the NUL
 unsigned long long UndoHashInt(unsigned long long h, long long v);
+// The usual shape of a list: how many records, and each one's name (the text at
+// nameOffset of every record; records may be null when count is 0).
+unsigned long long UndoHashNames(const void* records, size_t recordSize, int count, size_t nameOffset);

@@ -1,5 +1,6 @@
 // The quest journal: records, their file and the completion rule.
 #include <limits.h>
+#include <stddef.h>
 #include <string.h>
 #include "raylib.h"
 #include "common.h"
@@ -217,9 +218,7 @@ struct QuestKept { int index; Quest quest; };
 // The journal's order is all a quest put back relies on.
 static unsigned long long JournalShape(const void*)
 {
-    unsigned long long h = UndoHashInt(UNDO_HASH_SEED, questCount);
-    for (int i = 0; i < questCount; i++) h = UndoHashText(h, quests[i].name);
-    return h;
+    return UndoHashNames(quests, sizeof(Quest), questCount, offsetof(Quest, name));
 }
 
 static bool PutQuestBack(const void* record)
