@@ -43,6 +43,7 @@ protected:
         questSearchFocus = 0;
         chain_create = addNodeFormOpen = tree_create = treeAddOpen = false;
         Start();
+        LoadQuestLevelXP();  // read once a process: an earlier test may have had no table
         Frame();
         Click(60, 128 + 46 * TAB_QUESTS + 9);  // the sidebar row
         ASSERT_EQ(activeTab, TAB_QUESTS);

@@ -63,6 +63,7 @@ protected:
     void Init()
     {
         QuestGenInit();
+        LoadQuestLevelXP();  // read once a process: an earlier test may have had no table
         GearLoad();
     }
     void SelectType(const char* label)
