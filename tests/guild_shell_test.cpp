@@ -170,6 +170,7 @@ TEST_F(GuildTabTest, OffTableRequirementShowsAndStaysLocked)
     EXPECT_FALSE(Shows("Join"));
     ASSERT_TRUE(ClickText("Show Requirements"));
     Frame();
+    Picture("guild_req_off_table");
     ASSERT_NE(TextIn("?", 200, 201), nullptr);
     const DrawRecord* have = TextIn("0", 608, 698);
     ASSERT_NE(have, nullptr);
