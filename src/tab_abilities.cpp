@@ -160,6 +160,8 @@ static void ApplyOldRankLine(const char* line)
     }
 }
 
+static bool abilitiesLeftOut;                        // records beyond ABILITY_CAP in this load
+
 static void ReadAbilityFile(FILE* f)
 {
     char line[ABILITY_LINE_CAP];
@@ -183,6 +185,7 @@ static void ReadAbilityFile(FILE* f)
             }
             if (abilityCount >= ABILITY_CAP) {
                 skipping = true;
+                abilitiesLeftOut = true;
                 continue;
             }
             cur = &abilities[abilityCount++];
@@ -230,6 +233,7 @@ static void ResetAbilityUi(void)
 
 void AbilityLoad(void)
 {
+    abilitiesLeftOut = false;
     ResetAbilityUi();
     abilityFileLocked = false;
     FillBuiltins();
@@ -246,6 +250,8 @@ void AbilityLoad(void)
         TraceLog(LOG_WARNING, "ABILITIES: Could not read %s.", ABILITY_PATH);
     }
     fclose(f);
+    if (abilitiesLeftOut && !abilityFileLocked && !KeepFullCopy(ABILITY_PATH, ABILITY_CAP, "abilities"))
+        abilityFileLocked = true;
 }
 
 bool AbilitySave(void)

@@ -5,6 +5,7 @@
 #include <string>
 #include "test_support.h"
 #include "common.h"
+#include "tab_abilities.h"
 #include "tab_gear.h"
 #include "tab_guild.h"
 #include "quest_chains.h"
@@ -43,6 +44,16 @@ const OverCase kCases[] = {
      "# Morvanth Quest Journal\n" +
          Repeat(300, [](int i) { return "QUEST\nname=Q" + std::to_string(i) + "\ntype=1\n---\n"; }),
      [] { QuestLoad(); }, QuestSave, "saves/quest_save.txt holds more than 200 quests: the first 200 are used."},
+    {"saves/quest_save.txt",
+     "# Morvanth Quest Journal\nQUEST\nname=Rich\ntype=1\nritems=5\nr0=A\nra0=1\nr1=B\nra1=1\nr2=C\nra2=1\n"
+     "r3=D\nra3=1\nr4=E\nra4=1\n---\n",
+     [] { QuestLoad(); }, QuestSave,
+     "saves/quest_save.txt holds more than 3 reward items of a quest: the first 3 are used."},
+    {"saves/tree_quests.txt",
+     "# Morvanth Tree Quests\nTREE\nname=T\nNODE\nname=n\nparents=\nritems=4\nr0=A\nr1=B\nr2=C\nr3=D\n---\n"
+     "ENDTREE\n",
+     [] { TreeLoad(); }, TreeSave,
+     "saves/tree_quests.txt holds more than 3 reward items of a step: the first 3 are used."},
     {"saves/chain_quests.txt",
      "# Morvanth Chain Quests\n" +
          Repeat(40, [](int i) { return "CHAIN\nname=C" + std::to_string(i) + "\n" + Step(0) + "ENDCHAIN\n"; }),
@@ -56,6 +67,10 @@ const OverCase kCases[] = {
      "# Morvanth Tree Quests\n" +
          Repeat(13, [](int i) { return "TREE\nname=T" + std::to_string(i) + "\n" + Step(0) + "ENDTREE\n"; }),
      [] { TreeLoad(); }, TreeSave, "saves/tree_quests.txt holds more than 12 trees: the first 12 are used."},
+    {"saves/abilities.txt",
+     "# Morvanth Abilities\n" +
+         Repeat(130, [](int i) { return "ABILITY\nname=A" + std::to_string(i) + "\nlvl=1\nmax=5\nult=0\n---\n"; }),
+     AbilityLoad, AbilitySave, "saves/abilities.txt holds more than 128 abilities: the first 128 are used."},
     {"saves/guild_save.txt",
      "# Morvanth Guild Register\nJOINED -1\n\n" +
          Repeat(70, [](int i) { return "GUILD\nname=G" + std::to_string(i) + "\nleader=-1\n---\n"; }),

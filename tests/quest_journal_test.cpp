@@ -250,6 +250,7 @@ TEST_F(QuestJournalTest, ReadFailingPartWayLocksTheFileForTheRun)
                 "lvl=0\ndiff=0\nobjs=0\nritems=0\n---\n";
     WriteFile(QUEST_FILE, file);
     FileFaultSet(FAULT_READ, QUEST_FILE, EIO);
+    HeadlessClearLog();
     QuestLoad();
     FileFaultClear();
     EXPECT_GT(questCount, 0);

@@ -253,6 +253,7 @@ TEST_F(SheetShellTest, AnEditOfALockedFileIsAFailedSave)
         ASSERT_EQ(mkfifo(c.file, 0644), 0);
         StartOn(c.tab);
         ResetNotif();
+        HeadlessClearLog();
         Press(KEY_RIGHT);
         EXPECT_STREQ(NotifMessage(), c.toast);
         EXPECT_TRUE(LogHas("is left as it is: the edit is not saved"));

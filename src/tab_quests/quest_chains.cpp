@@ -83,6 +83,7 @@ static void StepReadField(QuestStep* s, const char* key, const char* value)
 int StepFileRead(FILE* f, const StepFileShape* shape)
 {
     stepFileCuts = 0;
+    RewardItemsTakeCut();
     const char* const keywords[] = {shape->open, shape->close, "NODE"};
     BlockReader r;
     BlockReaderInit(&r, f, STEP_LINE_CAP);
@@ -118,6 +119,7 @@ int StepFileRead(FILE* f, const StepFileShape* shape)
         if (step) StepReadField(step, r.key, r.value);
         else if (groupName && !skipping && BlockKeyIs(&r, "name")) safe_strncpy(groupName, r.value, STEP_NAME_CAP);
     }
+    if (RewardItemsTakeCut()) stepFileCuts |= STEP_CUT_REWARDS;
     return stepFileCuts;
 }
 
@@ -127,6 +129,7 @@ bool StepFileKeepWhole(const char* path, int cuts, int groupCap, const char* gro
     if (cuts & STEP_CUT_GROUPS) return KeepFullCopy(path, groupCap, groups);
     if (cuts & STEP_CUT_STEPS) return KeepFullCopy(path, stepCap, steps);
     if (cuts & STEP_CUT_PARENTS) return KeepFullCopy(path, STEP_PARENTS, "parents of a step");
+    if (cuts & STEP_CUT_REWARDS) return KeepFullCopy(path, REWARD_SLOTS, "reward items of a step");
     return true;
 }
 

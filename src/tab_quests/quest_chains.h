@@ -40,7 +40,7 @@ struct StepFileShape {
     char* (*addGroup)(void);                         // zeroed group appended, its name; null when full
     QuestStep* (*addStep)(void);                     // zeroed step appended to the last group; null when full
 };
-enum StepFileCut { STEP_CUT_GROUPS = 1, STEP_CUT_STEPS = 2, STEP_CUT_PARENTS = 4 };
+enum StepFileCut { STEP_CUT_GROUPS = 1, STEP_CUT_STEPS = 2, STEP_CUT_PARENTS = 4, STEP_CUT_REWARDS = 8 };
 int StepFileRead(FILE* f, const StepFileShape* shape);   // StepFileCut bits: what was left out
 // After a read that left something out: the toast for the first kind and the
 // whole file kept beside it (KeepFullCopy). False when the file must stay locked.

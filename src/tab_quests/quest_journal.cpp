@@ -89,6 +89,7 @@ void QuestLoad(void)
     BlockReaderInit(&reader, f, QUEST_LINE_CAP);
     Quest* current = nullptr;
     bool leftOut = false;
+    RewardItemsTakeCut();
     for (;;) {
         BlockLine kind = BlockNext(&reader, keywords, 1);
         if (kind == BLOCK_EOF) break;
@@ -109,7 +110,10 @@ void QuestLoad(void)
         TraceLog(LOG_WARNING, "QUESTS: Could not read %s. It is left as it is.", QUEST_FILE);
     }
     fclose(f);
-    if (leftOut && !questFileLocked && !KeepFullCopy(QUEST_FILE, QUEST_MAX, "quests")) questFileLocked = true;
+    bool rewardsCut = RewardItemsTakeCut();
+    if (!questFileLocked && ((leftOut && !KeepFullCopy(QUEST_FILE, QUEST_MAX, "quests")) ||
+                             (!leftOut && rewardsCut && !KeepFullCopy(QUEST_FILE, REWARD_SLOTS, "reward items of a quest"))))
+        questFileLocked = true;
 
     bool renamed = false;
     for (int i = 0; i < questCount; i++) {

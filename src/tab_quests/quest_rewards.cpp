@@ -33,10 +33,20 @@ static int SlotIndex(const char* digits)
     return index >= 0 && index < REWARD_SLOTS ? (int)index : -1;
 }
 
+static bool rewardsCut;                              // a count above the slots was read
+
+bool RewardItemsTakeCut(void)
+{
+    bool cut = rewardsCut;
+    rewardsCut = false;
+    return cut;
+}
+
 bool RewardItemsReadField(RewardItems* r, const char* key, const char* value)
 {
     if (strcmp(key, "ritems") == 0) {
         r->rewardCount = ParseIntOr(value, INT_MIN, INT_MAX, 0);
+        if (r->rewardCount > REWARD_SLOTS) rewardsCut = true;
         RewardItemsClampCount(r);
         return true;
     }

@@ -24,6 +24,8 @@ const char* DifficultyName(int diff);                // "" outside 0..4
 bool RewardItemsReadLine(RewardItems* r, const char* line);
 bool RewardItemsReadField(RewardItems* r, const char* key, const char* value);   // the line split at "="
 void RewardItemsClampCount(RewardItems* r);          // rewardCount kept within 0..3
+// True once after a read met "ritems=" above the slots (the rest is lost on a rewrite).
+bool RewardItemsTakeCut(void);
 // leadingNewline: chain and tree files end their "parents=" line with it.
 void RewardItemsWrite(FileWriter* w, const RewardItems* r, bool leadingNewline);
 
