@@ -147,7 +147,10 @@ void TreeLayout(const Tree* tree, float nodeX[TREE_NODE_MAX], float nodeY[TREE_N
 static float nodeX[TREE_NODE_MAX], nodeY[TREE_NODE_MAX];
 
 // The graph's canvas below the heading at top.
-static Rectangle GraphCanvas(int x, int top) { return Rectangle{(float)x, (float)(top + 50), 660.0f, (float)(520 - (top + 50))}; }
+static Rectangle GraphCanvas(int x, int top)
+{
+    return Rectangle{(float)x, (float)(top + 50), 660.0f, (float)(520 - (top + 50))};
+}
 
 // The first pan: the tree's first root (node 0 when every node has a parent)
 // in the middle of the canvas, where the zoom keeps it; zoomed in, its top no
