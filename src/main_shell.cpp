@@ -161,7 +161,8 @@ void ShellLoadFiles(void)
     // A first start on a full disk fails many writes at once: each is in the
     // log with its path, and one toast counts them.
     int failed = FileWriteFailedFiles();
-    if (failed > 1) ShowNotif(TextFormat("ERROR: Could not save %d files (disk full?). See the log.", failed));
+    if (failed > 0)
+        ShowNotif(TextFormat("ERROR: Could not save %d file%s (disk full?). See the log.", failed, failed > 1 ? "s" : ""));
     ShellComputeLayers();
 }
 

@@ -82,6 +82,21 @@ TEST_F(ShellFolderTest, StartUpOnAFullDiskCountsTheFailedFilesInOneToast)
     char want[96];
     snprintf(want, sizeof want, "ERROR: Could not save %d files (disk full?). See the log.", failed);
     EXPECT_STREQ(NotifMessage(), want);
+    Stop();
+
+    // One file that will not take its defaults is said as well.
+    ASSERT_EQ(system("rm -rf saves/* levels/* quests/* data/*"), 0);
+    FileFaultSet(FAULT_OPEN, "data/last_names.txt", ENOSPC);
+    Start();
+    FileFaultClear();
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save 1 file (disk full?). See the log.");
+    Stop();
+
+    // A start that writes what it must is quiet.
+    ASSERT_EQ(system("rm -rf saves/* levels/* quests/* data/*"), 0);
+    ResetNotif();
+    Start();
+    EXPECT_EQ(std::string(NotifMessage()).find("ERROR"), std::string::npos) << NotifMessage();
 }
 
 // At shutdown no toast is seen: a failed save is told on stderr with its path.
