@@ -48,6 +48,7 @@ bool KeepFullCopy(const char* path, int kept, const char* what)
     ShowNotif(text);
     TraceLog(LOG_WARNING, "FILES: %s", text);
 
+    if (FilesReadOnly()) return false;                // nothing is rewritten either
     char copy[FILE_WRITER_PATH];
     if (snprintf(copy, sizeof copy, "%s.full", path) >= (int)sizeof copy) return false;
     bool missing = false;

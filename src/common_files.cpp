@@ -292,7 +292,7 @@ static void SyncFolderOf(const char* target)
 bool FileWriterOpen(FileWriter* w, const char* path)
 {
     if (OpenTemp(w, path)) return true;
-    FileWriteFailed(path, errno);
+    if (!filesReadOnly) FileWriteFailed(path, errno);  // refused on purpose: no failure
     return false;
 }
 
