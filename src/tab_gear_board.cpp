@@ -224,17 +224,11 @@ static void TypeChipDraw(Rectangle r, const char* label, bool selected, bool* cl
 
 void DrawGearCreate(int x, int y)
 {
-    DrawText("Create Item", x, y, 22, C_GOLD_L);
-    if (SmallBtn(Rectangle{(float)(x + 580), (float)(y - 2), 88.0f, 26.0f}, "< Back", C_PANEL3, C_MUTED)) {
+    if (GearFormHead(x, y, "Create Item")) {
         gear_view = 0;
         return;
     }
-    HDivider(x, y + 28, GEAR_PAGE_W);
-
-    DrawText("ITEM NAME", x, y + 40, 12, C_MUTED);
-    Rectangle nameBox = {(float)x, (float)(y + 56), (float)GEAR_PAGE_W, 36.0f};
-    TBoxTickFiltered(&tbItemName, nameBox, TEXT_BYTES, GEAR_NAME_CAP);  // no more than the record holds
-    TBoxDraw(&tbItemName, nameBox, "e.g.  Emberforged Helm,  Ring of Vigor ...");
+    GearNameBox(x, y + 40, "ITEM NAME", &tbItemName, "e.g.  Emberforged Helm,  Ring of Vigor ...");
 
     DrawText("SLOT TYPE", x, y + 102, 12, C_MUTED);
     newItemCat = ClampInt(newItemCat, 0, GEAR_CAT_COUNT - 1);

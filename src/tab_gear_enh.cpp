@@ -78,17 +78,11 @@ static void DrawEnhList(int x, int y)
 
 static void DrawEnhForm(int x, int y)
 {
-    DrawText("New Enhancement", x, y, 22, C_GOLD_L);
-    if (SmallBtn(Rectangle{(float)(x + 580), (float)(y - 2), 88.0f, 26.0f}, "< Back", C_PANEL3, C_MUTED)) {
+    if (GearFormHead(x, y, "New Enhancement")) {
         enh_view = 0;
         return;
     }
-    HDivider(x, y + 28, GEAR_PAGE_W);
-
-    DrawText("TITLE", x, y + 40, 12, C_MUTED);
-    Rectangle titleBox = {(float)x, (float)(y + 56), (float)GEAR_PAGE_W, 36.0f};
-    TBoxTickFiltered(&tbEnhTitle, titleBox, TEXT_BYTES, GEAR_NAME_CAP);  // no more than the record holds
-    TBoxDraw(&tbEnhTitle, titleBox, "e.g.  Blessing of the Forge,  Curse of Sloth ...");
+    GearNameBox(x, y + 40, "TITLE", &tbEnhTitle, "e.g.  Blessing of the Forge,  Curse of Sloth ...");
 
     DrawText("STAT MODIFIERS", x, y + 102, 12, C_MUTED);
     DrawText("+/- to modify (SHIFT x10, CTRL x100). ABS adds directly, % applies to the base stat. Negative = debuff.",

@@ -80,3 +80,19 @@ void DrawTabGear(int x, int y)
     default: DrawGearBoard(x, y); break;
     }
 }
+
+bool GearFormHead(int x, int y, const char* title)
+{
+    DrawText(title, x, y, 22, C_GOLD_L);
+    if (SmallBtn(Rectangle{(float)(x + 580), (float)(y - 2), 88.0f, 26.0f}, "< Back", C_PANEL3, C_MUTED)) return true;
+    HDivider(x, y + 28, GEAR_PAGE_W);
+    return false;
+}
+
+void GearNameBox(int x, int captionY, const char* caption, TextBox* box, const char* placeholder)
+{
+    DrawText(caption, x, captionY, 12, C_MUTED);
+    Rectangle r = {(float)x, (float)(captionY + 16), (float)GEAR_PAGE_W, 36.0f};
+    TBoxTickFiltered(box, r, TEXT_BYTES, GEAR_NAME_CAP);
+    TBoxDraw(box, r, placeholder);
+}

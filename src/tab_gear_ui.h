@@ -18,6 +18,11 @@ bool GearTabChip(Rectangle r, const char* label, bool selected, int labelSize, i
 // Name cut until it measures at most maxWidth at that size, so badges and buttons stay clear.
 void GearCentredText(int x, const char* text, int y, int size, Color color);   // centred on the page width
 
+// A create form's head: title, "< Back" (true when clicked; nothing more is drawn) and divider.
+bool GearFormHead(int x, int y, const char* title);
+// A caption over the page-wide name box, which holds what a record's name holds.
+void GearNameBox(int x, int captionY, const char* caption, TextBox* box, const char* placeholder);
+
 // The one-line modifier summary in C_MUTED, cut before it runs under the row's buttons.
 void GearDrawSummary(const int* values, const bool* percent, int x, int y, int size, int maxWidth);
 

@@ -473,20 +473,27 @@ void BuildNaturalDesc(Quest* q)
         FormatCut(q->desc, sizeof q->desc, "%s %s%s: %s", who, verb, near, objectives);
 }
 
+// A new ordinary quest of the builder or the generator; nullptr, with the toast, when the log is full.
+static Quest* AppendGenerated(void)
+{
+    Quest* q = QuestAppend();
+    if (!q) {
+        ShowNotif("Quest log is full.");
+        return nullptr;
+    }
+    q->gen = true;
+    q->type = 0;
+    return q;
+}
+
 bool QBCreateQuest(void)
 {
     if (qb_stagedCount <= 0) {
         ShowNotif("Add at least one objective.");
         return false;
     }
-    Quest* q = QuestAppend();
-    if (!q) {
-        ShowNotif("Quest log is full.");
-        return false;
-    }
-    q->gen = true;
-    q->type = 0;
-    q->done = false;
+    Quest* q = AppendGenerated();
+    if (!q) return false;
     q->diff = ClampInt(qb_diff, 0, QUEST_DIFF_COUNT - 1);
     q->lvl = ClampInt(qb_level, 0, QB_LEVEL_MAX);
     q->objs = ClampInt(qb_stagedCount, 0, QUEST_OBJECTIVES);
@@ -602,13 +609,8 @@ static void GenerateObjective(QuestObjective* o, int diff)
 
 bool QuestGenerateOne(int playerLevel)
 {
-    Quest* q = QuestAppend();
-    if (!q) {
-        ShowNotif("Quest log is full.");
-        return false;
-    }
-    q->gen = true;
-    q->type = 0;
+    Quest* q = AppendGenerated();
+    if (!q) return false;
 
     int low, high;
     QuestGenLevelWindow(playerLevel, &low, &high);

@@ -52,19 +52,11 @@ constexpr int CONTEXT_W = 234;
 
 static const Rectangle formArea = {90, 52, 450, 492};
 static const Rectangle panelRect = {80, 2, 740, 596};
-static const Color GREEN_BASE = {20, 45, 20, 255};
-static const Color RED_BASE = {40, 10, 10, 255};
 
 static const ModalStyle builderStyle = {
-    Q_OVERLAY,
-    0.06f, 8,
-    Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,
-    46.0f, Color{25, 18, 50, 255},
-    18, 13, 17, Q_GPALE,
-    0, 0,
-    Rectangle{700, 8, 30, 30}, &CLOSE_BOX_PICKER,
-    0.0f,
-    0.0f, 0,                                         // a square header band
+    Q_OVERLAY, 0.06f, 8, Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,   // veil, panel, border
+    46.0f, Color{25, 18, 50, 255}, 18, 13, 17, Q_GPALE, 0, 0,       // strip, title, no divider
+    Rectangle{700, 8, 30, 30}, &CLOSE_BOX_PICKER, 0.0f, 0.0f, 0,    // close box; no growing, a square band
 };
 static Modal qbFrame;
 static unsigned seenResets;                          // qb_resetCount when the modal last started
@@ -291,7 +283,7 @@ static void DrawStaged(int dy)
         ObjectiveText(&qb_staged[i], text);
         DrawCut(text, 106, (int)y + 5, 13, 468 - 106 - 6, C_TEXT);
         Rectangle rm = {468, y + 2, 54, 22};
-        QButton(rm, "Remove", RED_BASE, C_RED, UiHover(rm));
+        QButton(rm, "Remove", Q_NO_BASE, C_RED, UiHover(rm));
         if (UiClicked(rm)) remove = i;
     }
     if (remove >= 0) QBRemoveObjective(remove);
@@ -359,7 +351,7 @@ static void DrawForm(void)
     DrawObjectiveRow(dy);
 
     Rectangle add = {98, (float)(416 - dy), (float)FIELD_W, 30};
-    QButton(add, "+ Add Objective", GREEN_BASE, C_GREEN_L, UiHover(add));
+    QButton(add, "+ Add Objective", Q_OK_BASE, C_GREEN_L, UiHover(add));
     if (UiClicked(add)) QBAddObjective();
 
     DrawStaged(dy);
@@ -395,8 +387,8 @@ void DrawQuestBuilderModal(float dt)
     DrawContextPanel();
     Rectangle create = {98, 552, 346, 38};
     Rectangle cancel = {456, 552, 346, 38};
-    QButton(create, "Create Quest", GREEN_BASE, C_GREEN, UiHover(create));
-    QButton(cancel, "Cancel", RED_BASE, C_RED, UiHover(cancel));
+    QButton(create, "Create Quest", Q_OK_BASE, C_GREEN, UiHover(create));
+    QButton(cancel, "Cancel", Q_NO_BASE, C_RED, UiHover(cancel));
     bool doCancel = UiClicked(cancel), doCreate = UiClicked(create);
     UiPopLock();
 

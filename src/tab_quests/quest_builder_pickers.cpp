@@ -18,20 +18,12 @@ constexpr int REGION_ROW = 34;
 constexpr float REGION_BOX_H = 252.0f;
 
 static const Color FIELD_FILL = {7, 5, 14, 255};
-static const Color GREEN_BASE = {20, 45, 20, 255};
-static const Color RED_BASE = {40, 10, 10, 255};
 static const Color GOLD_BASE = {60, 45, 10, 255};
 
 static const ModalStyle overlayStyle = {
-    Color{0, 0, 0, 150},
-    0.05f, 8,
-    Color{14, 11, 30, 255}, C_GOLD, 1.5f,
-    42.0f, Color{22, 17, 48, 255},
-    16, 11, 17, Q_GPALE,
-    0, 0,
-    Rectangle{0, 0, 30, 30}, &CLOSE_BOX_PICKER,    // x is set from the panel's width
-    0.0f,
-    0.0f, 0,                                         // a square header band
+    Color{0, 0, 0, 150}, 0.05f, 8, Color{14, 11, 30, 255}, C_GOLD, 1.5f,   // veil, panel, border
+    42.0f, Color{22, 17, 48, 255}, 16, 11, 17, Q_GPALE, 0, 0,              // strip, title, no divider
+    Rectangle{0, 0, 30, 30}, &CLOSE_BOX_PICKER, 0.0f, 0.0f, 0,  // close box (x from the panel's width); a square band
 };
 
 static const NameGridStyle gridStyle = {
@@ -90,7 +82,7 @@ static bool OverlayBegin(Rectangle panel, const char* title, bool acts, unsigned
 
 static bool AddButton(Rectangle r)
 {
-    QButton(r, "Add", GREEN_BASE, C_GREEN_L, UiHover(r));
+    QButton(r, "Add", Q_OK_BASE, C_GREEN_L, UiHover(r));
     return UiClicked(r);
 }
 
@@ -460,7 +452,7 @@ static void DrawGiverLocPicker(bool acts, bool giver)
         int w = MeasureText(shown, 13);
         DrawText(shown, 216 + (176 - w) / 2, 127, 13, qb_locFilter < 0 ? C_MUTED : C_GOLD_L);
         Rectangle nr = {654, 119, 120, 28};
-        QButton(nr, "+ New Region", GREEN_BASE, C_GREEN_L, UiHover(nr));
+        QButton(nr, "+ New Region", Q_OK_BASE, C_GREEN_L, UiHover(nr));
         newRegion = UiClicked(nr);
         top = 157;
     }
@@ -607,15 +599,15 @@ static void DrawRegionDialog(bool acts)
         DrawRectangleRounded(Rectangle{162, y, 576, 26}, 0.1f, 5, i % 2 == 0 ? C_PANEL2 : C_PANEL);
         DrawText(qb_newRegionLocations[i], 171, (int)y + 6, 13, C_TEXT);
         Rectangle rm = {670, y + 2, 62, 22};
-        QButton(rm, "Remove", RED_BASE, C_RED, UiHover(rm));
+        QButton(rm, "Remove", Q_NO_BASE, C_RED, UiHover(rm));
         if (UiClicked(rm)) remove = i;
     }
     ScrollEnd();
 
     Rectangle create = {156, 512, 288, 34};
     Rectangle cancel = {456, 512, 288, 34};
-    QButton(create, "Create Region", GREEN_BASE, C_GREEN_L, UiHover(create));
-    QButton(cancel, "Cancel", RED_BASE, C_RED, UiHover(cancel));
+    QButton(create, "Create Region", Q_OK_BASE, C_GREEN_L, UiHover(create));
+    QButton(cancel, "Cancel", Q_NO_BASE, C_RED, UiHover(cancel));
     bool doCreate = UiClicked(create), doCancel = UiClicked(cancel);
     ModalEnd();
 

@@ -43,30 +43,12 @@ static Modal addModal;
 static int addNodeChain = -1;
 static char addNodeParentNames[STEP_PARENTS][STEP_NAME_CAP];
 
+// ---- Shared list ----
+
 static const Color ROW_DONE_FILL = {10, 35, 18, 255};
 static const Color ROW_DONE_BORDER = {20, 80, 40, 255};
 static const Color ROW_HOVER_FILL = {35, 27, 65, 255};
 static const Color NEW_BTN_FILL = {25, 18, 50, 255};
-static const Color FIELD_FILL = {7, 5, 14, 255};
-static const Color STEP_DONE_FILL = {20, 45, 24, 255};
-static const Color DELETE_HOVER = {60, 20, 20, 255};
-static const Color OK_BASE = {20, 45, 20, 255};
-static const Color NO_BASE = {40, 10, 10, 255};
-
-static const StepFormLook CREATE_LOOK = {
-    "Step Name", "Create Chain", "Please enter a step name.",
-    32, 56, 40, 104, 168, 32, 208, 440, 38,  // name h; desc y, h; LEVEL y; CP/XP y, h; item y; buttons y, h
-    LEVEL_ROW_SMALL,
-    true, false, false,  // Tab, Enter, first-frame guard
-};
-static const StepFormLook ADD_LOOK = {
-    "Quest Name", "Create", "Please enter a quest name.",
-    32, 64, 44, 124, 188, 32, 226, 320, 36,  // name h; desc y, h; LEVEL y; CP/XP y, h; item y; buttons y, h
-    LEVEL_ROW_SMALL,
-    true, false, true,  // Tab, Enter, first-frame guard
-};
-
-// ---- Shared list ----
 
 int DrawRecordList(int x, int y, float* scroll, int count, RecordRow (*rowAt)(int), const RecordListStyle* st)
 {
@@ -111,6 +93,47 @@ int DrawRecordList(int x, int y, float* scroll, int count, RecordRow (*rowAt)(in
     }
     ScrollEnd();
     return clicked;
+}
+
+bool RecordShown(int* view, int count)
+{
+    if (*view >= 0 && *view < count) return true;
+    *view = -1;
+    return false;
+}
+
+bool AddFormRefused(const StepForm* form, const StepFormLook* look, bool stillValid, const char* changed,
+                    void (*close)(void))
+{
+    if (StepFormUnnamed(form, look)) return true;
+    if (stillValid) return false;
+    ShowNotif(changed);
+    close();
+    return true;
+}
+
+bool DrawRecordHeading(int x, int top, const char* name, const char* subtitle, int subtitleSize)
+{
+    char heading[STEP_NAME_CAP];
+    FitText(heading, sizeof heading, name, STEP_NAME_CAP - 1, 572 - 10, 20);  // clear of "< Back"
+    DrawText(heading, x, top, 20, C_GOLD_L);
+    if (SmallBtn(Rectangle{(float)(x + 572), (float)(top - 2), 88, 26}, "< Back", C_PANEL3, C_MUTED)) return true;
+    DrawText(subtitle, x, top + 24, subtitleSize, C_MUTED);
+    HDivider(x, top + 42, 660);
+    return false;
+}
+
+void DrawRecordForms(const RecordForms* f, float dt)
+{
+    if (*f->createOpen) f->drawCreate(dt);
+    else if (*f->addOpen) f->drawAdd(dt);
+}
+
+void RecordFormsEscape(const RecordForms* f)
+{
+    if (itemPickerOpen) ItemPickerClose();
+    else if (*f->addOpen) f->closeAdd();
+    else f->closeCreate();
 }
 
 bool DrawNewRecordButton(int x, const char* label, bool formOpen)
@@ -158,6 +181,10 @@ static void DrawChainList(int x, int y)
 }
 
 // ---- Chain graph ----
+
+static const Color FIELD_FILL = {7, 5, 14, 255};
+static const Color STEP_DONE_FILL = {20, 45, 24, 255};
+static const Color DELETE_HOVER = {60, 20, 20, 255};
 
 void ChainOpenAddForm(const int* parents, int parentCount)
 {
@@ -358,24 +385,16 @@ static bool DrawStep(Chain* c, int i, Rectangle r)
 
 void DrawChainGraphView(int x, int top)
 {
-    if (chainView < 0 || chainView >= chainCount) {
-        chainView = -1;
-        return;
-    }
+    if (!RecordShown(&chainView, chainCount)) return;
     Chain* c = &chains[chainView];
     const int n = ClampInt(c->nodeCount, 0, CHAIN_NODE_MAX);
-    char heading[STEP_NAME_CAP];
-    FitText(heading, sizeof heading, c->name, STEP_NAME_CAP - 1, 572 - 10, 20);  // clear of "< Back"
-    DrawText(heading, x, top, 20, C_GOLD_L);
-    if (SmallBtn(Rectangle{(float)(x + 572), (float)(top - 2), 88, 26}, "< Back", C_PANEL3, C_MUTED)) {
+    char progress[48];
+    ChainProgressText(ChainDoneCount(c), c->nodeCount, progress, sizeof progress);
+    if (DrawRecordHeading(x, top, c->name, progress, 13)) {
         chainView = -1;
         LeaveGraphState();
         return;
     }
-    char progress[48];
-    ChainProgressText(ChainDoneCount(c), c->nodeCount, progress, sizeof progress);
-    DrawText(progress, x, top + 24, 13, C_MUTED);
-    HDivider(x, top + 42, 660);
 
     Rectangle toggle = {(float)x, (float)(top + 50), 150, 26};
     bool flip = mergeMode ? SmallBtn(toggle, "Cancel Merge", C_GOLD_D, C_GOLD_L)
@@ -440,6 +459,13 @@ void DrawChainQuestsBody(int x, int y, float)
 
 // ---- Create-chain form ----
 
+
+static void CloseCreateForm(void)
+{
+    chain_create = false;
+    ModalClose(&createModal);
+}
+
 void ResetChainCreateBuffers()
 {
     memset(&tbChainName, 0, sizeof tbChainName);
@@ -449,13 +475,9 @@ void ResetChainCreateBuffers()
 }
 
 static const ModalStyle CREATE_STYLE = {
-    Q_OVERLAY, 0.06f, 8, Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,
-    46.0f, Color{25, 18, 50, 255},
-    18, 13, 18, Q_GPALE,
-    0, 0,
-    Rectangle{540, 8, 30, 30}, &CLOSE_BOX_PICKER,
-    6.0f,
-    0.06f, 6,
+    Q_OVERLAY, 0.06f, 8, Color{15, 11, 32, 255}, Q_BORDER2, 1.5f,   // veil, panel, border
+    46.0f, Color{25, 18, 50, 255}, 18, 13, 18, Q_GPALE, 0, 0,       // strip, title, no divider
+    Rectangle{540, 8, 30, 30}, &CLOSE_BOX_PICKER, 6.0f, 0.06f, 6,   // close box, grows in, strip corners
 };
 
 // The panel grows to the canvas height so that the step editor, the staged
@@ -467,7 +489,7 @@ constexpr int STAGED_VIEW = 84;
 
 static void StageStep(void)
 {
-    if (StepFormUnnamed(&ccs, &CREATE_LOOK)) return;
+    if (StepFormUnnamed(&ccs, &STEP_LOOK_CHAIN)) return;
     if (stagedCount >= CHAIN_NODE_MAX) {
         ShowNotif("Chain is full.");
         return;
@@ -509,8 +531,7 @@ static void CreateChain(void)
     }
     ShowNotif(TextFormat("Chain '%s' created!", chains[c].name));
     ChainSave();  // a save error replaces the toast
-    chain_create = false;
-    ModalClose(&createModal);
+    CloseCreateForm();
     ResetChainCreateBuffers();
 }
 
@@ -530,7 +551,7 @@ static void DrawStagedList(bool live)
         FitText(line, sizeof line, TextFormat("%d. %s", k + 1, staged[k].name), (int)sizeof line - 1, 662 - 186 - 8,
                 13);  // clear of "Remove"
         DrawText(line, 186, (int)rowY + 5, 13, C_TEXT);
-        if (QFormButton(Rectangle{662, rowY + 2, 54, 22}, "Remove", NO_BASE, C_RED, live)) removed = k;
+        if (QFormButton(Rectangle{662, rowY + 2, 54, 22}, "Remove", Q_NO_BASE, C_RED, live)) removed = k;
     }
     ScrollEnd();
     ScrollThumb(view, stagedScroll, 28.0f * (float)stagedCount, C_BORDER);
@@ -543,19 +564,14 @@ static void DrawStagedList(bool live)
 
 static void DrawCreateChainForm(float dt)
 {
-    if (!createModal.open) ModalOpen(&createModal);
     bool closeClicked = false;
-    bool shown = ModalBegin(&createModal, &CREATE_STYLE, Rectangle{160, CREATE_TOP, 580, CREATE_H}, "New Chain Quest",
-                            dt, &closeClicked);
+    bool shown = StepModalBegin(&createModal, &CREATE_STYLE, Rectangle{160, CREATE_TOP, 580, CREATE_H},
+                                "New Chain Quest", dt, &closeClicked);
     chain_mscale = createModal.grow;
-    if (!shown) {
-        DrawItemPickerOverlay(dt);
-        return;
-    }
+    if (!shown) return;
     if (closeClicked) {
         ModalEnd();
-        chain_create = false;
-        ModalClose(&createModal);
+        CloseCreateForm();
         return;
     }
     const bool picker = itemPickerOpen;
@@ -567,32 +583,23 @@ static void DrawCreateChainForm(float dt)
     DrawText(hint, 722 - MeasureText(hint, 12), 98, 12, C_MUTED);
 
     int y = 0;
-    StepFormAction act = DrawStepForm(&ccs, &CREATE_LOOK, 178, 114, 544, &tbChainName, dt, &y);
-    if (QFormButton(Rectangle{178, (float)(y + 4), 544, 32}, "+ Add Step to Chain", OK_BASE, C_GREEN_L, !picker))
+    StepFormAction act = DrawStepForm(&ccs, &STEP_LOOK_CHAIN, 178, 114, 544, &tbChainName, dt, &y);
+    if (QFormButton(Rectangle{178, (float)(y + 4), 544, 32}, "+ Add Step to Chain", Q_OK_BASE, C_GREEN_L, !picker))
         StageStep();
     DrawText(TextFormat("Steps: %d", stagedCount), 178, y + 40, 12, stagedCount == 0 ? C_MUTED : C_GREEN_L);
     DrawStagedList(!picker);
     UiPopLock();
-    ModalEnd();
-    if (act == STEP_FORM_CANCEL) {
-        chain_create = false;
-        ModalClose(&createModal);
-    } else if (act == STEP_FORM_CREATE) {
-        CreateChain();
-    }
-    DrawItemPickerOverlay(dt);
+    if (act == STEP_FORM_CANCEL) CloseCreateForm();
+    else if (act == STEP_FORM_CREATE) CreateChain();
+    StepModalEnd(dt);
 }
 
 // ---- Add-step form ----
 
 static const ModalStyle ADD_STYLE = {
-    Q_OVERLAY, 0.07f, 8, Color{14, 11, 30, 255}, Q_GDIM, 1.5f,
-    44.0f, Color{22, 17, 48, 255},
-    16, 12, 16, Q_GPALE,
-    0, 0,
-    Rectangle{0, 0, 0, 0}, nullptr,
-    0.0f,
-    0.07f, 6,
+    Q_OVERLAY, 0.07f, 8, Color{14, 11, 30, 255}, Q_GDIM, 1.5f,      // veil, panel, border
+    44.0f, Color{22, 17, 48, 255}, 16, 12, 16, Q_GPALE, 0, 0,       // strip, title, no divider
+    Rectangle{0, 0, 0, 0}, nullptr, 0.0f, 0.07f, 6,                 // no close box, no growing, strip corners
 };
 
 static void CloseAddForm(void)
@@ -615,12 +622,9 @@ static bool AddFormParentsValid(void)
 
 static void CreateStep(void)
 {
-    if (StepFormUnnamed(&an, &ADD_LOOK)) return;
-    if (!AddFormParentsValid()) {
-        ShowNotif("The chain has changed; open the form again.");
-        CloseAddForm();
+    if (AddFormRefused(&an, &STEP_LOOK_CHAIN_ADD, AddFormParentsValid(), "The chain has changed; open the form again.",
+                       CloseAddForm))
         return;
-    }
     Chain* c = &chains[chainView];
     if (c->nodeCount >= CHAIN_NODE_MAX) {
         ShowNotif("This chain is full.");
@@ -650,58 +654,39 @@ static void DrawAddStepForm(float dt)
         return;
     }
     if (chainView < 0 || chainView >= chainCount) return;
-    if (!addModal.open) ModalOpen(&addModal);
     const Chain* c = &chains[chainView];
     const int count = ClampInt(addNodeParentCount, 0, STEP_PARENTS);
     const int t = AddFormTop(count);
     const char* title = count < 2 ? "Unlock New Quest" : "New Quest (from selection)";
-    if (!ModalBegin(&addModal, &ADD_STYLE, Rectangle{200, (float)t, 500, (float)AddFormHeight(count)}, title, dt)) {
-        DrawItemPickerOverlay(dt);
+    if (!StepModalBegin(&addModal, &ADD_STYLE, Rectangle{200, (float)t, 500, (float)AddFormHeight(count)}, title, dt))
         return;
-    }
     DrawText("Requires:", 216, t + 56, 12, Q_TDIM);
     for (int i = 0; i < count; i++) {
         int p = addNodeParents[i];
         const char* name = p >= 0 && p < c->nodeCount ? c->nodes[p].name : addNodeParentNames[i];
         DrawText(TextFormat("- %s", name), 220, t + 72 + 17 * i, 13, C_TEXT);
     }
-    StepFormAction act = DrawStepForm(&an, &ADD_LOOK, 216, t + 96 + 17 * count, 468, nullptr, dt);
-    ModalEnd();
+    StepFormAction act = DrawStepForm(&an, &STEP_LOOK_CHAIN_ADD, 216, t + 96 + 17 * count, 468, nullptr, dt);
     if (act == STEP_FORM_CANCEL) CloseAddForm();
     else if (act == STEP_FORM_CREATE) CreateStep();
-    DrawItemPickerOverlay(dt);
+    StepModalEnd(dt);
 }
 
 // ---- Modal protocol ----
 
+static const RecordForms chainForms = {&chain_create, &addNodeFormOpen, DrawCreateChainForm, DrawAddStepForm,
+                                       CloseCreateForm, CloseAddForm};
+
 bool ChainModalOpen() { return chain_create || addNodeFormOpen; }
-
-void DrawChainModals(float frameTime)
-{
-    if (chain_create) {
-        DrawCreateChainForm(frameTime);
-        return;
-    }
-    if (addNodeFormOpen) DrawAddStepForm(frameTime);
-}
-
-void ChainHandleEscape()
-{
-    if (itemPickerOpen) ItemPickerClose();
-    else if (addNodeFormOpen) CloseAddForm();
-    else {
-        chain_create = false;
-        ModalClose(&createModal);
-    }
-}
+void DrawChainModals(float frameTime) { DrawRecordForms(&chainForms, frameTime); }
+void ChainHandleEscape() { RecordFormsEscape(&chainForms); }
 
 void ChainViewReset(void)
 {
     chainView = -1;
     chainListScroll = 0.0f;
     LeaveGraphState();
-    chain_create = false;
-    ModalClose(&createModal);
+    CloseCreateForm();
     CloseAddForm();
     addNodeChain = -1;
     ResetChainCreateBuffers();

@@ -5,6 +5,7 @@
 #include "raylib.h"
 #include "common.h"
 #include "quest_chains.h"
+#include "quest_widgets.h"
 
 extern bool chain_create;      // "New Chain Quest" form open
 extern bool addNodeFormOpen;   // add-step form open
@@ -48,3 +49,24 @@ int DrawRecordList(int x, int y, float* scroll, int count, RecordRow (*rowAt)(in
                    const RecordListStyle* style);
 // The 660 x 38 button at canvas y 528; true on a click while live.
 bool DrawNewRecordButton(int x, const char* label, bool formOpen);
+// True while view names one of count records; else false and *view = -1 (the list).
+bool RecordShown(int* view, int count);
+// An add form's refusals on Create, in order: an unnamed step (the look's toast),
+// a record changed since it opened (the toast changed, and the form closes).
+bool AddFormRefused(const StepForm* form, const StepFormLook* look, bool stillValid, const char* changed,
+                    void (*close)(void));
+// The name (cut clear of "< Back"), "< Back", the subtitle and the divider of an
+// open record; true on "< Back", and then nothing below the name is drawn.
+bool DrawRecordHeading(int x, int top, const char* name, const char* subtitle, int subtitleSize);
+// A view's two forms: the create form is drawn alone while open, else the add form;
+// Esc closes the item picker first, then the add form, then the create form.
+struct RecordForms {
+    const bool* createOpen;
+    const bool* addOpen;
+    void (*drawCreate)(float dt);
+    void (*drawAdd)(float dt);
+    void (*closeCreate)(void);
+    void (*closeAdd)(void);
+};
+void DrawRecordForms(const RecordForms* forms, float dt);
+void RecordFormsEscape(const RecordForms* forms);

@@ -153,7 +153,7 @@ static void DrawRow(const Quest* q, int x, int ry, bool hovered)
     Rectangle view = {(float)(x + 476), (float)(ry + 30), 88.0f, 22.0f};
     Rectangle del = {(float)(x + 570), (float)(ry + 30), 86.0f, 22.0f};
     QButton(view, "View", C_PANEL2, Q_BORDER2, hovered && UiHover(view));
-    QButton(del, "Delete", Color{40, 10, 10, 255}, C_RED, hovered && UiHover(del));
+    QButton(del, "Delete", Q_NO_BASE, C_RED, hovered && UiHover(del));
 }
 
 static void ForgetClosedView(void);
@@ -299,7 +299,7 @@ static int DrawObjectives(Quest* q, int left, int y, ObjAction* action, int* act
         if (SmallBtn(Rectangle{(float)(R - 112), cy, 22, 24}, "+", C_PANEL3, C_TEXT)) *action = OBJ_PLUS, *actionRow = i;
         Rectangle right = {(float)(R - 84), cy, 76, 24};
         if (!met) {
-            QButton(right, "Complete", Color{20, 45, 20, 255}, C_GREEN_L, UiHover(right));
+            QButton(right, "Complete", Q_OK_BASE, C_GREEN_L, UiHover(right));
             if (UiClicked(right)) *action = OBJ_COMPLETE, *actionRow = i;
         } else {
             DrawText("Done", R - 62, (int)cy + 5, 13, C_GREEN_L);
@@ -326,15 +326,18 @@ static int Wrapped(const char* text, int left, int y, Color color)
     return QTextWrap(text, left, y, 13, 524, color);
 }
 
+// The caption and, 18 below it, the wrapped description or "No description."; the text's height.
+static int Description(const char* desc, const char* caption, int left, int y, int size, int width)
+{
+    DrawText(caption, left, y, 12, Q_TDIM);
+    if (desc[0] != '\0') return QTextWrap(desc, left, y + 18, size, width, C_TEXT);
+    DrawText("No description.", left, y + 18, size, Q_TDARK);
+    return size + 4;
+}
+
 static int GeneratedBody(Quest* q, int left, ObjAction* action, int* actionRow, Rectangle* editField)
 {
-    DrawText("DESCRIPTION", left, 136, 12, Q_TDIM);
-    int h = QTextWrap(q->desc, left, 154, 13, 524, C_TEXT);
-    if (q->desc[0] == '\0') {
-        DrawText("No description.", left, 154, 13, Q_TDARK);
-        h = 17;
-    }
-    int y = 154 + h;
+    int y = 154 + Description(q->desc, "DESCRIPTION", left, 136, 13, 524);
     char line[160];
     if (q->giver[0]) {
         snprintf(line, sizeof line, "From:   %s", q->giver);
@@ -365,13 +368,7 @@ static int GeneratedBody(Quest* q, int left, ObjAction* action, int* actionRow, 
 
 static void StoryBody(const Quest* q, int left)
 {
-    DrawText("Description:", left, 206, 12, Q_TDIM);
-    int h = QTextWrap(q->desc, left, 224, 14, 456, C_TEXT);
-    if (q->desc[0] == '\0') {
-        DrawText("No description.", left, 224, 14, Q_TDARK);
-        h = 20;
-    }
-    int g = 224 + h;
+    int g = 224 + Description(q->desc, "Description:", left, 206, 14, 456);
     if (q->rewards.rewardCount > 0) {
         DrawText("ITEM REWARD", left, g + 10, 12, Q_TDIM);
         RewardBadges(&q->rewards, left, g + 26, true);

@@ -30,12 +30,6 @@ static const char* const subTabLabels[SUBTAB_COUNT] = {"Quests", "Story Quests",
 static StepForm story;
 static Modal q_modal;                                // its grow is the opening animation
 
-static const StepFormLook storyLook = {
-    "Quest Name", "Create Quest", "Please enter a quest name!",
-    34, 66, 58, 134, 208, 34, 248, 388, 40,  // name h; desc y, h; LEVEL y; CP/XP y, h; item y; buttons y, h
-    {32, 28, 38, 80, 6, 16, true},  // level buttons w, h, pitch; "Lv" dx, dy, size; Shift
-    true, true, false,  // Tab, Enter, first-frame guard
-};
 constexpr int STORY_X = 208, STORY_Y = 118, STORY_W = 484;  // the name field; the form below it
 
 static const Color STRIP_FILL = {25, 18, 50, 255};
@@ -188,7 +182,7 @@ void QuestCreateHandleEscape(void)
 
 static void CreateStoryQuest(int isStory)
 {
-    if (StepFormUnnamed(&story, &storyLook)) return;
+    if (StepFormUnnamed(&story, &STEP_LOOK_STORY)) return;
     // The form stays open with its contents, so the user can free a slot and retry.
     if (questCount >= QUEST_MAX) {
         ShowNotif("Quest log is full.");
@@ -211,10 +205,9 @@ static void CreateStoryQuest(int isStory)
 void DrawQuestCreateModal(int isStory, float dt)
 {
     if (!quest_create) return;
-    if (!q_modal.open) ModalOpen(&q_modal);
     bool closeClicked = false;
-    bool shown = ModalBegin(&q_modal, &storyStyle, storyPanel, isStory ? "New Story-Quest" : "New Quest", dt,
-                            &closeClicked);
+    bool shown = StepModalBegin(&q_modal, &storyStyle, storyPanel, isStory ? "New Story-Quest" : "New Quest", dt,
+                                &closeClicked);
     // The panel as it grows in, centred on the canvas; the halo lies 2 pixels outside it.
     float side = storyPanel.width * ModalEase(q_modal.grow);
     Rectangle p = {450.0f - side / 2.0f, 300.0f - side / 2.0f, side, side};
@@ -223,9 +216,8 @@ void DrawQuestCreateModal(int isStory, float dt)
                                     Fade(C_GOLD, 50.0f / 255.0f));
     if (!shown) return;
     StepFormAction act = closeClicked ? STEP_FORM_CANCEL
-                                      : DrawStepForm(&story, &storyLook, STORY_X, STORY_Y, STORY_W, nullptr, dt);
-    ModalEnd();
+                                      : DrawStepForm(&story, &STEP_LOOK_STORY, STORY_X, STORY_Y, STORY_W, nullptr, dt);
     if (act == STEP_FORM_CANCEL) CloseForm();
     else if (act == STEP_FORM_CREATE) CreateStoryQuest(isStory);
-    if (quest_create) DrawItemPickerOverlay(dt);
+    StepModalEnd(dt);
 }

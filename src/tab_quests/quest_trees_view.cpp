@@ -397,25 +397,17 @@ static void DrawInfoBar(const Tree* t, int x)
 
 void DrawTreeGraphView(int x, int top)
 {
-    if (treeView < 0 || treeView >= treeCount) {
-        treeView = -1;
-        return;
-    }
+    if (!RecordShown(&treeView, treeCount)) return;
     Tree* t = &trees[treeView];
     const int n = ClampInt(t->nodeCount, 0, TREE_NODE_MAX);
-    char heading[STEP_NAME_CAP];
-    FitText(heading, sizeof heading, t->name, STEP_NAME_CAP - 1, 572 - 10, 20);  // clear of "< Back"
-    DrawText(heading, x, top, 20, C_GOLD_L);
-    if (SmallBtn(Rectangle{(float)(x + 572), (float)(top - 2), 88, 26}, "< Back", C_PANEL3, C_MUTED)) {
+    const char* subtitle = TextFormat("%d / %d   wheel scroll   ctrl+wheel zoom   %.0f%%", TreeDoneCount(t),
+                                      t->nodeCount, treeZoom * 100.0f);
+    if (DrawRecordHeading(x, top, t->name, subtitle, 12)) {
         treeView = -1;
         treeHover = -1;
         treeDragging = false;
         return;
     }
-    DrawText(TextFormat("%d / %d   wheel scroll   ctrl+wheel zoom   %.0f%%", TreeDoneCount(t), t->nodeCount,
-                        treeZoom * 100.0f),
-             x, top + 24, 12, C_MUTED);
-    HDivider(x, top + 42, 660);
 
     const Rectangle canvasRect = GraphCanvas(x, top);
     const int canvasY = (int)canvasRect.y;
@@ -459,27 +451,10 @@ void DrawTreeQuestsBody(int x, int y, float)
 
 // ---- Forms ----
 
-static const StepFormLook CREATE_LOOK = {
-    "Root quest", "Create", "Name the tree and its first quest.",
-    32, 58, 44, 110, 176, 32, 214, 308, 36,  // name h; desc y, h; LEVEL y; CP/XP y, h; item y; buttons y, h
-    LEVEL_ROW_SMALL,
-    false, false, false,  // Tab, Enter, first-frame guard
-};
-static const StepFormLook UNLOCK_LOOK = {
-    "Quest Name", "Create", "Please enter a quest name.",
-    32, 58, 40, 104, 168, 32, 206, 372, 36,  // name h; desc y, h; LEVEL y; CP/XP y, h; item y; buttons y, h
-    LEVEL_ROW_SMALL,
-    false, false, true,  // Tab, Enter, first-frame guard
-};
-
 static const ModalStyle TREE_FORM_STYLE = {
-    Q_OVERLAY, 0.07f, 8, Color{14, 11, 30, 255}, C_GOLD, 1.5f,
-    0.0f, Color{0, 0, 0, 0},
-    18, 16, 18, C_GOLD_L,
-    0, 0,
-    Rectangle{0, 0, 0, 0}, nullptr,
-    0.0f,
-    0.0f, 0,
+    Q_OVERLAY, 0.07f, 8, Color{14, 11, 30, 255}, C_GOLD, 1.5f,      // veil, panel, border
+    0.0f, Color{0, 0, 0, 0}, 18, 16, 18, C_GOLD_L, 0, 0,            // no strip, title, no divider
+    Rectangle{0, 0, 0, 0}, nullptr, 0.0f, 0.0f, 0,                  // no close box, no growing
 };
 
 static ModalStyle AddStyle(void)
@@ -503,7 +478,7 @@ static void CloseAddForm(void)
 
 static void CreateTree(void)
 {
-    if (StepFormUnnamed(&tn, &CREATE_LOOK, &tbTreeName)) return;
+    if (StepFormUnnamed(&tn, &STEP_LOOK_TREE, &tbTreeName)) return;
     if (treeCount >= TREE_MAX) {
         ShowNotif("Tree register is full.");
         return;
@@ -527,21 +502,17 @@ constexpr float CREATE_PANEL_H = 494.0f;
 
 static void DrawCreateTreeForm(float dt)
 {
-    if (!createModal.open) ModalOpen(&createModal);
-    if (!ModalBegin(&createModal, &TREE_FORM_STYLE, Rectangle{200, 90, 500, CREATE_PANEL_H}, "New Tree Quest", dt)) {
-        DrawItemPickerOverlay(dt);
+    if (!StepModalBegin(&createModal, &TREE_FORM_STYLE, Rectangle{200, 90, 500, CREATE_PANEL_H}, "New Tree Quest", dt))
         return;
-    }
     UiPushLock(itemPickerOpen);
     Rectangle nameBox = {218, 164, 464, 34};
     TBoxTick(&tbTreeName, nameBox);
     TBoxDraw(&tbTreeName, nameBox, "Tree name  -  e.g.  The Nine-Bell Oath");
-    StepFormAction act = DrawStepForm(&tn, &CREATE_LOOK, 218, 228, 464, &tbTreeName, dt);
+    StepFormAction act = DrawStepForm(&tn, &STEP_LOOK_TREE, 218, 228, 464, &tbTreeName, dt);
     UiPopLock();
-    ModalEnd();
     if (act == STEP_FORM_CANCEL) CloseCreateForm();
     else if (act == STEP_FORM_CREATE) CreateTree();
-    DrawItemPickerOverlay(dt);
+    StepModalEnd(dt);
 }
 
 static bool AddFormParentValid(void)
@@ -554,12 +525,9 @@ static bool AddFormParentValid(void)
 
 static void CreateBranch(void)
 {
-    if (StepFormUnnamed(&tn, &UNLOCK_LOOK)) return;
-    if (!AddFormParentValid()) {
-        ShowNotif("The tree has changed; open the form again.");
-        CloseAddForm();
+    if (AddFormRefused(&tn, &STEP_LOOK_BRANCH, AddFormParentValid(), "The tree has changed; open the form again.",
+                       CloseAddForm))
         return;
-    }
     Tree* t = &trees[treeView];
     int i = TreeAdd(t, tn.name, tn.desc, tn.level, treeAddParent, -1, nullptr);
     if (i < 0) {
@@ -582,41 +550,25 @@ static void DrawUnlockBranchForm(float dt)
         return;
     }
     if (treeView < 0 || treeView >= treeCount) return;
-    if (!addModal.open) ModalOpen(&addModal);
     const ModalStyle style = AddStyle();
-    if (!ModalBegin(&addModal, &style, Rectangle{200, 50, 500, 500}, "Unlock Branch", dt)) {
-        DrawItemPickerOverlay(dt);
-        return;
-    }
+    if (!StepModalBegin(&addModal, &style, Rectangle{200, 50, 500, 500}, "Unlock Branch", dt)) return;
     const Tree* t = &trees[treeView];
     if (treeAddParent >= 0 && treeAddParent < t->nodeCount)
         DrawText(TextFormat("From: %s", t->nodes[treeAddParent].name), 218, 90, 13, C_MUTED);
-    StepFormAction act = DrawStepForm(&tn, &UNLOCK_LOOK, 216, 132, 468, nullptr, dt);
-    ModalEnd();
+    StepFormAction act = DrawStepForm(&tn, &STEP_LOOK_BRANCH, 216, 132, 468, nullptr, dt);
     if (act == STEP_FORM_CANCEL) CloseAddForm();
     else if (act == STEP_FORM_CREATE) CreateBranch();
-    DrawItemPickerOverlay(dt);
+    StepModalEnd(dt);
 }
 
 // ---- Modal protocol ----
 
+static const RecordForms treeForms = {&tree_create, &treeAddOpen, DrawCreateTreeForm, DrawUnlockBranchForm,
+                                      CloseCreateForm, CloseAddForm};
+
 bool TreeModalOpen() { return tree_create || treeAddOpen; }
-
-void DrawTreeModals(float frameTime)
-{
-    if (tree_create) {
-        DrawCreateTreeForm(frameTime);
-        return;
-    }
-    if (treeAddOpen) DrawUnlockBranchForm(frameTime);
-}
-
-void TreeHandleEscape()
-{
-    if (itemPickerOpen) ItemPickerClose();
-    else if (treeAddOpen) CloseAddForm();
-    else CloseCreateForm();
-}
+void DrawTreeModals(float frameTime) { DrawRecordForms(&treeForms, frameTime); }
+void TreeHandleEscape() { RecordFormsEscape(&treeForms); }
 
 void TreeViewReset(void)
 {

@@ -182,8 +182,37 @@ int QFieldValue(const char* digits) { return ParseIntOr(digits, 0, INT_MAX, 0); 
 
 // ---- Step form ----
 
-static const Color OK_BASE = {20, 45, 20, 255};
-static const Color NO_BASE = {40, 10, 10, 255};
+// Name h; description y, h; "LEVEL" y; CP and XP y, h; item row y; buttons y, h.
+const StepFormLook STEP_LOOK_STORY = {
+    "Quest Name", "Create Quest", "Please enter a quest name!",
+    34, 66, 58, 134, 208, 34, 248, 388, 40,
+    {32, 28, 38, 80, 6, 16, true},
+    true, true, false,
+};
+const StepFormLook STEP_LOOK_CHAIN = {
+    "Step Name", "Create Chain", "Please enter a step name.",
+    32, 56, 40, 104, 168, 32, 208, 440, 38,
+    LEVEL_ROW_SMALL,
+    true, false, false,
+};
+const StepFormLook STEP_LOOK_CHAIN_ADD = {
+    "Quest Name", "Create", "Please enter a quest name.",
+    32, 64, 44, 124, 188, 32, 226, 320, 36,
+    LEVEL_ROW_SMALL,
+    true, false, true,
+};
+const StepFormLook STEP_LOOK_TREE = {
+    "Root quest", "Create", "Name the tree and its first quest.",
+    32, 58, 44, 110, 176, 32, 214, 308, 36,
+    LEVEL_ROW_SMALL,
+    false, false, false,
+};
+const StepFormLook STEP_LOOK_BRANCH = {
+    "Quest Name", "Create", "Please enter a quest name.",
+    32, 58, 40, 104, 168, 32, 206, 372, 36,
+    LEVEL_ROW_SMALL,
+    false, false, true,
+};
 
 void StepFormReset(StepForm* f, int level)
 {
@@ -231,8 +260,8 @@ StepFormAction DrawStepForm(StepForm* f, const StepFormLook* look, int x, int y,
     int bottom = DrawOneItemReward(x, y + look->itemY, width, f->items, &f->itemAmt, live);
     if (itemBottom) *itemBottom = bottom;
     const float by = (float)(y + look->buttonsY), bh = (float)look->buttonsH;
-    bool create = QFormButton(Rectangle{fx, by, half, bh}, look->createLabel, OK_BASE, C_GREEN, live);
-    bool cancel = QFormButton(Rectangle{right, by, half, bh}, "Cancel", NO_BASE, C_RED, live);
+    bool create = QFormButton(Rectangle{fx, by, half, bh}, look->createLabel, Q_OK_BASE, C_GREEN, live);
+    bool cancel = QFormButton(Rectangle{right, by, half, bh}, "Cancel", Q_NO_BASE, C_RED, live);
     if (look->enterCreates && typing && UiKeyPressed(KEY_ENTER) && f->focus != STEP_FOCUS_DESC) create = true;
     UiPopLock();
     if (cancel) return STEP_FORM_CANCEL;
@@ -244,6 +273,21 @@ bool StepFormUnnamed(const StepForm* f, const StepFormLook* look, const TextBox*
     if (f->name[0] != '\0' && !(lead && lead->text[0] == '\0')) return false;
     ShowNotif(look->noName);
     return true;
+}
+
+bool StepModalBegin(Modal* m, const ModalStyle* style, Rectangle panel, const char* title, float dt,
+                    bool* closeClicked)
+{
+    if (!m->open) ModalOpen(m);
+    if (ModalBegin(m, style, panel, title, dt, closeClicked)) return true;
+    DrawItemPickerOverlay(dt);
+    return false;
+}
+
+void StepModalEnd(float dt)
+{
+    ModalEnd();
+    DrawItemPickerOverlay(dt);
 }
 
 int StepFormCP(const StepForm* f) { return QFieldValue(f->cp); }

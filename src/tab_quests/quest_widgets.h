@@ -6,6 +6,8 @@
 #include "quest_chains.h"
 
 constexpr int QUEST_SEARCH_CAP = 48;
+constexpr Color Q_OK_BASE = {20, 45, 20, 255};       // the quest forms' green and red buttons
+constexpr Color Q_NO_BASE = {40, 10, 10, 255};
 
 extern RepeatTimer q_bs;                             // held Backspace, one for all quest forms
 extern char questSearch[QUEST_SEARCH_CAP];           // the quest list's search, typed in the Quests tab
@@ -62,6 +64,12 @@ struct StepFormLook {
     bool enterCreates;                               // Enter creates, unless the description has focus
     bool guardOpening;                               // item row and buttons dead in the first frame
 };
+// The five looks, each form's offsets from its name field.
+extern const StepFormLook STEP_LOOK_STORY;           // "New Story-Quest" / "New Quest"
+extern const StepFormLook STEP_LOOK_CHAIN;           // the step staged in "New Chain Quest"
+extern const StepFormLook STEP_LOOK_CHAIN_ADD;       // "Unlock New Quest" / "New Quest (from selection)"
+extern const StepFormLook STEP_LOOK_TREE;            // the root of "New Tree Quest"
+extern const StepFormLook STEP_LOOK_BRANCH;          // "Unlock Branch"
 enum StepFormAction { STEP_FORM_NONE, STEP_FORM_CREATE, STEP_FORM_CANCEL };
 // Empty fields, one item of nothing, focus on the name, the level (clamped) with
 // its suggested CP and XP; the next frame counts as the first.
@@ -72,6 +80,11 @@ StepFormAction DrawStepForm(StepForm* form, const StepFormLook* look, int x, int
                             float dt, int* itemBottom = nullptr);
 // True, with the look's toast, when the step has no name or the lead box given is empty.
 bool StepFormUnnamed(const StepForm* form, const StepFormLook* look, const TextBox* lead = nullptr);
+// A step form's modal: opened when needed; false, with the item picker drawn,
+// while it shows no contents. StepModalEnd ends it and draws the picker above.
+bool StepModalBegin(Modal* modal, const ModalStyle* style, Rectangle panel, const char* title, float dt,
+                    bool* closeClicked = nullptr);
+void StepModalEnd(float dt);
 int StepFormCP(const StepForm* form);                // the fields' values, 0 when empty
 int StepFormXP(const StepForm* form);
 int StepFormItemAmount(const StepForm* form);        // at least 1
