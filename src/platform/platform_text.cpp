@@ -330,33 +330,10 @@ static void BlendGlyph(const PixelTarget& t, const Glyph* g, Color color, int dx
     }
 }
 
-void TextRender(const char* text, int posX, int posY, int fontSize, Color color)
-{
-    int size = EffectiveSize(fontSize);
-    SDL_Renderer* r = PlatformRenderer();
-    SizedFont* f = FontFor(size);
-    if (!r || !f) return;
-    int penX = posX, lineTop = posY, cp = 0, used = 0;
-    for (const char* p = text; (used = PlatformDecodeUTF8(p, &cp)) > 0; p += used) {
-        if (cp == '\n') {
-            penX = posX;
-            lineTop += size + LINE_GAP;
-            continue;
-        }
-        if (cp < 32) continue;
-        Glyph* g = GlyphFor(f, size, cp);
-        if (!g->rendered) RenderGlyph(f, g, cp);
-        if (g->tex) {
-            SDL_Rect dst = {penX + g->offsetX + g->inkX, lineTop + f->baseline - f->ascent + g->inkY,
-                            g->w, g->h};
-            DrawGlyph(r, g, color, dst);
-        }
-        penX += g->advance;
-    }
-}
-
-void TextRenderScaled(const char* text, int posX, int posY, int fontSize, Color color, float s,
-                      float originX, float originY)
+// Glyphs at the canvas size's pen positions, times s from the origin (1 and 0
+// on the canvas); `direct`: blended straight into the window where it can.
+static void RenderText(const char* text, int posX, int posY, int fontSize, Color color, float s,
+                       float originX, float originY, bool direct)
 {
     int size = EffectiveSize(fontSize);
     SDL_Renderer* r = PlatformRenderer();
@@ -369,8 +346,8 @@ void TextRenderScaled(const char* text, int posX, int posY, int fontSize, Color 
     float want = (float)size * s;
     float stretch = want > (float)actual + 0.5f ? want / (float)actual : 1.0f;
     // Blended here: the renderer's general modulated blit costs about twice as much.
-    PixelTarget direct;
-    bool blend = stretch == 1.0f && DrawPixelTarget(&direct);
+    PixelTarget pixels;
+    bool blend = direct && stretch == 1.0f && DrawPixelTarget(&pixels);
     int penX = posX, lineTop = posY, cp = 0, used = 0;
     for (const char* p = text; (used = PlatformDecodeUTF8(p, &cp)) > 0; p += used) {
         if (cp == '\n') {
@@ -379,8 +356,9 @@ void TextRenderScaled(const char* text, int posX, int posY, int fontSize, Color 
             continue;
         }
         if (cp < 32) continue;
-        int advance = GlyphFor(f, size, cp)->advance;   // the canvas's pen, read before the
-        Glyph* g = GlyphFor(rf, actual, cp);             // next lookup may start the cache over
+        Glyph* g = GlyphFor(f, size, cp);
+        int advance = g->advance;                    // the canvas's pen, read before the next
+        if (rf != f) g = GlyphFor(rf, actual, cp);   // lookup may start the cache over
         if (!g->rendered) RenderGlyph(rf, g, cp);
         if (g->tex) {
             // On the canvas's baseline, scaled: the line sits where the layout put it.
@@ -394,11 +372,22 @@ void TextRenderScaled(const char* text, int posX, int posY, int fontSize, Color 
                        base + (int)lroundf((float)(g->inkY - rf->ascent) * stretch),
                        (int)lroundf((float)g->w * stretch), (int)lroundf((float)g->h * stretch)};
             }
-            if (blend && g->coverage) BlendGlyph(direct, g, color, dst.x, dst.y);
+            if (blend && g->coverage) BlendGlyph(pixels, g, color, dst.x, dst.y);
             else DrawGlyph(r, g, color, dst);
         }
         penX += advance;
     }
+}
+
+void TextRender(const char* text, int posX, int posY, int fontSize, Color color)
+{
+    RenderText(text, posX, posY, fontSize, color, 1.0f, 0.0f, 0.0f, false);
+}
+
+void TextRenderScaled(const char* text, int posX, int posY, int fontSize, Color color, float s,
+                      float originX, float originY)
+{
+    RenderText(text, posX, posY, fontSize, color, s, originX, originY, true);
 }
 
 Rectangle TextInkBounds(const char* text, int posX, int posY, int fontSize)
