@@ -340,6 +340,32 @@ TEST_F(ScaledTextTest, TextTooLargeToRasteriseIsStillDrawnInItsPlace)
     EXPECT_GT(wi[2] - wi[0], 300) << "clipped by the window, but large";
 }
 
+// More large sizes in one frame than the layer keeps fonts open for: each is
+// opened in its turn, and every text shows, frame after frame.
+TEST_F(ScaledTextTest, ManyLargeSizesInOneFrameAllShow)
+{
+    Open(1600, 480);                                 // factor 8: sizes 21..32 rasterise at 168..256
+    for (int frame = 0; frame < 2; frame++) {
+        BeginDrawing();
+        BeginTextureMode(canvas);
+        ClearBackground(BLACK);
+        for (int i = 0; i < 12; i++) DrawText("I", 4 + 16 * i, 10, 21 + i, WHITE);
+        EndTextureMode();
+        ClearBackground(BLACK);
+        DrawTexturePro(canvas.texture, Rectangle{0, 0, (float)CW, -(float)CH}, Rectangle{0, 0, 1600, 480},
+                       Vector2{0, 0}, 0, WHITE);
+        EndDrawing();
+        Pixels win = Read(RenderTexture2D{});
+        ASSERT_EQ(win.w, 1600);
+        for (int i = 0; i < 12; i++) {
+            int lit = 0;
+            for (int y = 80; y < 400; y++)
+                for (int x = (4 + 16 * i) * 8; x < (4 + 16 * i + 12) * 8 && x < win.w; x++) lit += win.at(x, y)[0] > 128;
+            EXPECT_GT(lit, 500) << "size " << 21 + i << ", frame " << frame;
+        }
+    }
+}
+
 // A screenshot taken in the middle of a frame is the window as the user sees
 // it, at the window's size; the frame being recorded is drawn whole after.
 TEST_F(ScaledTextTest, TheWindowIsSavedAsShownInTheMiddleOfAFrame)
