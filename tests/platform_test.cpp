@@ -4,6 +4,7 @@
 
 #include <math.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -604,6 +605,70 @@ TEST_F(PlatformTest, CanvasIdiomComesOutUpright)
     EXPECT_EQ(r->rect.width, 1800.0f);
     EXPECT_FALSE(r->toCanvas);
     UnloadRenderTexture(canvas);
+}
+
+// A page under a modal's veil is kept once drawn: what comes out must still be
+// exactly the full drawing, and follow every change before or after the veil,
+// drawn at the window's scale or with the canvas scaled as a picture.
+TEST_F(PlatformTest, PageUnderAVeilFollowsEveryChange)
+{
+    const Color veil = {3, 2, 10, 230};
+    struct Frame { Color page; int veils; Color modal; const char* text; };
+    const Frame frames[] = {
+        {RED_C, 1, BLUE_C, "page"},
+        {RED_C, 1, WHITE, "page"},    // the modal changes: the page is kept
+        {BLUE_C, 1, WHITE, "page"},   // the page changes under the veil
+        {BLUE_C, 1, WHITE, "pages"},  // its text changes
+        {BLUE_C, 2, RED_C, "pages"},  // a second modal over the first
+        {BLUE_C, 2, BLUE_C, "pages"},
+        {BLUE_C, 0, BLUE_C, "pages"},  // closed
+        {BLUE_C, 1, BLUE_C, "pages"},
+    };
+    for (const char* mode : {"window", "canvas"}) {
+        RenderTexture2D canvas = {};
+        auto open = [&] {
+            CloseWindow();
+            setenv("MORVANTH_SCALE", mode, 1);
+            HeadlessEnable(1.0f / 60.0f);
+            InitWindow(300, 200, "veil");
+            canvas = LoadRenderTexture(120, 80);
+        };
+        auto draw = [&](const Frame& f) {
+            BeginDrawing();
+            BeginTextureMode(canvas);
+            ClearBackground(BLACK);
+            DrawRectangle(10, 10, 30, 30, f.page);
+            DrawText(f.text, 10, 50, 12, WHITE);
+            for (int v = 0; v < f.veils; v++) {
+                DrawRectangle(0, 0, 120, 80, veil);
+                DrawRectangle(60 + 20 * v, 10, 15, 15, f.modal);
+            }
+            EndTextureMode();
+            ClearBackground(BLACK);
+            DrawTexturePro(canvas.texture, Rectangle{0, 0, 120, -80}, Rectangle{10, 20, 240, 160}, Vector2{0, 0},
+                           0, WHITE);
+            EndDrawing();
+            int w = 0, h = 0;
+            return Pixels(RenderTexture2D{}, &w, &h);
+        };
+        open();
+        for (size_t i = 0; i < sizeof frames / sizeof frames[0]; i++) {
+            std::vector<unsigned char> kept = draw(frames[i]);
+            draw(frames[i]);                         // the same again: left as it is
+            HeadlessForceRedraw();
+            std::vector<unsigned char> again = draw(frames[i]);
+            // A fresh window draws everything from its commands alone.
+            open();
+            std::vector<unsigned char> fresh = draw(frames[i]);
+            ASSERT_FALSE(fresh.empty());
+            EXPECT_TRUE(kept == fresh) << mode << " frame " << i;
+            EXPECT_TRUE(again == fresh) << mode << " frame " << i << ", drawn again";
+            // Back to the sequence: the earlier frames lead up to this one again.
+            for (size_t j = 0; j <= i; j++) draw(frames[j]);
+        }
+        UnloadRenderTexture(canvas);
+    }
+    unsetenv("MORVANTH_SCALE");
 }
 
 TEST_F(PlatformTest, StrokesLieInsideOrOutsideTheRectangle)

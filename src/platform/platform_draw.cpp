@@ -111,6 +111,26 @@ static SDL_Rect presentArea;                         // window pixels the last d
 constexpr float SCALE_MAX = 64.0f;                   // a larger mapping is drawn as a picture
 static void RenderStale(void);
 
+// A modal's veil dims the whole canvas over a page that rarely changes while
+// the modal is open. The canvas as it stands after the last veil is kept, and
+// while the commands up to that veil equal those of the last frame drawn, it
+// is copied back instead of drawing the page and blending the veil again.
+// Drawn at the window's scale, the cache holds the window's pixels where the
+// canvas shows, right after its last veil.
+struct VeilCache {
+    SDL_Texture* tex;                                // the target's pixels right after the veil
+    SDL_Texture* of;                                 // the target texture they were taken from
+    int width, height;
+    bool valid;
+    int list;                                        // the command list whose prefix it shows
+    int veil;                                        // index of the veil command
+    int textEnd;                                     // bytes of text the prefix uses
+    ScalePlan plan;                                  // at the window's scale: the mapping drawn with
+};
+static VeilCache veilCache, scaledVeil;
+static bool drawingScaledVeil;                       // into scaledVeil's texture, not the window
+static void VeilCacheDrop(void);
+
 static SDL_Rect rectBatch[RECT_BATCH_MAX];
 static int rectCount;
 static Color rectColor;
@@ -197,12 +217,15 @@ void DrawStateReset(void)
     staleSlot = 0;
     lastPlanValid = false;
     presentArea = SDL_Rect{0, 0, 0, 0};
+    memset(&veilCache, 0, sizeof veilCache);         // likewise
+    memset(&scaledVeil, 0, sizeof scaledVeil);
     StartFrame();
 }
 
 void DrawStateShutdown(void)
 {
     UpscaleDrop(true);
+    VeilCacheDrop();
     for (TextureSlot& s : slots) {
         if (s.used && s.tex) SDL_DestroyTexture(s.tex);
     }
@@ -227,15 +250,145 @@ void HeadlessFrameCounts(long long* rendered, long long* skipped)
 static void RenderCmd(const DrawCmd& c, const char* text);
 static void ResolveWindowClear(bool covered);
 
+static Rectangle CmdRect(const DrawCmd& c);
+
+static void VeilCacheDrop(void)
+{
+    if (veilCache.tex) SDL_DestroyTexture(veilCache.tex);
+    memset(&veilCache, 0, sizeof veilCache);
+    if (scaledVeil.tex) SDL_DestroyTexture(scaledVeil.tex);
+    memset(&scaledVeil, 0, sizeof scaledVeil);
+}
+
+// The cache shows list[0..veil] when the last frame drawn had these very
+// commands up to there and the cache was made or used for it.
+static bool VeilCacheMatches(const VeilCache& vc, const DrawCmd* list, const char* text, int veil, int textEnd)
+{
+    int last = cmdCur ^ 1;
+    return vc.valid && vc.list == last && vc.veil == veil && vc.textEnd == textEnd && lastListValid &&
+           cmdCounts[last] > veil && memcmp(list, cmdLists[last], sizeof(DrawCmd) * (size_t)(veil + 1)) == 0 &&
+           memcmp(text, cmdTexts[last], (size_t)textEnd) == 0;
+}
+
+// The last veil of a list: a translucent unclipped rectangle over all of a
+// render texture, with nothing before it but that texture's drawing from an
+// unclipped clear (so its pixels then follow from these commands alone).
+// -1 when there is none; *textEnd is the text the commands up to it use.
+static int FindVeil(const DrawCmd* list, const char* text, int count, int* textEnd)
+{
+    int veil = -1, usedText = 0, end = 0;
+    unsigned int target = 0, drawn = 0;
+    bool clip = false;
+    for (int i = 0; i < count; i++) {
+        const DrawCmd& c = list[i];
+        if (c.op == OP_TARGET) {
+            target = FindSlot((unsigned int)c.n[0]) ? (unsigned int)c.n[0] : 0;
+            continue;
+        }
+        if (c.op == OP_SCISSOR) {
+            clip = c.n[0] != 0;
+            continue;
+        }
+        if (target == 0 || c.op == OP_TEXTURE) break;
+        if (drawn == 0) {
+            if (c.op != OP_CLEAR || clip) break;
+            drawn = target;
+        } else if (target != drawn) {
+            break;
+        }
+        if (c.op == OP_TEXT) end = c.n[0] + (int)strlen(text + c.n[0]) + 1;
+        TextureSlot* sl = FindSlot(target);
+        Rectangle r = CmdRect(c);
+        if (c.op == OP_RECT && !clip && c.color.a > 0 && c.color.a < 255 && sl && sl->tex && r.x <= 0 &&
+            r.y <= 0 && r.x + r.width >= (float)sl->width && r.y + r.height >= (float)sl->height) {
+            veil = i;
+            usedText = end;
+        }
+    }
+    *textEnd = usedText;
+    return veil;
+}
+
+// Copies the whole of one texture over another, pixels as they are.
+static bool CopyTexture(SDL_Renderer* r, SDL_Texture* from, SDL_Texture* to)
+{
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(from, &mode);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    bool ok = SDL_SetRenderTarget(r, to) == 0 && SDL_RenderSetClipRect(r, nullptr) == 0 &&
+              SDL_RenderCopy(r, from, nullptr, nullptr) == 0;
+    SDL_SetTextureBlendMode(from, mode);
+    return ok;
+}
+
+// Renders list[0..veil] from the cache when it holds them; false when it does not.
+static bool VeilCacheReplay(const DrawCmd* list, const char* text, int veil, int textEnd)
+{
+    VeilCache& vc = veilCache;
+    if (!VeilCacheMatches(vc, list, text, veil, textEnd)) return false;
+    for (int i = 0; i <= veil; i++)
+        if (list[i].op == OP_TARGET || list[i].op == OP_SCISSOR) RenderCmd(list[i], text);
+    TextureSlot* s = FindSlot(targetId);
+    SDL_Renderer* r = PlatformRenderer();
+    if (!s || s->tex != vc.of || s->width != vc.width || s->height != vc.height) return false;
+    bool ok = CopyTexture(r, vc.tex, s->tex);
+    ApplyTargetState();
+    if (!ok) return false;
+    vc.list = cmdCur;
+    return true;
+}
+
+// Keeps the target's pixels right after the veil just rendered.
+static void VeilCacheTake(int veil, int textEnd)
+{
+    FlushRects();
+    VeilCache& vc = veilCache;
+    vc.valid = false;
+    TextureSlot* s = FindSlot(targetId);
+    SDL_Renderer* r = PlatformRenderer();
+    if (!s || !s->tex || !r) return;
+    if (vc.tex && (vc.width != s->width || vc.height != s->height)) VeilCacheDrop();
+    if (!vc.tex) vc.tex = SDL_CreateTexture(r, TARGET_FORMAT, SDL_TEXTUREACCESS_TARGET, s->width, s->height);
+    if (!vc.tex) return;
+    bool ok = CopyTexture(r, s->tex, vc.tex);
+    ApplyTargetState();
+    if (!ok) return;
+    vc.of = s->tex;
+    vc.width = s->width;
+    vc.height = s->height;
+    vc.list = cmdCur;
+    vc.veil = veil;
+    vc.textEnd = textEnd;
+    vc.valid = true;
+}
+
 // Renders what was recorded and not yet rendered.
 static void ReplayPending(void)
 {
     const DrawCmd* list = cmdLists[cmdCur];
     const char* text = cmdTexts[cmdCur];
     int count = cmdCounts[cmdCur];
-    for (int i = cmdReplayed; i < count; i++) {
-        if (list[i].op != OP_TARGET && list[i].op != OP_SCISSOR) drewEarly = true;
+    int from = cmdReplayed, veil = -1, textEnd = 0;
+    bool kept = false;                               // the cache follows this list
+    if (!drewEarly && listComplete) {                // nothing but target and scissor replayed yet
+        veil = FindVeil(list, text, count, &textEnd);
+        if (veil >= 0 && VeilCacheReplay(list, text, veil, textEnd)) {
+            drewEarly = true;
+            from = veil + 1;
+            veil = -1;
+            kept = true;
+        }
+    }
+    for (int i = from; i < count; i++) {
+        if (list[i].op != OP_TARGET && list[i].op != OP_SCISSOR) {
+            drewEarly = true;
+            if (!kept && veil < 0) veilCache.valid = false;   // a frame drawn without it
+        }
         RenderCmd(list[i], text);
+        if (i == veil) {
+            VeilCacheTake(veil, textEnd);
+            kept = true;
+        }
     }
     FlushRects();
     ResolveWindowClear(false);
@@ -252,6 +405,7 @@ static void MakeRoom(int textBytes)
     drewEarly = true;
     CmdStartList();
     listComplete = false;
+    veilCache.valid = scaledVeil.valid = false;      // their list is being overwritten
 }
 
 static void NoteWrite(void)
@@ -323,6 +477,7 @@ void DrawMoveTextures(SDL_Renderer* from, SDL_Renderer* to)
     if (staleSlot) RenderStale();
     mustRender = true;
     UpscaleDrop(true);
+    VeilCacheDrop();
     for (TextureSlot& s : slots) {
         if (!s.used || !s.tex) continue;
         SDL_Texture* moved = CreateTarget(to, s.width, s.height, s.filter);
@@ -1331,7 +1486,7 @@ static void ClearAround(SDL_Rect area, SDL_Rect hole, Color color)
 bool DrawPixelTarget(PixelTarget* t)
 {
     SDL_Renderer* r = PlatformRenderer();
-    if (!r || targetId != 0 || !SoftwareRenderer(r)) return false;
+    if (!r || targetId != 0 || drawingScaledVeil || !SoftwareRenderer(r)) return false;
     SDL_Surface* s = PlatformWindowSurface();
     if (!s || SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000u ||
         s->format->Gmask != 0xFF00u || s->format->Bmask != 0xFFu)
@@ -1385,25 +1540,93 @@ static void RenderScaledCmd(const ScalePlan& p, const DrawCmd& c, const char* te
     RenderCmd(t, text);
 }
 
-// The canvas's commands up to the one that shows it, into the window inside `area`.
-static void ReplayCanvasScaled(const ScalePlan& p, const DrawCmd* list, const char* text, SDL_Rect area)
+// The canvas's commands list[from..to) into the current target at the
+// window's scale, each clipped to its scissor and to `within`.
+static void RenderCanvasRange(const ScalePlan& p, const DrawCmd* list, const char* text, int from, int to,
+                              SDL_Rect within, bool toWindow)
 {
-    SDL_Rect base = Cut(p.dest, area);
-    if (SDL_RectEmpty(&base)) return;
     ListState st = {};
-    for (int i = 0; i < p.textureIdx; i++) {
+    for (int i = 0; i < to; i++) {
         const DrawCmd& c = list[i];
         StepState(&st, c);
-        if (c.op == OP_TARGET || c.op == OP_SCISSOR || st.target != p.slot) continue;
-        SDL_Rect clip = base;
+        if (i < from || c.op == OP_TARGET || c.op == OP_SCISSOR || st.target != p.slot) continue;
+        SDL_Rect clip = within;
         if (st.clipOn)
             clip = Cut(clip, CanvasToWindow(p, Rectangle{(float)st.clip.x, (float)st.clip.y,
                                                          (float)st.clip.w, (float)st.clip.h}));
         if (SDL_RectEmpty(&clip)) continue;
-        ClipTo(clip);
+        if (toWindow) {
+            ClipTo(clip);
+        } else if (!scissorOn || memcmp(&clip, &scissor, sizeof clip) != 0) {
+            // Into the cache: the renderer's target stays, only the clip moves.
+            FlushRects();
+            targetId = 0;
+            scissorOn = true;
+            scissor = clip;
+            SDL_RenderSetClipRect(PlatformRenderer(), &clip);
+        }
         RenderScaledCmd(p, c, text);
     }
     FlushRects();
+}
+
+// Draws list[0..veil] into the scaled cache, a texture as large as the
+// window up to the canvas's far corner, so every pixel lands where it does
+// in the window. False when it cannot be made.
+static bool ScaledVeilRender(const ScalePlan& p, const DrawCmd* list, const char* text, int veil, int textEnd)
+{
+    VeilCache& vc = scaledVeil;
+    SDL_Renderer* r = PlatformRenderer();
+    int w = p.dest.x + p.dest.w, h = p.dest.y + p.dest.h;
+    vc.valid = false;
+    if (!r || p.dest.x < 0 || p.dest.y < 0 || w <= 0 || h <= 0) return false;
+    if (vc.tex && (vc.width != w || vc.height != h)) {
+        SDL_DestroyTexture(vc.tex);
+        vc.tex = nullptr;
+    }
+    if (!vc.tex) vc.tex = SDL_CreateTexture(r, TARGET_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!vc.tex) return false;
+    vc.width = w;
+    vc.height = h;
+    FlushRects();
+    bool ok = SDL_SetRenderTarget(r, vc.tex) == 0;
+    if (ok) {
+        scissorOn = false;                           // the first clip is set afresh
+        drawingScaledVeil = true;
+        RenderCanvasRange(p, list, text, 0, veil + 1, p.dest, false);
+        drawingScaledVeil = false;
+    }
+    ApplyTargetState();                              // back to the window
+    if (!ok) return false;
+    vc.plan = p;
+    vc.list = cmdCur;
+    vc.veil = veil;
+    vc.textEnd = textEnd;
+    vc.valid = true;
+    return true;
+}
+
+// The canvas's commands up to the one that shows it, into the window inside
+// `area`. Up to the last veil they come from the cache while it holds them.
+static void ReplayCanvasScaled(const ScalePlan& p, const DrawCmd* list, const char* text, SDL_Rect area)
+{
+    SDL_Rect base = Cut(p.dest, area);
+    if (SDL_RectEmpty(&base)) return;
+    int textEnd = 0;
+    int veil = FindVeil(list, text, p.textureIdx, &textEnd);
+    int from = 0;
+    if (veil < 0) {
+        scaledVeil.valid = false;
+    } else if ((VeilCacheMatches(scaledVeil, list, text, veil, textEnd) && SamePlan(scaledVeil.plan, p)) ||
+               ScaledVeilRender(p, list, text, veil, textEnd)) {
+        SDL_Renderer* r = PlatformRenderer();
+        ClipTo(base);
+        SDL_SetTextureBlendMode(scaledVeil.tex, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r, scaledVeil.tex, &base, &base);
+        scaledVeil.list = cmdCur;
+        from = veil + 1;
+    }
+    RenderCanvasRange(p, list, text, from, p.textureIdx, base, true);
 }
 
 // This frame into the window at the window's scale, inside `area`: the
