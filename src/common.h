@@ -226,6 +226,10 @@ void TextTrim(char* s);                                        // blanks and tab
 void TextTrimEnd(char* s);
 int DedupeSortStrCmpCI(const char* a, const char* b);          // = TextCmpCI
 void DedupeSortTextFile(const char* path);                     // trims, dedupes, sorts
+// The same, and when the file was already normal its entries as ReadListEntries
+// reads them, from that one read: the count, or -1 when they still need reading
+// (missing, unreadable, just rewritten or refused).
+int NormaliseAndReadList(const char* path, char* rows, size_t width, int capacity);
 // Appends entry as a line of its own (after a line break when the last line has
 // none, so it is never glued onto that line). False when nothing was appended.
 bool AppendListEntry(const char* path, const char* entry);

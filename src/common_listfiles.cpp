@@ -40,8 +40,9 @@ int LoadListFile(const ListFileRule* rule, char* rows, size_t width, int capacit
 {
     // A file that is no regular readable file is skipped by the normaliser and
     // locked by the reader, so it is neither normalised nor seeded.
-    DedupeSortTextFile(rule->path);
-    int count = ReadListEntries(rule->path, rule->tag, rows, width, capacity, locked);
+    *locked = false;
+    int count = NormaliseAndReadList(rule->path, rows, width, capacity);
+    if (count < 0) count = ReadListEntries(rule->path, rule->tag, rows, width, capacity, locked);
     if (count > 0 || *locked || rule->defaultCount <= 0) return count < 0 ? 0 : count;
     if (!SeedListFile(rule->path, rule->tag, rule->title, rule->defaults, rule->defaultCount)) return 0;
     if (rule->sortSeeded) DedupeSortTextFile(rule->path);

@@ -174,6 +174,86 @@ void DedupeSortTextFile(const char* path)
     FileWriterCommit(&w);
 }
 
+// ---- Start-up: one read when the file is already normal ----
+
+// A whole normal file: its header and every entry at their longest.
+constexpr size_t LIST_FILE_CAP = (size_t)LIST_HEADER_CAP + (size_t)LIST_ENTRY_MAX * LIST_ENTRY_CAP;
+static char fileBuf[LIST_FILE_CAP + 1];
+
+// True when text is exactly what normalising writes: header lines (comments
+// and blanks) verbatim, then entries without blanks at either end, no CR or
+// NUL, under LIST_ENTRY_CAP characters, strictly ascending ignoring case
+// (so no duplicates), each ending its line.
+static bool TextIsNormal(const char* text, size_t len)
+{
+    size_t at = 0, headerLen = 0;
+    for (;;) {                                       // the header
+        if (at >= len) return true;
+        const char* line = text + at;
+        const char* nl = (const char*)memchr(line, '\n', len - at);
+        size_t lineLen = nl ? (size_t)(nl - line) + 1 : len - at;
+        const char* p = line;
+        const char* end = line + lineLen;
+        while (p < end && IsBlank(*p)) p++;
+        bool commentOrBlank = p == end || *p == '#' || *p == '\n' ||
+                              (p[0] == '\r' && (p + 1 == end || p[1] == '\n'));
+        if (!commentOrBlank) break;
+        if (memchr(line, '\0', lineLen)) return false;   // the normaliser's view of it ends there
+        headerLen += lineLen;
+        if (lineLen >= LIST_LINE_CAP || headerLen > (size_t)LIST_HEADER_CAP - 1) return false;
+        at += lineLen;
+    }
+    int entries = 0;
+    char prev[LIST_ENTRY_CAP] = "";
+    while (at < len) {
+        const char* line = text + at;
+        const char* nl = (const char*)memchr(line, '\n', len - at);
+        if (!nl) return false;                       // every entry ends its line
+        size_t n = (size_t)(nl - line);
+        if (n == 0 || n >= LIST_ENTRY_CAP || IsBlank(line[0]) || line[0] == '#' || IsBlank(line[n - 1]) ||
+            memchr(line, '\r', n) || memchr(line, '\0', n))
+            return false;
+        char entry[LIST_ENTRY_CAP];
+        memcpy(entry, line, n);
+        entry[n] = '\0';
+        if (entries > 0 && DedupeSortStrCmpCI(prev, entry) >= 0) return false;
+        memcpy(prev, entry, n + 1);
+        if (++entries > LIST_ENTRY_MAX) return false;
+        at += n + 1;
+    }
+    return true;
+}
+
+int NormaliseAndReadList(const char* path, char* rows, size_t width, int capacity)
+{
+    bool missing = false;
+    FILE* f = OpenRegularFile(path, &missing);
+    if (!f) return -1;
+    size_t len = fread(fileBuf, 1, sizeof fileBuf, f);
+    bool whole = len < sizeof fileBuf && !ferror(f);   // one byte of room: a longer file is no normal one
+    fclose(f);
+    if (!whole || !TextIsNormal(fileBuf, len)) {
+        DedupeSortTextFile(path);
+        return -1;
+    }
+    // The entries as ReadListEntries takes them: line by line, through ListEntryFromLine.
+    int count = 0;
+    size_t at = 0;
+    while (at < len && count < capacity) {
+        const char* line = fileBuf + at;
+        const char* nl = (const char*)memchr(line, '\n', len - at);
+        size_t n = nl ? (size_t)(nl - line) : len - at;
+        char buf[LIST_LINE_MAX];
+        size_t keep = n < sizeof buf - 1 ? n : sizeof buf - 1;   // header comments may be longer
+        memcpy(buf, line, keep);
+        buf[keep] = '\0';
+        while (keep > 0 && buf[keep - 1] == '\r') buf[--keep] = '\0';
+        if (ListEntryFromLine(buf, rows + (size_t)count * width, width)) count++;
+        at += n + 1;
+    }
+    return count;
+}
+
 bool ListCopyForRewrite(FileWriter* w, FILE* old, const char* lead)
 {
     static const char OWN[] = "# Morvanth";

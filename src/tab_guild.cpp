@@ -64,9 +64,9 @@ static void SeedNameFile(const char* path, const char* title, const char* const*
 static int EnsureOnePool(const char* path, const char* title, const char* const* builtins, int builtinCount,
                          char (*pool)[GUILD_NAME_CAP])
 {
-    DedupeSortTextFile(path);
     bool locked = false;
-    int count = ReadNames(path, pool, &locked);
+    int count = NormaliseAndReadList(path, pool[0], GUILD_NAME_CAP, NAME_POOL_CAP);
+    if (count < 0) count = ReadNames(path, pool, &locked);
     if (count > 0) return count;
     if (!locked) SeedNameFile(path, title, builtins, builtinCount);
     int n = builtinCount < NAME_POOL_CAP ? builtinCount : NAME_POOL_CAP;

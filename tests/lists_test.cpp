@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
+#include <vector>
 #include "common.h"
 #include "test_support.h"
 
@@ -201,6 +202,68 @@ TEST_F(ListFileTest, NormalisedFileIsNotRewritten)
         ASSERT_EQ(stat("quests/list.txt", &after), 0);
         EXPECT_NE(before.st_ino, after.st_ino) << "not rewritten: " << text;
     }
+}
+
+// Start-up reads a list once: a normal file gives its entries from that read
+// and is left as it is; any other is normalised first. Either way the file
+// and the entries come out as normalising and then reading would give them.
+TEST_F(ListFileTest, OneReadAgreesWithNormaliseThenRead)
+{
+    std::string full;
+    for (int i = 0; i < 2048; i++) full += "e" + std::to_string(10000 + i) + "\n";
+    struct Case { const char* what; std::string in; bool normal; };
+    const Case cases[] = {
+        {"normal", "# Morvanth pool\n\nant\nbear\nwolf\n", true},
+        {"normal, CRLF header", "# h\r\n\r\n# h2\r\na\nb\n", true},
+        {"header only", "# one\n  # two\n\n\t\n", true},
+        {"header without a final line break", "# one\n# two", true},
+        {"empty", "", true},
+        {"127 characters", std::string(127, 'k') + "\n", true},
+        {"every slot taken", full, true},
+        {"a tab inside", "a\tb\nc\n", true},
+        {"unsorted", "b\na\n", false},
+        {"duplicate by case", "a\nA\n", false},
+        {"trailing blank", "a \nb\n", false},
+        {"CRLF entries", "a\r\nb\r\n", false},
+        {"no final line break", "a\nb", false},
+        {"128 characters", std::string(128, 'k') + "\n", false},
+        {"a zero byte", std::string("a\nx\0y\nz\n", 9), false},
+        {"comment after the entries", "a\n# late\nb\n", false},
+        {"one more than the slots", full + "zzz\n", false},
+    };
+    const int widths[] = {128, 6};
+    for (const Case& c : cases) {
+        for (int width : widths) {
+            const int cap = 2048;
+            std::vector<char> want((size_t)cap * (size_t)width), got((size_t)cap * (size_t)width);
+            WriteFile("quests/list.txt", c.in);
+            DedupeSortTextFile("quests/list.txt");
+            bool locked = false;
+            int wantCount = ReadListEntries("quests/list.txt", "T", want.data(), (size_t)width, cap, &locked);
+            std::string wantFile = ReadFile("quests/list.txt");
+
+            WriteFile("quests/list.txt", c.in);
+            struct stat before, after;
+            ASSERT_EQ(stat("quests/list.txt", &before), 0);
+            int count = NormaliseAndReadList("quests/list.txt", got.data(), (size_t)width, cap);
+            ASSERT_EQ(stat("quests/list.txt", &after), 0);
+            EXPECT_EQ(count >= 0, c.normal) << c.what;
+            if (count >= 0) {
+                EXPECT_EQ(before.st_ino, after.st_ino) << c.what << ": rewritten";
+            }
+            if (count < 0) count = ReadListEntries("quests/list.txt", "T", got.data(), (size_t)width, cap, &locked);
+            EXPECT_EQ(ReadFile("quests/list.txt"), wantFile) << c.what;
+            ASSERT_EQ(count, wantCount) << c.what;
+            for (int i = 0; i < count; i++)
+                EXPECT_STREQ(&got[(size_t)i * (size_t)width], &want[(size_t)i * (size_t)width]) << c.what << " " << i;
+        }
+    }
+    char rows[4][16];
+    WriteFile("quests/list.txt", "a\nb\nc\nd\ne\n");
+    EXPECT_EQ(NormaliseAndReadList("quests/list.txt", rows[0], sizeof rows[0], 4), 4) << "capacity";
+    EXPECT_STREQ(rows[3], "d");
+    EXPECT_EQ(NormaliseAndReadList("quests/none.txt", rows[0], sizeof rows[0], 4), -1) << "missing";
+    EXPECT_FALSE(Exists("quests/none.txt"));
 }
 
 // ---- Reading and seeding list files ----
