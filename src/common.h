@@ -287,11 +287,17 @@ bool BlockKeyIs(const BlockReader* r, const char* key);
 // file's, the file is left as it is. No heap use; output is buffered in the record.
 constexpr int FILE_WRITER_PATH = 512;
 constexpr int FILE_WRITER_BUF = 4096;
+// The bytes are compared with the file being replaced as they are made; the
+// temporary file is written only from the first difference on (the equal
+// start copied from the old file), and a save equal to the file writes nothing.
 struct FileWriter {
     int fd;
     bool ok;
     int used;
-    long long written;                                // bytes handed to the temporary file
+    long long written;                                // bytes made so far, in the buffer not counted
+    int oldFd;                                        // the file replaced, while it still matches; -1
+    long long oldSize;
+    bool inTemp;                                      // the temporary file holds bytes 0..written
     char path[FILE_WRITER_PATH];                      // as asked
     char target[FILE_WRITER_PATH];                    // the file replaced: path, or where its links lead
     char tmp[FILE_WRITER_PATH + 16];

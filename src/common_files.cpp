@@ -158,6 +158,9 @@ static bool OpenTemp(FileWriter* w, const char* path)
     w->ok = false;
     w->used = 0;
     w->written = 0;
+    w->oldFd = -1;
+    w->oldSize = 0;
+    w->inTemp = false;
     w->tmp[0] = '\0';
     if (filesReadOnly) return Fail(EROFS);
     if (strlen(path) >= sizeof w->path) return Fail(ENAMETOOLONG);
@@ -181,9 +184,23 @@ static bool OpenTemp(FileWriter* w, const char* path)
     if (exists) {
         (void)!fchown(w->fd, st.st_uid, st.st_gid);
         (void)fchmod(w->fd, st.st_mode & 07777);
+        w->oldFd = open(w->target, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat now;
+        if (w->oldFd >= 0 && (fstat(w->oldFd, &now) != 0 || !S_ISREG(now.st_mode))) {
+            close(w->oldFd);
+            w->oldFd = -1;
+        }
+        if (w->oldFd >= 0) w->oldSize = (long long)now.st_size;
     }
+    w->inTemp = w->oldFd < 0;                        // nothing to compare with: every byte is new
     w->ok = true;
     return true;
+}
+
+static void DropOld(FileWriter* w)
+{
+    if (w->oldFd >= 0) close(w->oldFd);
+    w->oldFd = -1;
 }
 
 static bool WriteAll(FileWriter* w, const char* data, size_t len)
@@ -201,14 +218,56 @@ static bool WriteAll(FileWriter* w, const char* data, size_t len)
         if (n == 0) return false;  // a full disk can report a short write
         data += n;
         len -= (size_t)n;
-        w->written += n;
     }
+    return true;
+}
+
+static bool ReadFull(int fd, char* buf, size_t len, off_t at)
+{
+    while (len > 0) {
+        ssize_t n = pread(fd, buf, len, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        buf += n;
+        len -= (size_t)n;
+        at += n;
+    }
+    return true;
+}
+
+// From the first difference on the temporary file is written: it gets the
+// equal start, bytes 0..written, from the old file first.
+static bool StartTemp(FileWriter* w)
+{
+    char chunk[FILE_WRITER_BUF];
+    for (long long at = 0; at < w->written; at += (long long)sizeof chunk) {
+        size_t n = (size_t)(w->written - at < (long long)sizeof chunk ? w->written - at : (long long)sizeof chunk);
+        if (!ReadFull(w->oldFd, chunk, n, (off_t)at) || !WriteAll(w, chunk, n)) return false;
+    }
+    DropOld(w);
+    w->inTemp = true;
     return true;
 }
 
 static void Flush(FileWriter* w)
 {
-    if (w->ok && w->used > 0 && !WriteAll(w, w->buf, (size_t)w->used)) w->ok = false;
+    if (!w->ok || w->used == 0) {
+        w->used = 0;
+        return;
+    }
+    size_t n = (size_t)w->used;
+    if (!w->inTemp) {
+        char old[FILE_WRITER_BUF];
+        if (w->written + (long long)n <= w->oldSize && ReadFull(w->oldFd, old, n, (off_t)w->written) &&
+            memcmp(old, w->buf, n) == 0) {
+            w->written += (long long)n;                  // as in the old file: nothing to write yet
+            w->used = 0;
+            return;
+        }
+        if (!StartTemp(w)) w->ok = false;
+    }
+    if (w->ok && !WriteAll(w, w->buf, n)) w->ok = false;
+    w->written += (long long)n;
     w->used = 0;
 }
 
@@ -226,49 +285,75 @@ void FileWriterWrite(FileWriter* w, const char* data, size_t len)
     }
 }
 
+// The formats the savers use (%s, %d, %lld, %%) are put together here, the
+// rest by vsnprintf: the largest save is a few hundred thousand formats.
+static int FormatSimple(char* out, size_t cap, const char* fmt, va_list ap)
+{
+    size_t n = 0;
+    for (const char* f = fmt; *f; f++) {
+        if (*f != '%') {
+            if (n + 1 >= cap) return -1;
+            out[n++] = *f;
+            continue;
+        }
+        const char* s = nullptr;
+        char digits[24];
+        if (f[1] == 's') {
+            s = va_arg(ap, const char*);
+            if (!s) s = "(null)";
+            f++;
+        } else if (f[1] == '%') {
+            s = "%";
+            f++;
+        } else {
+            long long v;
+            if (f[1] == 'd') {
+                v = va_arg(ap, int);
+                f++;
+            } else if (f[1] == 'l' && f[2] == 'l' && f[3] == 'd') {
+                v = va_arg(ap, long long);
+                f += 3;
+            } else {
+                return -2;                           // not one of ours
+            }
+            unsigned long long u = v < 0 ? 0ull - (unsigned long long)v : (unsigned long long)v;
+            char* p = digits + sizeof digits;
+            *--p = '\0';
+            do {
+                *--p = (char)('0' + u % 10);
+                u /= 10;
+            } while (u);
+            if (v < 0) *--p = '-';
+            s = p;
+        }
+        size_t len = strlen(s);
+        if (n + len >= cap) return -1;
+        memcpy(out + n, s, len);
+        n += len;
+    }
+    out[n] = '\0';
+    return (int)n;
+}
+
 void FileWriterPrintf(FileWriter* w, const char* fmt, ...)
 {
     if (!w->ok) return;
     char line[FILE_WRITER_BUF];
     va_list ap;
     va_start(ap, fmt);
-    int n = vsnprintf(line, sizeof line, fmt, ap);
+    int n = FormatSimple(line, sizeof line, fmt, ap);
     va_end(ap);
-    if (n < 0 || n >= (int)sizeof line) {
+    if (n == -2) {
+        va_start(ap, fmt);
+        n = vsnprintf(line, sizeof line, fmt, ap);
+        va_end(ap);
+        if (n >= (int)sizeof line) n = -1;
+    }
+    if (n < 0) {
         w->ok = false;  // never store a silently cut record
         return;
     }
     FileWriterWrite(w, line, (size_t)n);
-}
-
-static bool ReadFull(int fd, char* buf, size_t len, off_t at)
-{
-    while (len > 0) {
-        ssize_t n = pread(fd, buf, len, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        buf += n;
-        len -= (size_t)n;
-        at += n;
-    }
-    return true;
-}
-
-// True when the target already holds exactly the bytes of the temporary file.
-static bool TargetHoldsTheSame(FileWriter* w)
-{
-    int fd = open(w->target, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == (off_t)w->written;
-    char mine[FILE_WRITER_BUF];
-    for (off_t at = 0; same && at < (off_t)w->written; at += (off_t)sizeof mine) {
-        size_t n = (size_t)((off_t)w->written - at < (off_t)sizeof mine ? (off_t)w->written - at
-                                                                         : (off_t)sizeof mine);
-        same = ReadFull(w->fd, mine, n, at) && ReadFull(fd, w->buf, n, at) && memcmp(mine, w->buf, n) == 0;
-    }
-    close(fd);
-    return same;
 }
 
 // The rename is only durable once the folder itself reached the disk.
@@ -320,7 +405,9 @@ bool FileWriterCommit(FileWriter* w)
 static bool Commit(FileWriter* w)
 {
     Flush(w);
-    bool unchanged = w->ok && TargetHoldsTheSame(w);
+    bool unchanged = w->ok && !w->inTemp && w->written == w->oldSize;
+    if (w->ok && !unchanged && !w->inTemp && !StartTemp(w)) w->ok = false;   // the old file was longer
+    DropOld(w);
     if (w->ok && !unchanged) {
         if (int err = FileFaultFor(FAULT_FSYNC, w->path)) w->ok = Fail(err);
         else if (fsync(w->fd) != 0 && errno != EINVAL) w->ok = false;
@@ -340,6 +427,7 @@ static bool Commit(FileWriter* w)
 
 void FileWriterAbort(FileWriter* w)
 {
+    DropOld(w);
     if (w->fd >= 0) {
         close(w->fd);
         unlink(w->tmp);

@@ -1,4 +1,5 @@
 // The whole-file writer: a failed write never destroys the previous file.
+#include <limits.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -39,6 +40,12 @@ TEST_F(FileWriterTest, IdenticalBytesLeaveTheTargetAlone)
         {"last byte differs", big, big.substr(0, big.size() - 1) + "x", true},
         {"one byte shorter", big, big.substr(0, big.size() - 1), true},
         {"one byte longer", big, big + "z", true},
+        // Compared as it is made: the equal start comes from the old file.
+        {"first byte differs", big, "X" + big.substr(1), true},
+        {"differs past the first buffers", big, big.substr(0, 5000) + "#" + big.substr(5001), true},
+        {"old file twice as long", big + big, big, true},
+        {"old file empty", "", big, true},
+        {"new file empty", big, "", true},
     };
     for (const Case& c : cases) {
         WriteFile("saves/same.txt", c.before);
@@ -48,6 +55,35 @@ TEST_F(FileWriterTest, IdenticalBytesLeaveTheTargetAlone)
         EXPECT_EQ(inode("saves/same.txt") != before, c.replaced) << c.what;
         EXPECT_EQ(WriterTemps(), 0) << c.what;
     }
+}
+
+// The writer's own formatting gives what printf gives, for the formats the
+// savers use and any other.
+TEST_F(FileWriterTest, FormattedRecordsEqualPrintf)
+{
+    FileWriter w;
+    ASSERT_TRUE(FileWriterOpen(&w, "saves/fmt.txt"));
+    char want[512];
+    std::string expected;
+    auto add = [&](int n) {
+        ASSERT_GE(n, 0);
+        expected += want;
+    };
+    const int ints[] = {0, 7, -7, 1000000, INT_MAX, INT_MIN};
+    for (int v : ints) {
+        FileWriterPrintf(&w, "x%d=%d|%s%%\n", v, -(v / 2), "txt");
+        add(snprintf(want, sizeof want, "x%d=%d|%s%%\n", v, -(v / 2), "txt"));
+    }
+    const long long longs[] = {0LL, 123456789012LL, LLONG_MIN, LLONG_MAX};
+    for (long long v : longs) {
+        FileWriterPrintf(&w, "CLASS %s|%d|%lld\n", "Mage", 20, v);
+        add(snprintf(want, sizeof want, "CLASS %s|%d|%lld\n", "Mage", 20, v));
+    }
+    FileWriterPrintf(&w, "%5d|%-4s|%x|%.2f\n", 42, "ab", 255, 1.5);
+    add(snprintf(want, sizeof want, "%5d|%-4s|%x|%.2f\n", 42, "ab", 255, 1.5));
+    FileWriterPrintf(&w, "%s", "");
+    ASSERT_TRUE(FileWriterCommit(&w));
+    EXPECT_EQ(ReadFile("saves/fmt.txt"), expected);
 }
 
 TEST_F(FileWriterTest, LargeOutputCrossesTheBuffer)
