@@ -251,6 +251,88 @@ TEST_F(QuestWidgetTest, LevelRowClampsAndFormButtonNeedsLife)
     EXPECT_TRUE(live);
 }
 
+// The step form: a guarded look takes no click in its first frame (the click that
+// opened it); the name refusal also covers an empty lead box.
+TEST_F(QuestWidgetTest, StepFormGuardsItsFirstFrameAndRefusesAnEmptyName)
+{
+    struct Case { const StepFormLook* look; bool firstFrameCreates; } cases[] = {
+        {&STEP_LOOK_BRANCH, false}, {&STEP_LOOK_CHAIN_ADD, false}, {&STEP_LOOK_TREE, true},
+    };
+    for (const Case& c : cases) {
+        StepForm form;
+        StepFormReset(&form, 6);
+        const float createY = 132.0f + (float)c.look->buttonsY + 10.0f;
+        HeadlessSetMouse(260, createY);
+        StepFormAction act[2];
+        for (StepFormAction& a : act) {
+            HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, true);
+            Frame([&] { a = DrawStepForm(&form, c.look, 216, 132, 468, nullptr, 1.0f / 60.0f); });
+            HeadlessSetMouseButton(MOUSE_BUTTON_LEFT, false);
+            Frame([] {});
+        }
+        EXPECT_EQ(act[0] == STEP_FORM_CREATE, c.firstFrameCreates) << c.look->nameLabel;
+        EXPECT_EQ(act[1], STEP_FORM_CREATE) << c.look->nameLabel;
+    }
+
+    // A reset empties what the last step left, the item too, and clamps the level.
+    StepForm form;
+    StepFormReset(&form, 4);
+    safe_strncpy(form.name, "Old", sizeof form.name);
+    safe_strncpy(form.items[0], "Herb", sizeof form.items[0]);
+    form.itemAmt = 7;
+    form.focus = STEP_FOCUS_XP;
+    StepFormReset(&form, 104);
+    EXPECT_STREQ(form.name, "");
+    EXPECT_STREQ(form.items[0], "");
+    EXPECT_EQ(StepFormItemAmount(&form), 1);
+    EXPECT_EQ(form.focus, STEP_FOCUS_NAME);
+    EXPECT_EQ(form.level, 100);
+    TextBox lead = {};
+    ResetNotif();
+    EXPECT_TRUE(StepFormUnnamed(&form, &STEP_LOOK_TREE, &lead));
+    EXPECT_STREQ(NotifMessage(), "Name the tree and its first quest.");
+    safe_strncpy(form.name, "Seed", sizeof form.name);
+    EXPECT_TRUE(StepFormUnnamed(&form, &STEP_LOOK_TREE, &lead)) << "no tree name yet";
+    safe_strncpy(lead.text, "Oak", sizeof lead.text);
+    ResetNotif();
+    EXPECT_FALSE(StepFormUnnamed(&form, &STEP_LOOK_TREE, &lead));
+    EXPECT_STREQ(NotifMessage(), "");
+}
+
+// Tab walks the four fields where the look allows it and takes the keys from an
+// active lead box; Enter creates only in the story look and not from the description.
+TEST_F(QuestWidgetTest, StepFormTabLeadBoxAndEnter)
+{
+    StepForm form;
+    StepFormReset(&form, 5);
+    TextBox lead = {};
+    lead.active = true;
+    auto frame = [&](const StepFormLook* look, int key, const char* typed) {
+        if (key) HeadlessSetKey(key, true);
+        for (const char* p = typed; *p; p++) HeadlessTypeChar((unsigned char)*p);
+        StepFormAction act = STEP_FORM_NONE;
+        Frame([&] { act = DrawStepForm(&form, look, 178, 114, 544, &lead, 1.0f / 60.0f); });
+        if (key) HeadlessSetKey(key, false);
+        Frame([] {});
+        return act;
+    };
+    frame(&STEP_LOOK_TREE, 0, "x");
+    EXPECT_STREQ(form.name, "") << "the active lead box keeps the keys";
+    frame(&STEP_LOOK_TREE, KEY_TAB, "");
+    EXPECT_TRUE(lead.active) << "no Tab in this look";
+    EXPECT_EQ(form.focus, STEP_FOCUS_NAME);
+    frame(&STEP_LOOK_CHAIN, KEY_TAB, "");
+    EXPECT_FALSE(lead.active);
+    EXPECT_EQ(form.focus, STEP_FOCUS_DESC);
+    frame(&STEP_LOOK_CHAIN, 0, "Told");
+    EXPECT_STREQ(form.desc, "Told");
+    EXPECT_EQ(frame(&STEP_LOOK_STORY, KEY_ENTER, ""), STEP_FORM_NONE) << "Enter in the description";
+    for (int i = 0; i < 3; i++) frame(&STEP_LOOK_CHAIN, KEY_TAB, "");
+    EXPECT_EQ(form.focus, STEP_FOCUS_NAME) << "round the ring";
+    EXPECT_EQ(frame(&STEP_LOOK_CHAIN, KEY_ENTER, ""), STEP_FORM_NONE);
+    EXPECT_EQ(frame(&STEP_LOOK_STORY, KEY_ENTER, ""), STEP_FORM_CREATE);
+}
+
 TEST(QuestTextTest, DifficultyColoursAndCaseInsensitiveTests)
 {
     const Color want[] = {C_GREEN_L, C_BLUE_L, Q_CP, C_RED_L, Q_GPALE, Q_GPALE, Q_GPALE};
