@@ -664,10 +664,7 @@ TEST_F(ChainFormTest, EveryStepFieldIsStaged)
     ASSERT_TRUE(ClickText("+ Add Step to Chain"));
     TypeField("Step Name", "Second");
     TypeField("Description", "Past the mill");
-    ASSERT_TRUE(ClickText("Pick..."));
-    Frame(20);
-    ASSERT_TRUE(ClickText("Herb"));
-    Frame();
+    ASSERT_TRUE(PickItem("Herb"));
     TypeField("XP Reward", "5");
     MouseTo(300, 573);  // over "Create Chain"
     Frame();
@@ -702,10 +699,7 @@ TEST_F(ChainViewTest, AddStepFormEveryFieldReachesTheStep)
     const DrawRecord* level = FindText("LEVEL");
     ASSERT_NE(level, nullptr);
     Click(level->rect.x + 32 + 14, level->rect.y + 16 + 12);  // its "+": level 10
-    ASSERT_TRUE(ClickText("Pick..."));
-    Frame(20);
-    ASSERT_TRUE(ClickText("Herb"));
-    Frame();
+    ASSERT_TRUE(PickItem("Herb"));
     Vector2 c = At("Create");
     MouseTo(c.x, c.y);
     Frame();

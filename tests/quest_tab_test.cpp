@@ -338,10 +338,7 @@ TEST_F(QuestTabTest, StoryFormEveryFieldReachesTheQuest)
     Press(KEY_TAB);
     for (int i = 0; i < 10; i++) Press(KEY_BACKSPACE);
     TypeSlowly("75");
-    ASSERT_TRUE(ClickText("Pick..."));
-    Frame(20);
-    ASSERT_TRUE(ClickText("Herb"));
-    Frame();
+    ASSERT_TRUE(PickItem("Herb"));
     MouseTo(320, 526);  // over "Create Quest"
     Frame();
     EXPECT_NE(FindText("Carry the light"), nullptr);

@@ -685,10 +685,7 @@ TEST_F(TreeViewTest, BothFormsCarryEveryFieldAndTheItem)
     Click(300, 210);  // Description
     Type("Under the oak");
     Frame();
-    ASSERT_TRUE(ClickText("Pick..."));
-    Frame(20);
-    ASSERT_TRUE(ClickText("Herb"));
-    Frame();
+    ASSERT_TRUE(PickItem("Herb"));
     MouseTo(330, 522);  // over "Create"
     Frame();
     Picture("tree_unlock_filled");
@@ -713,10 +710,7 @@ TEST_F(TreeViewTest, BothFormsCarryEveryFieldAndTheItem)
     Click(400, 308);  // Description
     Type("Water it");
     Frame();
-    ASSERT_TRUE(ClickText("Pick..."));
-    Frame(20);
-    ASSERT_TRUE(ClickText("Herb"));
-    Frame();
+    ASSERT_TRUE(PickItem("Herb"));
     Click(456 + 20, 420);  // XP Reward
     Type("3");
     Frame();

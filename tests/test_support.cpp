@@ -262,6 +262,15 @@ bool ShellTest::ClickText(const char* text)
     return true;
 }
 
+bool ShellTest::PickItem(const char* name)
+{
+    if (!ClickText("Pick...")) return false;
+    Frame(20);  // the picker has grown in
+    if (!ClickText(name)) return false;
+    Frame();
+    return true;
+}
+
 void ShellTest::Picture(const std::string& name) const
 {
     const char* folder = getenv("MORVANTH_PICTURES");

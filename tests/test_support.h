@@ -75,6 +75,7 @@ protected:
     void Click(float canvasX, float canvasY);        // press frame, release frame
     const DrawRecord* FindText(const char* text, int nth = 0) const;   // last frame
     bool ClickText(const char* text);                // click the centre of drawn text
+    bool PickItem(const char* name);                 // "Pick...", then name in the item picker
     int CountText(const char* text) const;
     // With MORVANTH_PICTURES naming a folder (absolute), the canvas is saved
     // there as <name>.png, to be looked at; otherwise nothing happens.
