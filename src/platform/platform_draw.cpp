@@ -799,6 +799,14 @@ static float CornerRadius(Rectangle rec, float roundness)
 
 static Rectangle CmdRect(const DrawCmd& c) { return Rectangle{c.f[0], c.f[1], c.f[2], c.f[3]}; }
 
+// A line's quad or a triangle's corners; their count.
+static int CmdPoints(const DrawCmd& c, SDL_FPoint out[4])
+{
+    int n = c.op == OP_LINE ? 4 : 3;
+    for (int i = 0; i < n; i++) out[i] = SDL_FPoint{c.f[2 * i], c.f[2 * i + 1]};
+    return n;
+}
+
 // Four bands inside rec; a stroke wider than half the rectangle fills it.
 static void StrokeInside(Rectangle rec, float t)
 {
@@ -1216,9 +1224,7 @@ static void RenderCmd(const DrawCmd& c, const char* text)
     case OP_LINE:
     case OP_TRIANGLE: {
         SDL_FPoint p[4];
-        int n = c.op == OP_LINE ? 4 : 3;
-        for (int i = 0; i < n; i++) p[i] = SDL_FPoint{c.f[2 * i], c.f[2 * i + 1]};
-        FillConvex(p, n);
+        FillConvex(p, CmdPoints(c, p));
         break;
     }
     case OP_CIRCLE:
@@ -1375,9 +1381,7 @@ static SDL_Rect CmdArea(const ScalePlan& p, const ListState& st, const DrawCmd& 
     case OP_LINE:
     case OP_TRIANGLE: {
         SDL_FPoint q[4];
-        int n = c.op == OP_LINE ? 4 : 3;
-        for (int i = 0; i < n; i++) q[i] = SDL_FPoint{c.f[2 * i], c.f[2 * i + 1]};
-        b = Bounds(q, n);
+        b = Bounds(q, CmdPoints(c, q));
         break;
     }
     case OP_CIRCLE:
