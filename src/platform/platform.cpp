@@ -945,7 +945,7 @@ static void SampleInput(void)
         in.queueCount--;
     }
     // Window events behind a waiting transition still act now.
-    if (!win.headless) {
+    if (!win.headless && in.queueCount > 0) {
         SDL_Event e;
         while (QueueHasRoom() && SDL_PollEvent(&e)) TakeEvent(e);
     }

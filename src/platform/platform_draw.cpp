@@ -115,8 +115,8 @@ static void RenderStale(void);
 // the modal is open. The canvas as it stands after the last veil is kept, and
 // while the commands up to that veil equal those of the last frame drawn, it
 // is copied back instead of drawing the page and blending the veil again.
-// Drawn at the window's scale, the cache holds the window's pixels where the
-// canvas shows, right after its last veil.
+// Drawn at the window's scale, the window's own pixels where the canvas shows
+// are kept instead (pixels, as wide as the window), taken right after the veil.
 struct VeilCache {
     SDL_Texture* tex;                                // the target's pixels right after the veil
     SDL_Texture* of;                                 // the target texture they were taken from
@@ -126,9 +126,9 @@ struct VeilCache {
     int veil;                                        // index of the veil command
     int textEnd;                                     // bytes of text the prefix uses
     ScalePlan plan;                                  // at the window's scale: the mapping drawn with
+    Uint32* pixels;
 };
 static VeilCache veilCache, scaledVeil;
-static bool drawingScaledVeil;                       // into scaledVeil's texture, not the window
 static void VeilCacheDrop(void);
 
 static SDL_Rect rectBatch[RECT_BATCH_MAX];
@@ -218,6 +218,7 @@ void DrawStateReset(void)
     lastPlanValid = false;
     presentArea = SDL_Rect{0, 0, 0, 0};
     memset(&veilCache, 0, sizeof veilCache);         // likewise
+    free(scaledVeil.pixels);
     memset(&scaledVeil, 0, sizeof scaledVeil);
     StartFrame();
 }
@@ -256,7 +257,7 @@ static void VeilCacheDrop(void)
 {
     if (veilCache.tex) SDL_DestroyTexture(veilCache.tex);
     memset(&veilCache, 0, sizeof veilCache);
-    if (scaledVeil.tex) SDL_DestroyTexture(scaledVeil.tex);
+    free(scaledVeil.pixels);
     memset(&scaledVeil, 0, sizeof scaledVeil);
 }
 
@@ -1490,7 +1491,7 @@ static void ClearAround(SDL_Rect area, SDL_Rect hole, Color color)
 bool DrawPixelTarget(PixelTarget* t)
 {
     SDL_Renderer* r = PlatformRenderer();
-    if (!r || targetId != 0 || drawingScaledVeil || !SoftwareRenderer(r)) return false;
+    if (!r || targetId != 0 || !SoftwareRenderer(r)) return false;
     SDL_Surface* s = PlatformWindowSurface();
     if (!s || SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000u ||
         s->format->Gmask != 0xFF00u || s->format->Bmask != 0xFFu)
@@ -1544,10 +1545,10 @@ static void RenderScaledCmd(const ScalePlan& p, const DrawCmd& c, const char* te
     RenderCmd(t, text);
 }
 
-// The canvas's commands list[from..to) into the current target at the
-// window's scale, each clipped to its scissor and to `within`.
+// The canvas's commands list[from..to) into the window at the window's
+// scale, each clipped to its scissor and to `within`.
 static void RenderCanvasRange(const ScalePlan& p, const DrawCmd* list, const char* text, int from, int to,
-                              SDL_Rect within, bool toWindow)
+                              SDL_Rect within)
 {
     ListState st = {};
     for (int i = 0; i < to; i++) {
@@ -1559,78 +1560,72 @@ static void RenderCanvasRange(const ScalePlan& p, const DrawCmd* list, const cha
             clip = Cut(clip, CanvasToWindow(p, Rectangle{(float)st.clip.x, (float)st.clip.y,
                                                          (float)st.clip.w, (float)st.clip.h}));
         if (SDL_RectEmpty(&clip)) continue;
-        if (toWindow) {
-            ClipTo(clip);
-        } else if (!scissorOn || memcmp(&clip, &scissor, sizeof clip) != 0) {
-            // Into the cache: the renderer's target stays, only the clip moves.
-            FlushRects();
-            targetId = 0;
-            scissorOn = true;
-            scissor = clip;
-            SDL_RenderSetClipRect(PlatformRenderer(), &clip);
-        }
+        ClipTo(clip);
         RenderScaledCmd(p, c, text);
     }
     FlushRects();
 }
 
-// Draws list[0..veil] into the scaled cache, a texture as large as the
-// window up to the canvas's far corner, so every pixel lands where it does
-// in the window. False when it cannot be made.
-static bool ScaledVeilRender(const ScalePlan& p, const DrawCmd* list, const char* text, int veil, int textEnd)
+// Copies the rows of `r` between the window's pixels and the kept ones.
+static bool VeilPixelsCopy(SDL_Rect r, bool keep)
+{
+    PixelTarget t;
+    ClipTo(r);
+    if (!DrawPixelTarget(&t)) return false;
+    VeilCache& vc = scaledVeil;
+    for (int y = r.y; y < r.y + r.h; y++) {
+        Uint32* window = t.pixels + (size_t)y * (size_t)t.pitch + r.x;
+        Uint32* kept = vc.pixels + (size_t)y * (size_t)vc.width + r.x;
+        memcpy(keep ? kept : window, keep ? window : kept, sizeof(Uint32) * (size_t)r.w);
+    }
+    return true;
+}
+
+// Keeps the window's pixels where the canvas shows, as drawn up to the veil.
+static void VeilPixelsTake(const ScalePlan& p, int veil, int textEnd)
 {
     VeilCache& vc = scaledVeil;
-    SDL_Renderer* r = PlatformRenderer();
-    int w = p.dest.x + p.dest.w, h = p.dest.y + p.dest.h;
     vc.valid = false;
-    if (!r || p.dest.x < 0 || p.dest.y < 0 || w <= 0 || h <= 0) return false;
-    if (vc.tex && (vc.width != w || vc.height != h)) {
-        SDL_DestroyTexture(vc.tex);
-        vc.tex = nullptr;
+    int w = PlatformWindowWidth(), h = PlatformWindowHeight();
+    if (!vc.pixels || vc.width != w || vc.height != h) {
+        free(vc.pixels);
+        vc.pixels = (Uint32*)malloc(sizeof(Uint32) * (size_t)w * (size_t)h);
+        vc.width = vc.pixels ? w : 0;
+        vc.height = vc.pixels ? h : 0;
     }
-    if (!vc.tex) vc.tex = SDL_CreateTexture(r, TARGET_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!vc.tex) return false;
-    vc.width = w;
-    vc.height = h;
-    FlushRects();
-    bool ok = SDL_SetRenderTarget(r, vc.tex) == 0;
-    if (ok) {
-        scissorOn = false;                           // the first clip is set afresh
-        drawingScaledVeil = true;
-        RenderCanvasRange(p, list, text, 0, veil + 1, p.dest, false);
-        drawingScaledVeil = false;
-    }
-    ApplyTargetState();                              // back to the window
-    if (!ok) return false;
+    if (!vc.pixels || !VeilPixelsCopy(p.dest, true)) return;
     vc.plan = p;
     vc.list = cmdCur;
     vc.veil = veil;
     vc.textEnd = textEnd;
     vc.valid = true;
-    return true;
 }
 
 // The canvas's commands up to the one that shows it, into the window inside
-// `area`. Up to the last veil they come from the cache while it holds them.
+// `area`. Up to the last veil they come from the kept pixels while those hold
+// them; a frame drawn over the whole canvas keeps them afresh.
 static void ReplayCanvasScaled(const ScalePlan& p, const DrawCmd* list, const char* text, SDL_Rect area)
 {
     SDL_Rect base = Cut(p.dest, area);
     if (SDL_RectEmpty(&base)) return;
+    VeilCache& vc = scaledVeil;
     int textEnd = 0;
     int veil = FindVeil(list, text, p.textureIdx, &textEnd);
-    int from = 0;
-    if (veil < 0) {
-        scaledVeil.valid = false;
-    } else if ((VeilCacheMatches(scaledVeil, list, text, veil, textEnd) && SamePlan(scaledVeil.plan, p)) ||
-               ScaledVeilRender(p, list, text, veil, textEnd)) {
-        SDL_Renderer* r = PlatformRenderer();
-        ClipTo(base);
-        SDL_SetTextureBlendMode(scaledVeil.tex, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(r, scaledVeil.tex, &base, &base);
-        scaledVeil.list = cmdCur;
-        from = veil + 1;
+    if (veil >= 0 && VeilCacheMatches(vc, list, text, veil, textEnd) && SamePlan(vc.plan, p) &&
+        vc.width == PlatformWindowWidth() && vc.height == PlatformWindowHeight() && VeilPixelsCopy(base, false)) {
+        vc.list = cmdCur;
+        RenderCanvasRange(p, list, text, veil + 1, p.textureIdx, base);
+        return;
     }
-    RenderCanvasRange(p, list, text, from, p.textureIdx, base, true);
+    vc.valid = false;
+    bool whole = memcmp(&base, &p.dest, sizeof base) == 0;
+    if (veil < 0 || !whole) {
+        RenderCanvasRange(p, list, text, 0, p.textureIdx, base);
+        return;
+    }
+    RenderCanvasRange(p, list, text, 0, veil + 1, base);
+    VeilPixelsTake(p, veil, textEnd);
+    RenderCanvasRange(p, list, text, veil + 1, p.textureIdx, base);
 }
 
 // This frame into the window at the window's scale, inside `area`: the
