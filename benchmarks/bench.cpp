@@ -180,6 +180,15 @@ static void Fill(const std::string& dir)
     };
     for (auto& l : lists) Write(dir + "/quests/" + l[0] + ".txt", ListFile(l[1], l[2], 2048));
     Write(dir + "/quests/factions.txt", ListFile("Factions", "Faction", 192));
+    // The NPC names and titles, the nine title pools and the two name pools, at 2048 too.
+    Write(dir + "/quests/npc_names.txt", ListFile("Quest Generator - NPC Names", "Npc", 2048));
+    Write(dir + "/quests/npc_titles.txt", ListFile("NPC Titles", "Title", 2048));
+    const char* pools[] = {"military", "magic", "religion", "trader", "civilian",
+                           "nobility", "criminal", "nature", "travelers"};
+    for (const char* pool : pools)
+        Write(dir + "/quests/npc_" + std::string(pool) + ".txt", ListFile("NPC Titles", pool, 2048));
+    Write(dir + "/data/first_names.txt", ListFile("First Names", "First", 2048));
+    Write(dir + "/data/last_names.txt", ListFile("Last Names", "Last", 2048));
 
     // Quests: 200 in the journal; 30 chains of 24 steps, each waiting on the two
     // before it; 12 trees of 80 nodes, each under node i / 3.
@@ -277,6 +286,112 @@ static Counts StopCount(void)
     return Counts{allocProgram, allocLibraries};
 }
 
+static void DumpStats(bool grind, const char* what, const char* kind)
+{
+    if (!grind) return;
+    CALLGRIND_TOGGLE_COLLECT;
+    char name[96];
+    snprintf(name, sizeof name, "%s|%s", what, kind);
+    CALLGRIND_DUMP_STATS_AT(name);
+}
+
+// One screen: frames that must be drawn, frames equal to the one before, and
+// frames alternating with another screen (`other` sets that one up, `back`
+// this one again), each kind timed and, under callgrind, dumped on its own.
+static void MeasureScreen(const char* label, const char* what, int frames, bool grind, void (*other)(void),
+                          void (*back)(void))
+{
+    for (int i = 0; i < 10; i++) ShellFrame();  // glyphs cached, animations settled
+    std::vector<double> drawn, idle, switched;
+    drawn.reserve((size_t)frames);                // no allocation of ours while counting
+    idle.reserve((size_t)frames);
+    switched.reserve((size_t)frames);
+    StartCount();
+    if (grind) CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < frames; i++) {
+        ForceRedraw();
+        double a = Now();
+        ShellFrame();
+        drawn.push_back(Now() - a);
+    }
+    DumpStats(grind, what, "drawn");
+    Counts c1 = StopCount();
+    StartCount();
+    if (grind) CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < frames; i++) {
+        double a = Now();
+        ShellFrame();
+        idle.push_back(Now() - a);
+    }
+    DumpStats(grind, what, "unchanged");
+    Counts c2 = StopCount();
+    // Every pixel new: this screen and the other in turn, each frame.
+    if (grind) CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < frames; i++) {
+        if (i % 2) other();
+        else back();
+        double a = Now();
+        ShellFrame();
+        switched.push_back(Now() - a);
+    }
+    DumpStats(grind, what, "switching");
+    back();
+    printf("| %s | %s | %.2f ms | %.3f ms | %.2f ms | %.1f / %.1f | %.1f / %.1f |\n", label, what,
+           Median(drawn) * 1e3, Median(idle) * 1e3, Median(switched) * 1e3, (double)c1.program / frames,
+           (double)c1.libraries / frames, (double)c2.program / frames, (double)c2.libraries / frames);
+}
+
+static int benchTab;
+static void ThisTab(void) { SelectTab(benchTab); }
+static void NextTab(void) { SelectTab((benchTab + 1) % TAB_COUNT); }
+static void PickerOpen(void)
+{
+    if (!QBOverlaysNow().target) QBToggleTargetPicker();
+}
+static void PickerClosed(void)
+{
+    if (QBOverlaysNow().target) QBToggleTargetPicker();
+}
+
+static void Tap(int key)
+{
+    HeadlessSetKey(key, true);
+    ShellFrame();
+    HeadlessSetKey(key, false);
+    ShellFrame();
+}
+
+// Characters typed into the character name, one a frame: each must change the
+// picture (a frame drawn, not left as it was).
+static void MeasureTyping(const char* label, int count)
+{
+    SelectTab(TAB_STATS);
+    Tap(KEY_O);
+    Tap(KEY_UP);
+    if (!nameEdit) {
+        fprintf(stderr, "| %s | typing into the name | the name field did not open | |\n", label);
+        return;
+    }
+    std::vector<double> times;
+    times.reserve((size_t)count);
+    int changed = 0;
+    for (int i = 0; i < count; i++) {
+        if (i % 16 == 0) character_name[0] = '\0';   // room for the next ones
+        long long before = 0, after = 0, skipped = 0;
+        HeadlessFrameCounts(&before, &skipped);
+        HeadlessTypeChar('a' + i % 26);
+        double a = Now();
+        ShellFrame();
+        times.push_back(Now() - a);
+        HeadlessFrameCounts(&after, &skipped);
+        changed += after > before;
+    }
+    double median = Median(times);
+    fprintf(stderr, "| %s | typing into the name | %.2f ms a character, %.0f characters/s | %d of %d |\n", label,
+            median * 1e3, median > 0 ? 1.0 / median : 0.0, changed, count);
+    Tap(KEY_O);
+}
+
 static int Run(const std::string& dir, const char* label, int frames)
 {
     if (chdir(dir.c_str()) != 0) {
@@ -295,78 +410,45 @@ static int Run(const std::string& dir, const char* label, int frames)
     ShellFrame();
 
     for (int tab = 0; tab < TAB_COUNT; tab++) {
+        benchTab = tab;
         SelectTab(tab);
-        for (int i = 0; i < 10; i++) ShellFrame();  // glyphs cached, animations settled
-        std::vector<double> drawn, idle;
-        drawn.reserve((size_t)frames);                // no allocation of ours while counting
-        idle.reserve((size_t)frames);
-        Counts c0 = StartCount();
-        if (grind) CALLGRIND_TOGGLE_COLLECT;
-        for (int i = 0; i < frames; i++) {
-            ForceRedraw();
-            double a = Now();
-            ShellFrame();
-            drawn.push_back(Now() - a);
-        }
-        if (grind) {
-            CALLGRIND_TOGGLE_COLLECT;
-            char name[64];
-            snprintf(name, sizeof name, "%s|drawn", tab_names[tab]);
-            CALLGRIND_DUMP_STATS_AT(name);
-        }
-        Counts c1 = StopCount();
-        StartCount();
-        if (grind) CALLGRIND_TOGGLE_COLLECT;
-        for (int i = 0; i < frames; i++) {
-            double a = Now();
-            ShellFrame();
-            idle.push_back(Now() - a);
-        }
-        if (grind) {
-            CALLGRIND_TOGGLE_COLLECT;
-            char name[64];
-            snprintf(name, sizeof name, "%s|unchanged", tab_names[tab]);
-            CALLGRIND_DUMP_STATS_AT(name);
-        }
-        Counts c2 = StopCount();
-        (void)c0;
-        // Every pixel new: this page and the next one in turn, each frame.
-        std::vector<double> switched;
-        if (grind) CALLGRIND_TOGGLE_COLLECT;
-        for (int i = 0; i < frames; i++) {
-            SelectTab(i % 2 ? (tab + 1) % TAB_COUNT : tab);
-            double a = Now();
-            ShellFrame();
-            switched.push_back(Now() - a);
-        }
-        if (grind) {
-            CALLGRIND_TOGGLE_COLLECT;
-            char name[64];
-            snprintf(name, sizeof name, "%s|switching", tab_names[tab]);
-            CALLGRIND_DUMP_STATS_AT(name);
-        }
-        SelectTab(tab);
-        printf("| %s | %s | %.2f ms | %.3f ms | %.2f ms | %.1f / %.1f | %.1f / %.1f |\n", label, tab_names[tab],
-               Median(drawn) * 1e3, Median(idle) * 1e3, Median(switched) * 1e3,
-               (double)c1.program / frames, (double)c1.libraries / frames,
-               (double)c2.program / frames, (double)c2.libraries / frames);
+        MeasureScreen(label, tab_names[tab], frames, grind, NextTab, ThisTab);
     }
+    // The quest builder with its target picker open: two modals over the page.
+    SelectTab(TAB_QUESTS);
+    quest_tab = 0;
+    quest_create = true;
+    ResetQuestBuilder(playerLevel);
+    PickerOpen();
+    MeasureScreen(label, "Quest builder + target picker", frames, grind, PickerClosed, PickerOpen);
+    PickerClosed();
+    quest_create = false;
 
-    // The largest save: the gear file.
-    std::vector<double> saves;
-    for (int i = 0; i < (grind ? 3 : 50); i++) {
-        // A file with other bytes: a save equal to the file is not rewritten.
-        FILE* old = fopen("saves/gear_save.txt", "w");
-        if (old) fclose(old);
-        double a = Now();
-        GearSave();
-        saves.push_back(Now() - a);
+    MeasureTyping(label, grind ? 16 : 200);
+
+    // The largest save, the gear file: changed each time, then unchanged.
+    for (int unchanged = 0; unchanged < 2; unchanged++) {
+        std::vector<double> saves;
+        if (grind) CALLGRIND_TOGGLE_COLLECT;
+        for (int i = 0; i < (grind ? 3 : 50); i++) {
+            if (!unchanged) {
+                // A file with other bytes: a save equal to the file is not rewritten.
+                if (grind) CALLGRIND_TOGGLE_COLLECT;
+                FILE* old = fopen("saves/gear_save.txt", "w");
+                if (old) fclose(old);
+                if (grind) CALLGRIND_TOGGLE_COLLECT;
+            }
+            double a = Now();
+            GearSave();
+            saves.push_back(Now() - a);
+        }
+        DumpStats(grind, "save:gear", unchanged ? "unchanged" : "changed");
+        struct stat st;
+        long size = stat("saves/gear_save.txt", &st) == 0 ? (long)st.st_size : 0;
+        // Printed to stderr: the page rows on stdout form one table.
+        fprintf(stderr, "| %s | largest save (gear file, %ld bytes), %s | median %.2f ms, p90 %.2f ms |\n", label,
+                size, unchanged ? "unchanged" : "changed", Median(saves) * 1e3, Percentile(saves, 0.9) * 1e3);
     }
-    struct stat st;
-    long size = stat("saves/gear_save.txt", &st) == 0 ? (long)st.st_size : 0;
-    // Printed to stderr: the page rows on stdout form one table.
-    fprintf(stderr, "| %s | largest save (gear file, %ld bytes) | median %.2f ms, p90 %.2f ms |\n", label,
-            size, Median(saves) * 1e3, Percentile(saves, 0.9) * 1e3);
     ShellShutdown();
     return 0;
 }

@@ -2,14 +2,19 @@
 # The benchmark, in one command: fills working folders (a new user's, and one
 # with every file at the capacities the program allows) and prints Markdown
 # tables: start-up and exit, per page the frame times, instructions and
-# allocations headless, the largest save, and the program in a real window
-# under Xvfb as a user gets it (idle CPU, threads, CPU while interacting).
+# allocations headless (the quest builder with its target picker among them),
+# typing, the largest save changed and unchanged, and the program in a real
+# window under Xvfb as a user gets it (start-up beside an empty SDL window,
+# idle CPU, threads, CPU while interacting; idle wake-ups and CPU on every
+# page beside the empty SDL window; ten 1 ms key taps).
 #
 #   scripts/bench.sh                      builds this tree (Release, build-bench/) and measures it
 #   scripts/bench.sh NAME=BUILD_DIR ...   measures those builds side by side; each holds
 #                                         morvanth and morvanth_bench built from its own tree
 # Environment: BENCH_FRAMES (frames per page and kind, default 60), BENCH_CALLGRIND=0 skips
-# the instruction counts (valgrind), BENCH_WINDOW=0 skips the real window (xvfb, xdotool).
+# the instruction counts (valgrind), BENCH_WINDOW=0 skips the real window (xvfb, xdotool),
+# BENCH_WINDOW_SIZES and BENCH_WINDOW_PATHS narrow its runs (default "1440x960 1800x1200" and
+# "window canvas"), BENCH_IDLE_SECONDS sets the idle measure per page (default 30, 0 skips it).
 # Speed is measured here, never in the tests.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,6 +35,8 @@ fi
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 c++ -O2 -shared -fPIC -o "$scratch/present_count.so" "$root/benchmarks/present_count.cpp" -ldl
+# shellcheck disable=SC2046
+c++ -O2 -o "$scratch/empty_window" "$root/benchmarks/empty_window.cpp" $(pkg-config --cflags --libs sdl2)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # Folder DATA (default or full) for build NAME; normalised by one start first,
@@ -92,10 +99,10 @@ for b in "${builds[@]}"; do
 done
 echo
 
-echo "### Largest save, headless (50 saves that change the file)"
+echo "### Largest save (50 saves that change the file, then 50 that do not) and typing, headless"
 echo
-echo "| build / data | file | time |"
-echo "|---|---|---|"
+echo "| build / data | what | time | pictures changed |"
+echo "|---|---|---|---|"
 for s in "${saves[@]}"; do echo "$s"; done
 echo
 
@@ -116,12 +123,26 @@ if [ "${BENCH_CALLGRIND:-1}" != 0 ] && command -v valgrind >/dev/null; then
       for f in $(ls -v "$out"/cg.*.*); do           # in the order they were dumped
         awk '/^desc: Trigger: Client Request: / { sub(/^desc: Trigger: Client Request: /, ""); key = $0 }
              /^summary: / { print key "|" $2 }' "$f"
-      done | awk -F'|' -v label="$name / $data" -v n="$grind_frames" '
+      done >"$out/ir.txt"
+      grep -v '^save:' "$out/ir.txt" | awk -F'|' -v label="$name / $data" -v n="$grind_frames" '
         { if (!($1 in seen)) { seen[$1] = 1; order[++pages] = $1 } ir[$1, $2] = $3 / n / 1e6 }
         END { for (i = 1; i <= pages; i++) { p = order[i]
                 printf "| %s | %s | %.2f | %.3f | %.2f |\n", label, p, ir[p, "drawn"], ir[p, "unchanged"], ir[p, "switching"] } }'
+      grep '^save:' "$out/ir.txt" >>"$scratch/grind-saves.txt" || true
+      sed -i "s|^save:|$name / $data\||" "$scratch/grind-saves.txt"
     done
   done
+  echo
+
+  echo "### Largest save, headless (callgrind, millions of instructions a save)"
+  echo
+  echo "| build / data | file | changed | unchanged |"
+  echo "|---|---|---|---|"
+  [ -f "$scratch/grind-saves.txt" ] && awk -F'|' -v n="$grind_frames" '
+    { k = $1 "|" $2; if (!(k in seen)) { seen[k] = 1; order[++c] = k } ir[k, $3] = $4 / n / 1e6 }
+    END { for (i = 1; i <= c; i++) { split(order[i], a, "|")
+            printf "| %s | %s | %.3f | %.3f |\n", a[1], a[2], ir[order[i], "changed"], ir[order[i], "unchanged"] } }' \
+    "$scratch/grind-saves.txt"
   echo
 
   echo "### Tree graph, unchanged frame, headless (callgrind, millions of instructions)"
@@ -153,11 +174,12 @@ if [ "${BENCH_WINDOW:-1}" != 0 ] && command -v Xvfb >/dev/null && command -v xdo
   "$root/scripts/bench_window.sh" --header
   for b in "${builds[@]}"; do
     name="${b%%=*}" bin="${b#*=}"
-    for size in 1440x960 1800x1200; do
-      for path in window canvas; do
+    for size in ${BENCH_WINDOW_SIZES:-1440x960 1800x1200}; do
+      for path in ${BENCH_WINDOW_PATHS:-window canvas}; do
         for data in default full; do
           unset SDL_VIDEODRIVER
-          MORVANTH_SCALE="$path" BENCH_WINDOW_SIZE="$size" "$root/scripts/bench_window.sh" \
+          BENCH_EMPTY_WINDOW="$scratch/empty_window" MORVANTH_SCALE="$path" BENCH_WINDOW_SIZE="$size" \
+            "$root/scripts/bench_window.sh" \
             "$scratch/present_count.so" "$bin/morvanth" "$(folder "$name" "$data" "$bin")" \
             "$name / $data / $path / $size" || true
           export SDL_VIDEODRIVER=dummy
@@ -165,5 +187,30 @@ if [ "${BENCH_WINDOW:-1}" != 0 ] && command -v Xvfb >/dev/null && command -v xdo
       done
     done
   done
+  echo
+fi
+
+if [ "${BENCH_WINDOW:-1}" != 0 ] && [ "${BENCH_IDLE_SECONDS:-30}" != 0 ] && command -v Xvfb >/dev/null &&
+   command -v xdotool >/dev/null; then
+  echo "### Idle in a real window beside an empty SDL window, nothing moving (${BENCH_IDLE_SECONDS:-30} s a page)"
+  echo
+  "$root/scripts/bench_idle.sh" --header
+  : >"$scratch/taps.txt"
+  for b in "${builds[@]}"; do
+    name="${b%%=*}" bin="${b#*=}"
+    unset SDL_VIDEODRIVER
+    copy="$scratch/idle-$name"
+    rm -rf "$copy"
+    cp -a "$(folder "$name" default "$bin")" "$copy"
+    "$root/scripts/bench_idle.sh" "$scratch/empty_window" "$bin/morvanth" "$copy" "$name" \
+      "${BENCH_IDLE_SECONDS:-30}" 2>>"$scratch/taps.txt" || true
+    export SDL_VIDEODRIVER=dummy
+  done
+  echo
+  echo "### Key taps of 1 ms in a real window"
+  echo
+  echo "| run | what | result |"
+  echo "|---|---|---|"
+  grep '^|' "$scratch/taps.txt" || true
   echo
 fi

@@ -10,11 +10,14 @@
 # SHIM is benchmarks/present_count.cpp built as a shared library: preloaded,
 # it reports frames and presents of any build. Prints one Markdown table row.
 # CPU is the program's own (user + system, all threads); the X server's share
-# is not in it. Needs xvfb and xdotool.
+# is not in it. Needs xvfb and xdotool. With BENCH_EMPTY_WINDOW naming the
+# empty SDL window (benchmarks/empty_window.cpp built), its start-up to the
+# first present is measured first under the same X server, and the program's
+# start-up is also given as a ratio to it.
 set -euo pipefail
 if [ "${1:-}" = "--header" ]; then
-  echo "| run | threads | start-up to first present | idle CPU (10 s) | idle presents/s | interacting CPU | frames/s | drawn/s | CPU per drawn frame | exit after SIGTERM |"
-  echo "|---|---|---|---|---|---|---|---|---|---|"
+  echo "| run | threads | start-up to first present | empty SDL window's / ratio | idle CPU (10 s) | idle presents/s | interacting CPU | frames/s | drawn/s | CPU per drawn frame | exit after SIGTERM |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|"
   exit 0
 fi
 shim="$1" bin="$2" work="$3" label="$4"
@@ -35,6 +38,20 @@ Xvfb :$d -screen 0 ${screen}x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=:$d
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$d ] && break; sleep 0.1; done
+
+floor="n/a"
+if [ -n "${BENCH_EMPTY_WINDOW:-}" ]; then
+  flog="$(mktemp)"
+  started="$(date +%s.%N)"
+  LD_PRELOAD="$shim" "$BENCH_EMPTY_WINDOW" >"$flog" 2>&1 &
+  empty=$!
+  for _ in $(seq 100); do grep -q '^PRESENTS: first' "$flog" && break; sleep 0.05; done
+  shown=$(sed -n 's/^PRESENTS: first at \([0-9.]*\).*/\1/p' "$flog" | head -n 1)
+  kill -KILL "$empty" 2>/dev/null || true
+  wait "$empty" 2>/dev/null || true
+  [ -n "$shown" ] && floor=$(awk -v a="$started" -v b="$shown" 'BEGIN { printf "%.0f", 1000 * (b - a) }')
+  rm -f "$flog"
+fi
 
 log="$(mktemp)"
 launched="$(date +%s.%N)"
@@ -64,6 +81,7 @@ span() { awk -v a="$1" -v b="$2" 'BEGIN { print b - a }'; }
 
 first=$(sed -n 's/^PRESENTS: first at \([0-9.]*\).*/\1/p' "$log" | head -n 1)
 startup=$(awk -v a="$launched" -v b="${first:-0}" 'BEGIN { if (b > 0) printf "%.0f ms", 1000 * (b - a); else print "n/a" }')
+ratio=$(awk -v s="${startup% ms}" -v f="$floor" 'BEGIN { if (f != "n/a" && f > 0 && s > 0) printf "%s ms / %.2f", f, s / f; else print "n/a" }')
 
 t0=$(ticks); s0=$(stamp); sleep 10; t1=$(ticks); s1=$(stamp)
 sleep 0.3                                            # the next counts line is out
@@ -102,5 +120,5 @@ kill -TERM "$app"
 wait "$app" 2>/dev/null || true
 k1=$(stamp)
 quit=$(awk -v a="$k0" -v b="$k1" 'BEGIN { printf "%.0f ms", 1000 * (b - a) }')
-printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "$nthreads" "$startup" "$idle" \
+printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "$nthreads" "$startup" "$ratio" "$idle" \
   "$idle_presents" "$busy" "$fps" "$dps" "$per" "$quit"
