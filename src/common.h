@@ -63,7 +63,7 @@ bool UiLocked(void);
 void UiResetLock(void);                               // start of a frame: unlocked, no clip
 // Input through the lock. Hover and clicks also respect the scroll area being drawn.
 bool UiHover(Rectangle r);
-bool UiClicked(Rectangle r);                          // hovered and the left button went down
+bool UiClicked(Rectangle r);                          // a focus stop: clicked, or Enter / Space on its focus
 bool UiMousePressed(void);
 bool UiMouseDown(void);
 float UiWheel(void);
@@ -72,6 +72,28 @@ bool UiKeyDown(int key);
 int UiCharPressed(void);                              // 0 when locked or nothing typed
 bool UiShiftDown(void);
 bool UiCtrlDown(void);
+
+// ---- Keyboard focus ------------------------------------------------------------------
+// Every kit control drawn with input unlocked is a focus stop, in drawing order, so
+// a modal's controls are the only stops while it locks the page. Tab / Shift+Tab
+// move the focus (held Tab repeats), Enter or Space press the focused control,
+// a click hides the ring until the next Tab; Up / Down move along a scrolled list.
+// The focused control gets a 2-pixel C_BLUE_L ring just outside it.
+void FocusBeginFrame(void);                           // after UiResetLock
+void FocusEndFrame(float dt);                         // after the modals: draws the ring, reads the keys
+void FocusReset(void);                                // no focus: a new tab, a modal opened or closed
+void FocusSetKeysLive(bool live);                     // false while another mode owns the keys
+bool FocusStop(Rectangle r);                          // one stop; true when it has the focus
+bool FocusSearchStop(Rectangle r);                    // the same, and Ctrl+F comes here
+bool FocusField(Rectangle r, bool* active);           // a text field's stop: focus makes it take the keys
+bool FocusPressed(void);                              // Enter or Space this frame
+int FocusStepKeys(bool withCtrl);                     // Left / Right as a step (StepSize), 0 for none
+void FocusClaimTab(void);                             // a form moves through its own fields on Tab
+void FocusSuspend(bool on);                           // parts of one stop (a stepper's buttons)
+void FocusDrawRing(Rectangle r);
+int FocusIndex(void);                                 // -1 none
+int FocusStopCount(void);                             // stops in the last frame
+bool FocusTakesArrows(void);                          // Up / Down belong to the focused list or grid
 
 // ---- Widgets (immediate mode; buttons report true in the frame of the press) --
 Color Brighten(Color color, float factor);           // RGB * factor, capped at 255

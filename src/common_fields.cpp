@@ -92,12 +92,24 @@ bool CaretVisible(void)
     return (long long)half % 2 == 0;
 }
 
+bool FocusField(Rectangle r, bool* active)
+{
+    bool focused = FocusStop(r);
+    if (focused) *active = true;
+    else if (FocusIndex() >= 0 && !UiLocked()) *active = false;  // the keyboard is on another control
+    return focused;
+}
+
 void TBoxTickFiltered(TextBox* box, Rectangle rect, TextFilter filter, size_t cap)
 {
+    bool focused = FocusField(rect, &box->active);
     if (UiMousePressed()) box->active = UiHover(rect);
     if (!box->active) return;
     TextEdit(box->text, cap < TEXTBOX_CAP ? cap : TEXTBOX_CAP, filter, nullptr, 0.0f);
-    if (UiKeyPressed(KEY_ESCAPE)) box->active = false;
+    if (UiKeyPressed(KEY_ESCAPE)) {
+        box->active = false;
+        if (focused) FocusReset();
+    }
 }
 
 void TBoxTick(TextBox* box, Rectangle rect) { TBoxTickFiltered(box, rect, TEXT_BYTES, TEXTBOX_CAP); }
@@ -126,6 +138,7 @@ void TBoxDraw(const TextBox* box, Rectangle rect, const char* placeholder)
 bool RepeatBtn(RepeatTimer* t, Rectangle r, const char* label)
 {
     bool hovered = UiHover(r);
+    bool focused = FocusStop(r);
     bool held = IsMouseButtonDown(MOUSE_BUTTON_LEFT);
     Color fill = C_PANEL3;
     bool fire = false;
@@ -133,6 +146,11 @@ bool RepeatBtn(RepeatTimer* t, Rectangle r, const char* label)
         fill = held ? Brighten(C_PANEL3, 0.78f) : Brighten(C_PANEL3, 1.28f);
         fire = RepeatTick(t, IsMouseButtonPressed(MOUSE_BUTTON_LEFT), held, GetFrameTime(), REPEAT_BTN_DELAY,
                           REPEAT_BTN_STEP);
+    } else if (focused) {
+        // Enter or Space held repeats as the held mouse button does.
+        bool pressed = FocusPressed();
+        bool down = UiKeyDown(KEY_ENTER) || UiKeyDown(KEY_KP_ENTER) || UiKeyDown(KEY_SPACE);
+        fire = RepeatTick(t, pressed, down, GetFrameTime(), REPEAT_BTN_DELAY, REPEAT_BTN_STEP);
     }
     DrawRectangleRounded(r, 0.2f, 8, fill);
     int tw = MeasureText(label, 13);
@@ -150,14 +168,33 @@ bool Stepper(Rectangle minus, Rectangle plus, int* value, int lo, int hi, int st
 {
     int old = *value;
     long long v = *value;
+    // The pair is one stop: Left and Right step it by the same step as the buttons.
+    Rectangle both = {fminf(minus.x, plus.x), fminf(minus.y, plus.y), 0, 0};
+    both.width = fmaxf(minus.x + minus.width, plus.x + plus.width) - both.x;
+    both.height = fmaxf(minus.y + minus.height, plus.y + plus.height) - both.y;
+    bool focused = FocusStop(both);
+    FocusSuspend(true);
     if (SmallBtn(minus, "-", fill, text)) v -= step;
     if (SmallBtn(plus, "+", fill, text)) v += step;
+    FocusSuspend(false);
+    if (focused) {
+        if (UiKeyPressed(KEY_LEFT)) v -= step;
+        if (UiKeyPressed(KEY_RIGHT)) v += step;
+    }
     *value = (int)ClampI64(v, lo, hi);
     return *value != old;
 }
 
 bool Slider(bool* dragging, Rectangle band, Rectangle track, int lo, int hi, int* value)
 {
+    if (FocusStop(band)) {
+        int step = FocusStepKeys(true);
+        if (step != 0) {
+            int old = *value;
+            *value = (int)ClampI64((long long)*value + step, lo, hi);
+            return *value != old;
+        }
+    }
     if (UiMousePressed()) *dragging = UiHover(band);
     if (!IsMouseButtonDown(MOUSE_BUTTON_LEFT)) *dragging = false;
     if (!*dragging || !UiHover(band) || track.width <= 0.0f) return false;

@@ -8,6 +8,13 @@ void UiPopClip(void);
 bool UiClipVisible(float top, float height);
 bool UiCurrentClip(Rectangle* out);                  // false when no scroll area is being drawn
 void FieldsFrameStart(void);                         // from UiResetLock: this frame's typing becomes last frame's
+void ScrollResetStack(void);                         // start of a frame: no scroll area
+struct ScrollArea;
+const ScrollArea* UiCurrentScroll(void);             // the innermost area being drawn, or null
+void UiScrollShow(Rectangle r);                      // scrolls the area being drawn so that r shows
+// The focused stop moves its own cursor with the arrows (a name grid); the ring
+// goes around ring instead of the stop.
+void FocusOwnArrows(Rectangle ring);
 
 #include <stdio.h>
 // A regular file opened for reading, non-blocking while it is checked so a FIFO

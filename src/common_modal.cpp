@@ -7,12 +7,14 @@ void ModalOpen(Modal* m)
     m->fresh = true;
     m->grow = 0.0f;
     AnimateUntil(GetTime());                         // the frame after the opening one starts the grow-in
+    FocusReset();
 }
 
 void ModalClose(Modal* m)
 {
     m->open = false;
     m->fresh = false;
+    FocusReset();
 }
 
 float ModalEase(float p) { return (3.0f - 2.0f * p) * p * p; }

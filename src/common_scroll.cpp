@@ -4,6 +4,31 @@
 #include "common.h"
 #include "common_internal.h"
 
+constexpr int SCROLL_DEPTH = 8;
+static ScrollArea* scrollStack[SCROLL_DEPTH];        // the areas being drawn, innermost last
+static int scrollDepth = 0;
+
+void ScrollResetStack(void) { scrollDepth = 0; }
+
+const ScrollArea* UiCurrentScroll(void)
+{
+    return scrollDepth > 0 && scrollDepth <= SCROLL_DEPTH ? scrollStack[scrollDepth - 1] : nullptr;
+}
+
+// Takes effect from the next frame, which clamps the offset again.
+void UiScrollShow(Rectangle r)
+{
+    Rectangle clip;
+    if (scrollDepth == 0 || scrollDepth > SCROLL_DEPTH || !UiCurrentClip(&clip)) return;
+    ScrollArea* s = scrollStack[scrollDepth - 1];
+    // A row's height of room on either side where the view has it, so the row
+    // after it is drawn too and the arrows can reach it.
+    float room = clip.height >= 3.0f * r.height ? r.height : 0.0f;
+    float top = r.y - room, bottom = r.y + r.height + room;
+    if (r.height > clip.height || top < clip.y) s->offset -= clip.y - top;
+    else if (bottom > clip.y + clip.height) s->offset += bottom - (clip.y + clip.height);
+}
+
 float ScrollMax(Rectangle view, float contentHeight) { return fmaxf(0.0f, contentHeight - view.height); }
 
 void ScrollBeginClip(ScrollArea* s, Rectangle view, Rectangle clip, float contentHeight, float wheelStep)
@@ -15,6 +40,8 @@ void ScrollBeginClip(ScrollArea* s, Rectangle view, Rectangle clip, float conten
     s->offset = ClampF(s->offset, 0.0f, ScrollMax(view, contentHeight));
     BeginScissorMode((int)clip.x, (int)clip.y, (int)clip.width, (int)clip.height);
     UiPushClip(clip);
+    if (scrollDepth < SCROLL_DEPTH) scrollStack[scrollDepth] = s;
+    scrollDepth++;
 }
 
 void ScrollBegin(ScrollArea* s, Rectangle view, float contentHeight, float wheelStep)
@@ -24,6 +51,7 @@ void ScrollBegin(ScrollArea* s, Rectangle view, float contentHeight, float wheel
 
 void ScrollEnd(void)
 {
+    if (scrollDepth > 0) scrollDepth--;
     UiPopClip();
     Rectangle outer;
     if (UiCurrentClip(&outer)) BeginScissorMode((int)outer.x, (int)outer.y, (int)outer.width, (int)outer.height);
@@ -48,6 +76,8 @@ void ScrollThumb(Rectangle view, float offset, float contentHeight, Color color)
 }
 
 // ---- Name grid ----
+
+static int gridCursor = 0;                           // the focused grid's cell
 
 // Bytes of the character at p: a lead byte and its continuation bytes, at
 // least what the platform takes as one character, so a cut never splits one.
@@ -132,8 +162,26 @@ int NameGrid(ScrollArea* s, Rectangle view, Rectangle clip, int firstRowY, const
 {
     int cols = st->cols > 0 ? st->cols : 1;
     int rows = (count + cols - 1) / cols;
+    // The grid is one focus stop; the arrows move a cursor over its cells.
+    bool focused = count > 0 && FocusStop(clip);
     ScrollBeginClip(s, view, clip, (float)(rows * st->rowPitch), (float)st->rowPitch);
     int clicked = -1;
+    if (focused) {
+        static int cursorOwner = -1;
+        if (cursorOwner != FocusIndex() || gridCursor >= count) gridCursor = 0;
+        cursorOwner = FocusIndex();
+        int move = 0;
+        if (UiKeyPressed(KEY_LEFT)) move = -1;
+        if (UiKeyPressed(KEY_RIGHT)) move = 1;
+        if (UiKeyPressed(KEY_UP)) move = -cols;
+        if (UiKeyPressed(KEY_DOWN)) move = cols;
+        gridCursor = ClampInt(gridCursor + move, 0, count - 1);
+        float top = (float)(firstRowY + st->rowPitch * (gridCursor / cols)) - s->offset;
+        Rectangle cell = {(float)(st->x0 + st->colPitch * (gridCursor % cols)), top, st->cellW, st->cellH};
+        UiScrollShow(cell);
+        FocusOwnArrows(cell);
+        if (FocusPressed()) clicked = gridCursor;
+    }
     for (int k = 0; k < count; k++) {
         float y = (float)(firstRowY + st->rowPitch * (k / cols)) - s->offset;
         if (y < st->visTop || y > st->visBottom) continue;

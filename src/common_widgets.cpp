@@ -2,8 +2,9 @@
 //
 // Button timing: a button is hovered while the mouse lies inside its rectangle
 // (and inside the scroll area being drawn, with input unlocked); it reports true
-// only in the frame in which the left button goes down over it. Holding the
-// button, or pressing outside and moving in, reports nothing.
+// only in the frame in which the left button goes down over it, or in which Enter
+// or Space goes down while it has keyboard focus. Holding the button, or pressing
+// outside and moving in, reports nothing.
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -48,6 +49,7 @@ void UiResetLock(void)
     lockCount = 0;
     clipDepth = 0;
     FieldsFrameStart();
+    ScrollResetStack();
 }
 
 void UiPushClip(Rectangle clip)
@@ -89,7 +91,12 @@ bool UiHover(Rectangle r)
     return !c || CheckCollisionPointRec(m, *c);
 }
 
-bool UiClicked(Rectangle r) { return UiHover(r) && IsMouseButtonPressed(MOUSE_BUTTON_LEFT); }
+// A control's activation: a click on it, or Enter / Space while it has keyboard focus.
+bool UiClicked(Rectangle r)
+{
+    bool focused = FocusStop(r);
+    return (UiHover(r) && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) || (focused && FocusPressed());
+}
 bool UiMousePressed(void) { return !UiLocked() && IsMouseButtonPressed(MOUSE_BUTTON_LEFT); }
 bool UiMouseDown(void) { return !UiLocked() && IsMouseButtonDown(MOUSE_BUTTON_LEFT); }
 float UiWheel(void) { return UiLocked() ? 0.0f : GetMouseWheelMove(); }
@@ -135,6 +142,7 @@ static bool ButtonImpl(Rectangle rect, const char* text, Color color, Color text
                        float roundness, int size, bool darkenWhenHeld)
 {
     bool hovered = UiHover(rect);
+    bool focused = FocusStop(rect);
     Color fill = color;
     if (hovered)
         fill = (darkenWhenHeld && IsMouseButtonDown(MOUSE_BUTTON_LEFT)) ? Brighten(color, 0.78f)
@@ -144,7 +152,7 @@ static bool ButtonImpl(Rectangle rect, const char* text, Color color, Color text
     int tx = (int)(rect.x + (rect.width - (float)tw) / 2.0f);
     int ty = (int)(rect.y + (rect.height - (float)size) / 2.0f);
     DrawText(text, tx, ty, size, textColor);
-    return hovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
+    return (hovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) || (focused && FocusPressed());
 }
 
 bool Btn(Rectangle rect, const char* text, Color color, Color textColor)
@@ -198,9 +206,10 @@ const CloseBoxStyle CLOSE_BOX_ROW = {0.3f, 4, C_PANEL2, Color{60, 20, 20, 255}, 
 bool CloseBox(Rectangle r, const CloseBoxStyle* st)
 {
     bool hovered = UiHover(r);
+    bool focused = FocusStop(r);
     DrawRectangleRounded(r, st->roundness, st->segments, hovered ? st->hoverFill : st->fill);
     DrawXMark(r, st->thick, st->mark);
-    return hovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
+    return (hovered && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) || (focused && FocusPressed());
 }
 
 // ---- Confirm step ----

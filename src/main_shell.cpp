@@ -76,6 +76,7 @@ static void ResetShellState(void)
     enh_view = 0;
     ResetNotif();
     UndoClear();
+    FocusReset();
 }
 
 CanvasMapping ComputeCanvasMapping(int screenW, int screenH)
@@ -96,6 +97,7 @@ void SelectTab(int tab)
 {
     if (tab == activeTab) return;
     activeTab = tab;
+    FocusReset();
     if (tab != TAB_QUESTS) {
         quest_create = false;
         quest_view = -1;
@@ -288,6 +290,7 @@ static void EnterTabEdit(void)
 
 static void TabNavigation(void)
 {
+    if (FocusTakesArrows()) return;  // the focused list or grid moves with them
     if (IsKeyPressed(KEY_UP)) SelectTab((activeTab + TAB_COUNT - 1) % TAB_COUNT);
     if (IsKeyPressed(KEY_DOWN)) SelectTab((activeTab + 1) % TAB_COUNT);
 }
@@ -392,6 +395,7 @@ static const char* FooterHint(void)
     if (playerEdit)
         return "[ UP ] NAME (from Level)   |   [ UP/DOWN ] FIELD   |   [ LEFT/RIGHT ] ADJUST   |   [ O ] EXIT";
     if (tabEdit) return "[ P ] EXIT TAB EDIT   |   [ O ] PLAYER EDIT   |   [ F11 ] FULLSCREEN";
+    if (FocusStopCount() > 0) return "[ P ] TAB EDIT   |   [ O ] PLAYER EDIT   |   [ TAB ] FOCUS   |   [ F11 ] FULLSCREEN";
     return "[ P ] TAB EDIT   |   [ O ] PLAYER EDIT   |   [ F11 ] FULLSCREEN";
 }
 
@@ -437,6 +441,7 @@ void ShellFrame(void)
 {
     float dt = GetFrameTime();
     UiResetLock();
+    FocusBeginFrame();
     HandleFullscreen();
     CanvasMapping m = MapMouse();
 
@@ -445,6 +450,10 @@ void ShellFrame(void)
     // Decided before Escape: a frame in which Escape closes a modal handles no other keys.
     bool modalOpen = ActiveTabModalOpen();
     bool pageLocked = ActivePageLocked(modalOpen);
+    static bool lastModal = false;
+    if ((modalOpen || pageLocked) != lastModal) FocusReset();  // a modal opened or closed
+    lastModal = modalOpen || pageLocked;
+    FocusSetKeysLive(!playerEdit && !tabEdit);
     HandleEscape();
     if (!modalOpen && !ActivePageTyping()) HandleModes(dt);
 
@@ -460,6 +469,7 @@ void ShellFrame(void)
     DrawActiveModals(dt);
     HandleUndo(pageLocked);
     RewardIntake();
+    FocusEndFrame(dt);
     DrawNotifToast(dt);
     EndTextureMode();
     if (IsKeyPressed(KEY_F12)) SaveScreenshot(canvas);  // the screen as it stands, toasted next frame
