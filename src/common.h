@@ -86,6 +86,7 @@ void FocusSetKeysLive(bool live);                     // false while another mod
 bool FocusStop(Rectangle r);                          // one stop; true when it has the focus
 bool FocusSearchStop(Rectangle r);                    // the same, and Ctrl+F comes here
 bool FocusField(Rectangle r, bool* active);           // a text field's stop: focus makes it take the keys
+bool FocusSearchField(Rectangle r, bool* active);     // the same for a search box (Ctrl+F)
 bool FocusPressed(void);                              // Enter or Space this frame
 int FocusStepKeys(bool withCtrl);                     // Left / Right as a step (StepSize), 0 for none
 void FocusClaimTab(void);                             // a form moves through its own fields on Tab

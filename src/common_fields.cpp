@@ -92,13 +92,15 @@ bool CaretVisible(void)
     return (long long)half % 2 == 0;
 }
 
-bool FocusField(Rectangle r, bool* active)
+static bool FieldFocus(bool focused, bool* active)
 {
-    bool focused = FocusStop(r);
     if (focused) *active = true;
     else if (FocusIndex() >= 0 && !UiLocked()) *active = false;  // the keyboard is on another control
     return focused;
 }
+
+bool FocusField(Rectangle r, bool* active) { return FieldFocus(FocusStop(r), active); }
+bool FocusSearchField(Rectangle r, bool* active) { return FieldFocus(FocusSearchStop(r), active); }
 
 void TBoxTickFiltered(TextBox* box, Rectangle rect, TextFilter filter, size_t cap)
 {

@@ -1,6 +1,7 @@
 // Keyboard focus: every kit control drawn with input unlocked is a stop, counted
 // in drawing order. Keys that move the focus are read at the end of the frame and
 // act from the next one, so a control never changes its index within a frame.
+#include <math.h>
 #include "common.h"
 #include "common_internal.h"
 
@@ -26,14 +27,29 @@ static RepeatTimer tabTimer, upTimer, downTimer;
 
 // A stop inside a scroll area is known by its place in the area's content, so
 // it keeps the focus while the area scrolls and rows above it stop being drawn.
-struct StopKey { const ScrollArea* area; float x, y; };
-static StopKey focusKey = {nullptr, 0, 0};           // area null: the stop is known by its index
+struct StopKey { bool inArea; float areaX, areaY, x, y; };
+static StopKey focusKey = {false, 0, 0, 0, 0};       // not in an area: the stop is known by its index
 static int foundIndex = -1;                          // where the focused stop was drawn this frame
+
+static StopKey KeyOf(Rectangle r)
+{
+    StopKey k = {false, 0, 0, r.x, r.y};
+    const ScrollArea* area = UiCurrentScroll();
+    Rectangle clip;
+    if (area && UiCurrentClip(&clip)) k = StopKey{true, clip.x, clip.y, r.x, r.y + area->offset};
+    return k;
+}
+
+static bool SameStop(const StopKey& a, const StopKey& b)
+{
+    // Screens place rows at whole pixels of the offset: allow for the cut fraction.
+    return a.inArea == b.inArea && a.areaX == b.areaX && a.areaY == b.areaY && a.x == b.x && fabsf(a.y - b.y) < 1.0f;
+}
 
 static void FocusMoveTo(int index)
 {
     focusIndex = index;
-    focusKey.area = nullptr;  // known by its index until it is drawn
+    focusKey.inArea = false;  // known by its index until it is drawn
 }
 
 void FocusReset(void)
@@ -58,19 +74,12 @@ bool FocusTakesArrows(void) { return focusIndex >= 0 && lastArrows != ARROWS_NON
 void FocusClaimTab(void) { tabClaimed = true; }
 void FocusSuspend(bool on) { suspended += on ? 1 : -1; }
 
-static StopKey KeyOf(Rectangle r)
-{
-    const ScrollArea* area = UiCurrentScroll();
-    return StopKey{area, r.x, r.y + (area ? area->offset : 0.0f)};
-}
-
 bool FocusStop(Rectangle r)
 {
     if (UiLocked() || suspended > 0) return false;
     int i = stopCount++;
     StopKey key = KeyOf(r);
-    bool focused = focusKey.area ? key.area == focusKey.area && key.x == focusKey.x && key.y == focusKey.y
-                                 : i == focusIndex;
+    bool focused = focusKey.inArea ? SameStop(key, focusKey) : i == focusIndex;
     if (!focused || foundIndex >= 0) return false;
     foundIndex = i;
     focusKey = key;
@@ -150,7 +159,7 @@ void FocusEndFrame(float dt)
 
     // Where the focus was drawn; a stop that went away leaves its index to the next.
     if (foundIndex >= 0) focusIndex = foundIndex;
-    else focusKey.area = nullptr;
+    else focusKey.inArea = false;
     if (IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) {
         FocusMoveTo(-1);  // the mouse took over: the ring waits for the next Tab
     } else if (stopCount == 0) {

@@ -5,28 +5,29 @@
 #include "common_internal.h"
 
 constexpr int SCROLL_DEPTH = 8;
-static ScrollArea* scrollStack[SCROLL_DEPTH];        // the areas being drawn, innermost last
+struct OpenArea { ScrollArea* area; float max, show; };
+static OpenArea scrollStack[SCROLL_DEPTH];           // the areas being drawn, innermost last
 static int scrollDepth = 0;
 
 void ScrollResetStack(void) { scrollDepth = 0; }
 
 const ScrollArea* UiCurrentScroll(void)
 {
-    return scrollDepth > 0 && scrollDepth <= SCROLL_DEPTH ? scrollStack[scrollDepth - 1] : nullptr;
+    return scrollDepth > 0 && scrollDepth <= SCROLL_DEPTH ? scrollStack[scrollDepth - 1].area : nullptr;
 }
 
-// Takes effect from the next frame, which clamps the offset again.
+// Applied when the area ends, so that every row of a frame is placed at one offset.
 void UiScrollShow(Rectangle r)
 {
     Rectangle clip;
     if (scrollDepth == 0 || scrollDepth > SCROLL_DEPTH || !UiCurrentClip(&clip)) return;
-    ScrollArea* s = scrollStack[scrollDepth - 1];
+    OpenArea* a = &scrollStack[scrollDepth - 1];
     // A row's height of room on either side where the view has it, so the row
     // after it is drawn too and the arrows can reach it.
     float room = clip.height >= 3.0f * r.height ? r.height : 0.0f;
     float top = r.y - room, bottom = r.y + r.height + room;
-    if (r.height > clip.height || top < clip.y) s->offset -= clip.y - top;
-    else if (bottom > clip.y + clip.height) s->offset += bottom - (clip.y + clip.height);
+    if (r.height > clip.height || top < clip.y) a->show = -ceilf(clip.y - top);
+    else if (bottom > clip.y + clip.height) a->show = ceilf(bottom - (clip.y + clip.height));
 }
 
 float ScrollMax(Rectangle view, float contentHeight) { return fmaxf(0.0f, contentHeight - view.height); }
@@ -40,7 +41,7 @@ void ScrollBeginClip(ScrollArea* s, Rectangle view, Rectangle clip, float conten
     s->offset = ClampF(s->offset, 0.0f, ScrollMax(view, contentHeight));
     BeginScissorMode((int)clip.x, (int)clip.y, (int)clip.width, (int)clip.height);
     UiPushClip(clip);
-    if (scrollDepth < SCROLL_DEPTH) scrollStack[scrollDepth] = s;
+    if (scrollDepth < SCROLL_DEPTH) scrollStack[scrollDepth] = OpenArea{s, ScrollMax(view, contentHeight), 0.0f};
     scrollDepth++;
 }
 
@@ -51,7 +52,10 @@ void ScrollBegin(ScrollArea* s, Rectangle view, float contentHeight, float wheel
 
 void ScrollEnd(void)
 {
-    if (scrollDepth > 0) scrollDepth--;
+    if (scrollDepth > 0 && --scrollDepth < SCROLL_DEPTH) {
+        OpenArea* a = &scrollStack[scrollDepth];
+        if (a->show != 0.0f) a->area->offset = ClampF(a->area->offset + a->show, 0.0f, a->max);
+    }
     UiPopClip();
     Rectangle outer;
     if (UiCurrentClip(&outer)) BeginScissorMode((int)outer.x, (int)outer.y, (int)outer.width, (int)outer.height);

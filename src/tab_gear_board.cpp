@@ -219,7 +219,7 @@ static void TypeChipDraw(Rectangle r, const char* label, bool selected, bool* cl
     int w = MeasureText(label, size);
     DrawText(label, (int)(r.x + (r.width - (float)w) / 2.0f), (int)r.y + (size == 12 ? 6 : 7), size,
              selected ? C_GOLD_L : C_MUTED);
-    *clicked = hovered && UiMousePressed();
+    *clicked = UiClicked(r);
 }
 
 void DrawGearCreate(int x, int y)
@@ -322,7 +322,7 @@ void DrawEquipPicker(void)
             DrawText(name, 202, rowY, 15, isCurrent ? C_GOLD_L : C_TEXT);
             if (isCurrent) Badge(202 + MeasureText(name, 15) + 12, rowY - 2, "EQUIPPED", C_GOLD_D, C_GOLD_L);
             GearDrawSummary(it->modVal, it->modPct, 202, rowY + 20, 12, 500);
-            if (hovered && UiMousePressed() && !isCurrent) {
+            if (UiClicked(box) && !isCurrent) {
                 GearEquip(cand[j], slot);
                 done = true;
             }

@@ -101,7 +101,7 @@ bool DbChip(Rectangle r, const char* label, bool selected)
     int w = MeasureText(label, 12);
     DrawText(label, (int)(r.x + (r.width - (float)w) / 2.0f), (int)(r.y + (r.height - 12.0f) / 2.0f), 12,
              selected ? C_GOLD_L : C_MUTED);
-    return hovered && UiMousePressed();
+    return UiClicked(r);
 }
 
 // ---- The view ----
@@ -109,7 +109,10 @@ bool DbChip(Rectangle r, const char* label, bool selected)
 static void SearchBox(int x, int y)
 {
     Rectangle box = {(float)x, (float)(y + 36), 554.0f, 30.0f};
-    if (!dbFilterOpen && UiMousePressed()) dbSearchFocus = UiHover(box);
+    if (!dbFilterOpen) {
+        FocusSearchField(box, &dbSearchFocus);
+        if (UiMousePressed()) dbSearchFocus = UiHover(box);
+    }
     if (dbSearchFocus && !dbFilterOpen) {
         if (dbSearch[0] == '\0') dbSearchBs.held = 0.0f;  // the hold counts only while there is text to delete
         if (TextEditRepeat(dbSearch, sizeof dbSearch, TEXT_PRINTABLE, &dbSearchBs, GetFrameTime(), SEARCH_BS_DELAY,
@@ -131,7 +134,7 @@ static void SearchBox(int x, int y)
         Rectangle mark = {(float)(x + 532), (float)(y + 40), 16.0f, 22.0f};
         bool hovered = UiHover(mark);
         DrawText("x", x + 536, y + 41, 14, hovered ? C_RED_L : C_MUTED);
-        if (hovered && UiMousePressed()) {
+        if (UiClicked(mark)) {
             dbSearch[0] = '\0';
             dbSearchFocus = false;
             dbScroll.offset = 0.0f;
@@ -150,7 +153,7 @@ static void FilterButton(int x, int y)
     const char* label = filtered ? "Filter *" : "Filter";
     int w = MeasureText(label, 14);
     DrawText(label, (int)(r.x + (r.width - (float)w) / 2.0f), (int)r.y + 8, 14, lit ? C_GOLD_L : C_MUTED);
-    if (!dbFilterOpen && hovered && UiMousePressed()) OpenDbFilter();
+    if (UiClicked(r) && !dbFilterOpen) OpenDbFilter();
 }
 
 

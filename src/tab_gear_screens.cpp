@@ -23,7 +23,7 @@ bool GearTabChip(Rectangle r, const char* label, bool selected, int labelSize, i
     DrawRectangleRoundedLinesEx(r, 0.25f, 8, 1.0f, selected ? C_GOLD : C_BORDER);
     int w = MeasureText(label, labelSize);
     DrawText(label, (int)(r.x + (r.width - (float)w) / 2.0f), labelY, labelSize, selected ? C_GOLD_L : C_MUTED);
-    return hovered && UiMousePressed();
+    return UiClicked(r);
 }
 
 void GearCentredText(int x, const char* text, int y, int size, Color color)

@@ -257,7 +257,7 @@ TEST_F(FocusTest, ANameGridIsOneStopWhoseArrowsMoveItsCursor)
     st.text = st.selText = C_TEXT;
     int picked = -1;
     auto body = [&] {
-        int k = NameGrid(&scroll, Rectangle{90, 90, 400, 120}, Rectangle{90, 90, 400, 120}, 100, &st, 7, NameOf,
+        int k = NameGrid(&scroll, Rectangle{90, 90, 400, 80}, Rectangle{90, 90, 400, 80}, 100, &st, 7, NameOf,
                          nullptr, nullptr);
         if (k >= 0) picked = k;
     };

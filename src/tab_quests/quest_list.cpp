@@ -178,11 +178,11 @@ void DrawQuestList(int x, int y, int height, int type)
         if (ry + QUEST_ROW_PITCH < y || ry > y + height) continue;
         bool hovered = UiHover(Rectangle{(float)x, (float)ry, (float)QUEST_LIST_W, 54.0f});
         DrawRow(&quests[rows[k]], x, ry, hovered);
-        if (!hovered || !UiMousePressed()) continue;
-        target = rows[k];
-        if (UiClicked(Rectangle{(float)(x + 12), (float)(ry + 17), 20, 20})) action = ROW_CHECK;
-        else if (UiClicked(Rectangle{(float)(x + 476), (float)(ry + 30), 88, 22})) action = ROW_VIEW;
-        else if (UiClicked(Rectangle{(float)(x + 570), (float)(ry + 30), 86, 22})) action = ROW_DELETE;
+        RowAction a = ROW_NONE;
+        if (UiClicked(Rectangle{(float)(x + 12), (float)(ry + 17), 20, 20})) a = ROW_CHECK;
+        if (UiClicked(Rectangle{(float)(x + 476), (float)(ry + 30), 88, 22})) a = ROW_VIEW;
+        if (UiClicked(Rectangle{(float)(x + 570), (float)(ry + 30), 86, 22})) a = ROW_DELETE;
+        if (a != ROW_NONE && action == ROW_NONE) action = a, target = rows[k];
     }
     if (ScrollMax(view, content) >= 1.0f) {
         float thumbH = (float)height * (float)height / content;

@@ -114,7 +114,7 @@ static bool BottomButton(Rectangle r, const char* label, Color fill, Color liveB
     DrawRectangleRounded(r, 0.2f, 6, fill);
     DrawRectangleRoundedLinesEx(r, 0.2f, 6, 1.0f, live ? liveBorder : Q_BORDER2);
     CentredText(label, r, 539, 15, live ? liveLabel : Q_TDIM);
-    return live && UiClicked(r);
+    return UiClicked(r) && !quest_create && quest_view < 0;
 }
 
 void QuestOpenStoryForm(int playerLevel)

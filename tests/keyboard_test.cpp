@@ -1,0 +1,187 @@
+// Every page with the keyboard alone: each task is done through the real shell
+// with keys only (no mouse event at all) and ends in the file that keeps it.
+#include <string.h>
+#include <string>
+#include "test_support.h"
+#include "common.h"
+#include "main.h"
+#include "tab_quests.h"
+#include "quest_list.h"
+#include "quest_widgets.h"
+
+namespace {
+
+int CountOf(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+
+class KeyboardTest : public ShellTest {
+protected:
+    void StartOn(int tab)
+    {
+        questSearch[0] = '\0';
+        questSort = 0;
+        quest_scroll = 0;
+        questSearchFocus = 0;
+        Start();
+        HeadlessSetMouse(-100, -100);  // nothing under the pointer, and it never moves
+        Frame();
+        for (int i = 0; i < tab; i++) Press(KEY_DOWN);
+        ASSERT_EQ(activeTab, tab);
+        Frame();
+    }
+    // The focus ring of the last frame, if one was drawn.
+    bool Ring(Rectangle* out) const
+    {
+        const DrawRecord* r = HeadlessDrawRecords();
+        for (int i = 0; i < HeadlessDrawCount(); i++) {
+            if (r[i].kind == DRAW_RECT_LINES && r[i].thick == 2.0f && r[i].color.r == C_BLUE_L.r &&
+                r[i].color.g == C_BLUE_L.g && r[i].color.b == C_BLUE_L.b) {
+                *out = r[i].rect;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool RingAround(Rectangle box) const
+    {
+        Rectangle ring;
+        return Ring(&ring) && box.x >= ring.x && box.y >= ring.y && box.x + box.width <= ring.x + ring.width &&
+               box.y + box.height <= ring.y + ring.height;
+    }
+    bool RingAroundText(const char* text) const
+    {
+        for (int nth = 0;; nth++) {
+            const DrawRecord* t = FindText(text, nth);
+            if (!t) return false;
+            // A text record's rect holds x, y, width and the size as its height.
+            if (RingAround(Rectangle{t->rect.x, t->rect.y, t->rect.width, t->rect.height})) return true;
+        }
+    }
+    // Tab until the ring surrounds the caption; false when a whole round never gets there.
+    bool TabTo(const char* caption, int limit = 120)
+    {
+        for (int i = 0; i < limit; i++) {
+            if (RingAroundText(caption)) return true;
+            Press(KEY_TAB);
+        }
+        return RingAroundText(caption);
+    }
+    // The caption on the row that shows rowText (within a row's height of it).
+    bool RingInRow(const char* caption, const char* rowText) const
+    {
+        const DrawRecord* row = FindText(rowText);
+        if (!row) return false;
+        for (int nth = 0;; nth++) {
+            const DrawRecord* t = FindText(caption, nth);
+            if (!t) return false;
+            if (t->rect.y < row->rect.y - 30 || t->rect.y > row->rect.y + 30) continue;
+            if (RingAround(Rectangle{t->rect.x, t->rect.y, t->rect.width, t->rect.height})) return true;
+        }
+    }
+    bool TabToInRow(const char* caption, const char* rowText, int limit = 160)
+    {
+        for (int i = 0; i < limit; i++) {
+            if (RingInRow(caption, rowText)) return true;
+            Press(KEY_TAB);
+        }
+        return RingInRow(caption, rowText);
+    }
+    bool TabToBox(Rectangle box, int limit = 120)
+    {
+        for (int i = 0; i < limit; i++) {
+            if (RingAround(box)) return true;
+            Press(KEY_TAB);
+        }
+        return RingAround(box);
+    }
+    void Enter() { Press(KEY_ENTER); }
+    void TypeText(const char* text)
+    {
+        Type(text);
+        Frame(2);
+    }
+    std::string Toast() const { return NotifMessage(); }
+};
+
+TEST_F(KeyboardTest, GenerateAQuestAndCompleteIt)
+{
+    StartOn(TAB_QUESTS);
+    int before = questCount;
+    ASSERT_TRUE(TabTo("Generate Quest"));
+    Enter();
+    ASSERT_EQ(questCount, before + 1);
+    const Quest& q = quests[questCount - 1];
+    std::string name = q.name;
+    Frame();
+    // The row's check box: the stop just before the row's "View" button.
+    ASSERT_TRUE(TabTo("View"));
+    PressWith(KEY_LEFT_SHIFT, KEY_TAB);
+    Enter();
+    EXPECT_EQ(Toast(), "Objectives incomplete. SHIFT-click to force.");
+    PressWith(KEY_LEFT_SHIFT, KEY_ENTER);  // Shift as with the mouse
+    EXPECT_EQ(Toast(), "Forced complete (override).");
+    Frame();
+    std::string file = ReadFile("saves/quest_save.txt");
+    size_t at = file.find("name=" + name + "\n");
+    ASSERT_NE(at, std::string::npos) << Toast();
+    EXPECT_NE(file.find("done=1", at), std::string::npos) << Toast();
+}
+
+TEST_F(KeyboardTest, CreateAnItemObtainItAndEquipIt)
+{
+    StartOn(TAB_GEAR);
+    ASSERT_TRUE(TabTo("+ New Item"));
+    Enter();
+    ASSERT_NE(FindText("Create Item"), nullptr);
+    Press(KEY_TAB);  // the name field comes first below "< Back"
+    Press(KEY_TAB);
+    TypeText("Keyed Cap");
+    ASSERT_NE(FindText("Keyed Cap"), nullptr);
+    ASSERT_TRUE(TabTo("Create Item"));
+    Enter();
+    ASSERT_NE(ReadFile("saves/gear_save.txt").find("name=Keyed Cap\n"), std::string::npos) << Toast();
+    // The database opens on the new item.
+    ASSERT_TRUE(TabTo("Obtain"));
+    Enter();
+    ASSERT_NE(ReadFile("saves/gear_save.txt").find("name=Keyed Cap\ntype=0\nowned=1\n"), std::string::npos);
+    ASSERT_TRUE(TabTo("< Back"));
+    Enter();
+    ASSERT_TRUE(TabTo("Select"));  // the first slot
+    Enter();
+    Frame(20);
+    ASSERT_TRUE(TabTo("Keyed Cap"));
+    Enter();
+    Frame();
+    EXPECT_NE(ReadFile("saves/gear_save.txt").find("EQUIP 0 "), std::string::npos);
+}
+
+TEST_F(KeyboardTest, AddAnEnhancementAndToggleIt)
+{
+    StartOn(TAB_ENHANCEMENTS);
+    ASSERT_TRUE(TabTo("+ New Enhancement"));
+    Enter();
+    ASSERT_NE(FindText("New Enhancement"), nullptr);
+    Press(KEY_TAB);
+    Press(KEY_TAB);
+    TypeText("Keyed Blessing");
+    ASSERT_TRUE(TabTo("+"));  // the first modifier row
+    Enter();
+    Enter();
+    ASSERT_TRUE(TabTo("Add Enhancement"));
+    Enter();
+    std::string file = ReadFile("saves/gear_save.txt");
+    ASSERT_NE(file.find("title=Keyed Blessing\nactive=1\n"), std::string::npos) << Toast();
+    EXPECT_EQ(Toast(), "Enhancement 'Keyed Blessing' added (active).");
+    ASSERT_TRUE(TabToInRow("ACTIVE", "Keyed Blessing"));
+    Enter();
+    file = ReadFile("saves/gear_save.txt");
+    size_t at = file.find("title=Keyed Blessing\nactive=0\n");
+    ASSERT_NE(at, std::string::npos) << Toast();
+    EXPECT_EQ(file.find("mod=", at), file.find("mod=0 2 0\n", at)) << "its first modifier, raised twice";
+}
+
+}  // namespace
