@@ -30,6 +30,8 @@ static RepeatTimer tabTimer, upTimer, downTimer;
 struct StopKey { bool inArea; float areaX, areaY, x, y; };
 static StopKey focusKey = {false, 0, 0, 0, 0};       // not in an area: the stop is known by its index
 static int foundIndex = -1;                          // where the focused stop was drawn this frame
+constexpr int FOCUS_KEY_CAP = 1024;                  // stops past it are known by their index alone
+static StopKey frameKeys[FOCUS_KEY_CAP];             // this frame's stops, for the next move
 
 static StopKey KeyOf(Rectangle r)
 {
@@ -46,10 +48,13 @@ static bool SameStop(const StopKey& a, const StopKey& b)
     return a.inArea == b.inArea && a.areaX == b.areaX && a.areaY == b.areaY && a.x == b.x && fabsf(a.y - b.y) < 1.0f;
 }
 
+// To a stop of this frame: one in a scroll area is then found by its place even
+// when the area scrolls before the next frame and rows above it stop being drawn.
 static void FocusMoveTo(int index)
 {
     focusIndex = index;
-    focusKey.inArea = false;  // known by its index until it is drawn
+    focusKey.inArea = false;
+    if (index >= 0 && index < stopCount && index < FOCUS_KEY_CAP) focusKey = frameKeys[index];
 }
 
 void FocusReset(void)
@@ -79,6 +84,7 @@ bool FocusStop(Rectangle r)
     if (UiLocked() || suspended > 0) return false;
     int i = stopCount++;
     StopKey key = KeyOf(r);
+    if (i < FOCUS_KEY_CAP) frameKeys[i] = key;
     bool focused = focusKey.inArea ? SameStop(key, focusKey) : i == focusIndex;
     if (!focused || foundIndex >= 0) return false;
     foundIndex = i;

@@ -461,7 +461,7 @@ static bool DrawAbilityColumn(int x, int top, int height, bool ult, ScrollArea* 
         bool overDel = UiHover(del);
         DrawRectangleRounded(del, 0.3f, 4, overDel ? Color{60, 20, 20, 255} : C_PANEL2);
         DrawXMark(del, 1.4f, C_RED);
-        if (overDel && UiMousePressed()) {
+        if (UiClicked(del)) {
             char msg[NOTIF_CAP];
             snprintf(msg, sizeof msg, "Removed '%.*s'.", ABILITY_NAME_CAP - 1, a->name);
             UndoNotif(msg, RemoveUndoable(i, sel));

@@ -255,7 +255,7 @@ static void DrawClassList(int x, int y)
         FitText(name, sizeof name, cls->name, CLASS_NAME_CAP - 1, 170 - 10 - 8, 16);  // inside its row
         DrawText(name, x + 12, (int)rowY + 7, 16, selected ? C_GOLD_L : C_TEXT);
         DrawLevelBadge(x + 12, (int)rowY + 30, cls, true);
-        if (hovered && !selected && IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) clicked = i;
+        if (UiClicked(row) && !selected) clicked = i;
     }
     ScrollEnd();
     if (clicked >= 0) SelectClass(clicked);

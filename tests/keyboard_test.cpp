@@ -33,11 +33,12 @@ protected:
         ASSERT_EQ(activeTab, tab);
         Frame();
     }
-    // The focus ring of the last frame, if one was drawn.
+    // The focus ring of the last frame, if one was drawn: the last such outline,
+    // as the ring comes after every control.
     bool Ring(Rectangle* out) const
     {
         const DrawRecord* r = HeadlessDrawRecords();
-        for (int i = 0; i < HeadlessDrawCount(); i++) {
+        for (int i = HeadlessDrawCount() - 1; i >= 0; i--) {
             if (r[i].kind == DRAW_RECT_LINES && r[i].thick == 2.0f && r[i].color.r == C_BLUE_L.r &&
                 r[i].color.g == C_BLUE_L.g && r[i].color.b == C_BLUE_L.b) {
                 *out = r[i].rect;
@@ -70,7 +71,7 @@ protected:
         }
         return RingAroundText(caption);
     }
-    // The caption on the row that shows rowText (within a row's height of it).
+    // The caption on the row or card that shows rowText (near it, mostly below).
     bool RingInRow(const char* caption, const char* rowText) const
     {
         const DrawRecord* row = FindText(rowText);
@@ -78,7 +79,7 @@ protected:
         for (int nth = 0;; nth++) {
             const DrawRecord* t = FindText(caption, nth);
             if (!t) return false;
-            if (t->rect.y < row->rect.y - 30 || t->rect.y > row->rect.y + 30) continue;
+            if (t->rect.y < row->rect.y - 30 || t->rect.y > row->rect.y + 70) continue;
             if (RingAround(Rectangle{t->rect.x, t->rect.y, t->rect.width, t->rect.height})) return true;
         }
     }
@@ -182,6 +183,76 @@ TEST_F(KeyboardTest, AddAnEnhancementAndToggleIt)
     size_t at = file.find("title=Keyed Blessing\nactive=0\n");
     ASSERT_NE(at, std::string::npos) << Toast();
     EXPECT_EQ(file.find("mod=", at), file.find("mod=0 2 0\n", at)) << "its first modifier, raised twice";
+}
+
+TEST_F(KeyboardTest, FoundAGuildAndJoinIt)
+{
+    StartOn(TAB_GUILD);
+    ASSERT_TRUE(TabTo("Create Guild"));
+    Enter();
+    ASSERT_TRUE(TabTo("Found Guild"));
+    // The name field comes first below "< Back".
+    ASSERT_TRUE(TabTo("< Back"));
+    Press(KEY_TAB);
+    TypeText("Keyed Order");
+    ASSERT_TRUE(TabTo("Found Guild"));
+    Enter();
+    std::string file = ReadFile("saves/guild_save.txt");
+    ASSERT_NE(file.find("name=Keyed Order\n"), std::string::npos) << Toast();
+    ASSERT_TRUE(TabTo("Join / Switch Guild"));  // founding goes back to the menu
+    Enter();
+    ASSERT_TRUE(TabToInRow("Join", "Keyed Order"));
+    Enter();
+    EXPECT_EQ(ReadFile("saves/guild_save.txt").find("JOINED -1\n"), std::string::npos) << Toast();
+}
+
+TEST_F(KeyboardTest, AddAnAbilityAndRaiseItsRank)
+{
+    StartOn(TAB_ABILITIES);
+    ASSERT_TRUE(TabTo("+ Add Ability"));
+    Enter();
+    Frame(20);
+    Press(KEY_TAB);  // the name field comes first in the dialog
+    TypeText("Keyed Strike");
+    ASSERT_TRUE(TabTo("Add Ability"));
+    Enter();
+    ASSERT_NE(ReadFile("saves/abilities.txt").find("Keyed Strike"), std::string::npos) << Toast();
+    ASSERT_TRUE(TabTo("Keyed Strike", 400));  // its row, at the end of a long list
+    Enter();  // selects its row
+    Press(KEY_P);
+    Press(KEY_RIGHT);
+    Press(KEY_P);
+    std::string file = ReadFile("saves/abilities.txt");
+    size_t at = file.find("Keyed Strike");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(file.find("lvl=1", at), std::string::npos) << file.substr(at, 80);
+}
+
+TEST_F(KeyboardTest, AddAClass)
+{
+    StartOn(TAB_CLASSES);
+    ASSERT_TRUE(TabTo("+ Add New Class"));
+    Enter();
+    Frame(20);
+    Press(KEY_TAB);
+    TypeText("Keyed Warden");
+    ASSERT_TRUE(TabTo("Add Class + Create File"));
+    Enter();
+    EXPECT_NE(ReadFile("saves/rpg_save.dat").find("Keyed Warden"), std::string::npos) << Toast();
+}
+
+TEST_F(KeyboardTest, EditTheRegister)
+{
+    StartOn(TAB_REGISTER);
+    ASSERT_TRUE(TabTo("Edit Register"));
+    Enter();
+    Frame(20);
+    Press(KEY_TAB);  // the register's name
+    for (int i = 0; i < 40; i++) Press(KEY_BACKSPACE);
+    TypeText("Keyed Register");
+    ASSERT_TRUE(TabTo("Save Register"));
+    Enter();
+    EXPECT_NE(ReadFile("saves/register.txt").find("Keyed Register"), std::string::npos) << Toast();
 }
 
 }  // namespace
