@@ -87,6 +87,7 @@ bool FocusStop(Rectangle r);                          // one stop; true when it 
 bool FocusSearchStop(Rectangle r);                    // the same, and Ctrl+F comes here
 bool FocusField(Rectangle r, bool* active);           // a text field's stop: focus makes it take the keys
 bool FocusSearchField(Rectangle r, bool* active);     // the same for a search box (Ctrl+F)
+bool FocusFieldClicked(Rectangle r, bool* active, bool search = false);   // the same; true on a click, for its owner
 bool FocusPressed(void);                              // Enter or Space this frame
 int FocusStepKeys(bool withCtrl);                     // Left / Right as a step (StepSize), 0 for none
 void FocusClaimTab(void);                             // a form moves through its own fields on Tab

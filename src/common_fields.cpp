@@ -102,6 +102,12 @@ static bool FieldFocus(bool focused, bool* active)
 bool FocusField(Rectangle r, bool* active) { return FieldFocus(FocusStop(r), active); }
 bool FocusSearchField(Rectangle r, bool* active) { return FieldFocus(FocusSearchStop(r), active); }
 
+bool FocusFieldClicked(Rectangle r, bool* active, bool search)
+{
+    FieldFocus(search ? FocusSearchStop(r) : FocusStop(r), active);
+    return UiHover(r) && IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
+}
+
 void TBoxTickFiltered(TextBox* box, Rectangle rect, TextFilter filter, size_t cap)
 {
     bool focused = FocusField(rect, &box->active);

@@ -11,12 +11,6 @@
 
 namespace {
 
-int CountOf(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
-    return n;
-}
 
 class KeyboardTest : public ShellTest {
 protected:

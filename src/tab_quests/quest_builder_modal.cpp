@@ -205,7 +205,7 @@ static void Label(const char* text, int x, int y) { DrawText(text, x, y, 12, Q_T
 
 static void InputField(Rectangle r, const char* label, const char* text, bool* focus)
 {
-    if (UiClicked(r)) {
+    if (FocusFieldClicked(r, focus)) {
         QBClearFocus();
         *focus = true;
     }
@@ -232,7 +232,7 @@ static void DrawDifficulties(int y)
         DrawRectangleRoundedLinesEx(r, 0.25f, 8, 1.0f, border);
         const char* name = DifficultyName(i);
         DrawText(name, (int)r.x + (79 - MeasureText(name, 12)) / 2, y + 8, 12, text);
-        if (hovered && UiClicked(r)) QBChooseDifficulty(i);
+        if (UiClicked(r)) QBChooseDifficulty(i);
     }
 }
 

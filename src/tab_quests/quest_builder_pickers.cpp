@@ -48,9 +48,9 @@ QBOverlaysAtStart QBOverlaysNow(void)
                              qb_giverPickerOpen, qb_locPickerOpen, qb_regionCreateOpen};
 }
 
-void QBTextField(Rectangle r, const char* text, const char* placeholder, bool* focus, int textDy)
+static void Field(Rectangle r, const char* text, const char* placeholder, bool* focus, int textDy, bool search)
 {
-    if (UiClicked(r)) {
+    if (FocusFieldClicked(r, focus, search)) {
         QBClearFocus();
         *focus = true;
     }
@@ -64,6 +64,16 @@ void QBTextField(Rectangle r, const char* text, const char* placeholder, bool* f
     char shown[QUEST_CUSTOM_CAP];
     FitText(shown, sizeof shown, text, -1, (int)r.width - 16, 14);   // its start stays visible
     DrawText(shown, x, y, 14, C_TEXT);
+}
+
+void QBTextField(Rectangle r, const char* text, const char* placeholder, bool* focus, int textDy)
+{
+    Field(r, text, placeholder, focus, textDy, false);
+}
+
+void QBSearchField(Rectangle r, const char* text, const char* placeholder, bool* focus, int textDy)
+{
+    Field(r, text, placeholder, focus, textDy, true);
 }
 
 // Frame, veil, header band, title and close cross; the overlay's own lock keeps
@@ -236,7 +246,7 @@ static void DrawTargetPicker(bool acts)
 {
     const Rectangle panel = {110, 70, 680, 460};
     bool close = OverlayBegin(panel, "Choose Target", acts, 150);
-    QBTextField(Rectangle{126, 124, 648, 30}, qb_targetSearch, "Search...", &qb_targetSearchFocus, 7);
+    QBSearchField(Rectangle{126, 124, 648, 30}, qb_targetSearch, "Search...", &qb_targetSearchFocus, 7);
     QBTextField(Rectangle{126, 166, 564, 30}, qb_newTargetName, "New entry...", &qb_newTargetFocus, 7);
     bool add = AddButton(Rectangle{698, 166, 76, 30});
     ListLine(206);
@@ -282,7 +292,7 @@ static void DrawTitlePicker(bool acts)
     Rectangle none = {678, 129, 96, 28};
     QButton(none, "No title", C_PANEL3, C_MUTED, UiHover(none));
     bool noTitle = UiClicked(none);
-    QBTextField(Rectangle{126, 169, 648, 30}, qb_titleSearch, "Search titles...", &qb_titleSearchFocus, 7);
+    QBSearchField(Rectangle{126, 169, 648, 30}, qb_titleSearch, "Search titles...", &qb_titleSearchFocus, 7);
     ListLine(211);
 
     int total = WorldTitlePoolEntryCount(qb_titleFilter);
@@ -345,7 +355,7 @@ static void DrawFactionPicker(bool acts)
     bool noneSet = qb_factionIdx < 0;
     QButton(none, "None", noneSet ? GOLD_BASE : C_PANEL3, noneSet ? C_GOLD_L : C_MUTED, UiHover(none));
     bool setNone = UiClicked(none);
-    QBTextField(Rectangle{126, 169, 648, 30}, qb_factionSearch, "Search factions...", &qb_factionSearchFocus, 7);
+    QBSearchField(Rectangle{126, 169, 648, 30}, qb_factionSearch, "Search factions...", &qb_factionSearchFocus, 7);
     QBTextField(Rectangle{126, 211, 564, 30}, qb_newFactionName, "New faction...", &qb_newFactionFocus, 7);
     bool add = AddButton(Rectangle{698, 211, 76, 30});
     ListLine(251);
@@ -456,7 +466,7 @@ static void DrawGiverLocPicker(bool acts, bool giver)
         newRegion = UiClicked(nr);
         top = 157;
     }
-    QBTextField(Rectangle{126, top, 648, 30}, qb_pickSearch, "Search...", &qb_pickSearchFocus, 7);
+    QBSearchField(Rectangle{126, top, 648, 30}, qb_pickSearch, "Search...", &qb_pickSearchFocus, 7);
     const char* newHint = giver ? "New NPC name..."
                           : qb_locFilter < 0 ? "New global location..." : "New location for this region...";
     QBTextField(Rectangle{126, top + 40, 564, 30}, qb_pickNew, newHint, &qb_pickNewFocus, 7);

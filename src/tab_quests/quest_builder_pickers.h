@@ -23,6 +23,7 @@ void QBOpenRegionDialog(void);                       // empty new region, name f
 // A one-line text field of the builder: dark fill, gold outline while focused;
 // a click inside focuses it (and only it). The text sits textDy below the top.
 void QBTextField(Rectangle r, const char* text, const char* placeholder, bool* focus, int textDy);
+void QBSearchField(Rectangle r, const char* text, const char* placeholder, bool* focus, int textDy);   // Ctrl+F comes here
 
 // Draws the open overlay after the form, in the order target, title, faction,
 // giver/location, region.

@@ -256,6 +256,9 @@ void DrawItemPickerOverlay(float frameTime)
     }
 
     Rectangle search = {146, 128, 608, 30};
+    bool typing = itemPickSearchFocus != 0;
+    FocusSearchField(search, &typing);
+    itemPickSearchFocus = typing ? 1 : 0;
     if (UiMousePressed()) itemPickSearchFocus = UiHover(search) ? 1 : 0;
     DrawRectangleRec(search, Color{7, 5, 14, 255});
     DrawRectangleLinesEx(search, 1.5f, itemPickSearchFocus ? C_GOLD : C_BORDER);

@@ -80,6 +80,9 @@ static void DrawSubTabs(int x, int y)
 static void DrawSearchRow(int x, int y, float dt)
 {
     Rectangle box = {(float)x, (float)(y + 74), quest_tab == 0 ? 300.0f : (float)PANEL_W, 26};
+    bool typing = questSearchFocus != 0;
+    FocusSearchField(box, &typing);
+    questSearchFocus = typing ? 1 : 0;
     if (UiMousePressed()) questSearchFocus = UiHover(box) ? 1 : 0;
     DrawRectangleRounded(box, 0.2f, 6, Color{12, 12, 24, 255});
     DrawRectangleRoundedLinesEx(box, 0.2f, 6, 1.0f, questSearchFocus ? C_GOLD : C_BORDER);
