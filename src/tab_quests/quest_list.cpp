@@ -294,8 +294,12 @@ static int DrawObjectives(Quest* q, int left, int y, ObjAction* action, int* act
             ObjectiveProgressText(o, num, sizeof num);
             DrawText(num, R - 164, (int)cy + 5, 13, text);
         }
-        if (typing) *editField = field;
-        else if (UiClicked(field)) *action = OBJ_EDIT, *actionRow = i;
+        if (typing) {
+            FocusStop(field);  // keeps its place in the focus order while it takes the digits
+            *editField = field;
+        } else if (UiClicked(field)) {
+            *action = OBJ_EDIT, *actionRow = i;
+        }
         if (SmallBtn(Rectangle{(float)(R - 112), cy, 22, 24}, "+", C_PANEL3, C_TEXT)) *action = OBJ_PLUS, *actionRow = i;
         Rectangle right = {(float)(R - 84), cy, 76, 24};
         if (!met) {
