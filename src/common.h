@@ -91,6 +91,9 @@ bool FocusFieldClicked(Rectangle r, bool* active, bool search = false);   // the
 bool FocusPressed(void);                              // Enter or Space this frame
 int FocusStepKeys(bool withCtrl);                     // Left / Right as a step (StepSize), 0 for none
 void FocusClaimTab(void);                             // a form moves through its own fields on Tab
+void FocusHere(void);                                 // the stop drawn last takes the focus (the form's Tab)
+void FocusMarkField(void);                            // the next stop is a text field
+bool FocusOnControl(void);                            // the focus is on a control that is no text field
 void FocusSuspend(bool on);                           // parts of one stop (a stepper's buttons)
 void FocusDrawRing(Rectangle r);
 int FocusIndex(void);                                 // -1 none

@@ -99,12 +99,18 @@ static bool FieldFocus(bool focused, bool* active)
     return focused;
 }
 
-bool FocusField(Rectangle r, bool* active) { return FieldFocus(FocusStop(r), active); }
-bool FocusSearchField(Rectangle r, bool* active) { return FieldFocus(FocusSearchStop(r), active); }
+static bool FieldStop(Rectangle r, bool search)
+{
+    FocusMarkField();
+    return search ? FocusSearchStop(r) : FocusStop(r);
+}
+
+bool FocusField(Rectangle r, bool* active) { return FieldFocus(FieldStop(r, false), active); }
+bool FocusSearchField(Rectangle r, bool* active) { return FieldFocus(FieldStop(r, true), active); }
 
 bool FocusFieldClicked(Rectangle r, bool* active, bool search)
 {
-    FieldFocus(search ? FocusSearchStop(r) : FocusStop(r), active);
+    FieldFocus(FieldStop(r, search), active);
     return UiHover(r) && IsMouseButtonPressed(MOUSE_BUTTON_LEFT);
 }
 

@@ -23,6 +23,9 @@ enum ArrowUse { ARROWS_NONE, ARROWS_LIST, ARROWS_OWN };
 static ArrowUse arrows = ARROWS_NONE, lastArrows = ARROWS_NONE;   // what Up and Down do on the focused stop
 static int searchStop = -1;
 static bool keysLive = true;
+static bool nextIsField = false;                     // the next stop is a text field
+static bool focusOnField = false, lastFocusOnField = false;
+static int hereIndex = -1;                           // FocusHere: the stop that takes the focus
 static RepeatTimer tabTimer, upTimer, downTimer;
 
 // A stop inside a scroll area is known by its place in the area's content, so
@@ -32,6 +35,7 @@ static StopKey focusKey = {false, 0, 0, 0, 0};       // not in an area: the stop
 static int foundIndex = -1;                          // where the focused stop was drawn this frame
 constexpr int FOCUS_KEY_CAP = 1024;                  // stops past it are known by their index alone
 static StopKey frameKeys[FOCUS_KEY_CAP];             // this frame's stops, for the next move
+static bool frameFields[FOCUS_KEY_CAP];              // ... and which of them are text fields
 
 static StopKey KeyOf(Rectangle r)
 {
@@ -54,7 +58,11 @@ static void FocusMoveTo(int index)
 {
     focusIndex = index;
     focusKey.inArea = false;
-    if (index >= 0 && index < stopCount && index < FOCUS_KEY_CAP) focusKey = frameKeys[index];
+    lastFocusOnField = false;
+    if (index >= 0 && index < stopCount && index < FOCUS_KEY_CAP) {
+        focusKey = frameKeys[index];
+        lastFocusOnField = frameFields[index];
+    }
 }
 
 void FocusReset(void)
@@ -71,6 +79,8 @@ void FocusBeginFrame(void)
     arrows = ARROWS_NONE;
     searchStop = -1;
     foundIndex = -1;
+    focusOnField = false;
+    hereIndex = -1;
 }
 
 int FocusIndex(void) { return focusIndex; }
@@ -79,16 +89,30 @@ bool FocusTakesArrows(void) { return focusIndex >= 0 && lastArrows != ARROWS_NON
 void FocusClaimTab(void) { tabClaimed = true; }
 void FocusSuspend(bool on) { suspended += on ? 1 : -1; }
 
+void FocusMarkField(void) { nextIsField = true; }
+bool FocusOnControl(void) { return focusIndex >= 0 && !lastFocusOnField; }
+
+void FocusHere(void)
+{
+    if (stopCount > 0) hereIndex = stopCount - 1;
+}
+
 bool FocusStop(Rectangle r)
 {
+    bool field = nextIsField;
+    nextIsField = false;
     if (UiLocked() || suspended > 0) return false;
     int i = stopCount++;
     StopKey key = KeyOf(r);
-    if (i < FOCUS_KEY_CAP) frameKeys[i] = key;
+    if (i < FOCUS_KEY_CAP) {
+        frameKeys[i] = key;
+        frameFields[i] = field;
+    }
     bool focused = focusKey.inArea ? SameStop(key, focusKey) : i == focusIndex;
     if (!focused || foundIndex >= 0) return false;
     foundIndex = i;
     focusKey = key;
+    focusOnField = field;
     ringSet = true;
     ringRect = r;
     ringClipped = UiCurrentClip(&ringClip);
@@ -152,6 +176,7 @@ void FocusEndFrame(float dt)
         if (ringClipped) EndScissorMode();
     }
     lastArrows = arrows;
+    lastFocusOnField = focusOnField;
 
     bool shift = IsKeyDown(KEY_LEFT_SHIFT) || IsKeyDown(KEY_RIGHT_SHIFT);
     bool ctrl = IsKeyDown(KEY_LEFT_CONTROL) || IsKeyDown(KEY_RIGHT_CONTROL);
@@ -177,5 +202,6 @@ void FocusEndFrame(float dt)
     } else if (focusIndex >= stopCount) {
         FocusMoveTo(-1);  // its control went away
     }
+    if (hereIndex >= 0) FocusMoveTo(hereIndex);
     if (ctrl && IsKeyPressed(KEY_F) && searchStop >= 0) FocusMoveTo(searchStop);
 }

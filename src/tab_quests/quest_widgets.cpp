@@ -140,7 +140,8 @@ bool StrStrCI(const char* text) { return questSearch[0] == '\0' || TextContainsC
 void QFocusField(Rectangle r, const char* label, char* buf, int cap, bool digits, int index, int* focus, bool typing,
                  float dt)
 {
-    if (UiClicked(r)) *focus = index;
+    bool mine = *focus == index;
+    if (FocusFieldClicked(r, &mine) || mine) *focus = index;  // a click, or the keyboard's focus
     bool focused = *focus == index && typing;
     if (focused) TypeInto(buf, cap, digits, dt);
     QInputBox(r, label, buf, focused);
@@ -175,7 +176,8 @@ bool QFormButton(Rectangle r, const char* label, Color base, Color border, bool 
 {
     bool hov = live && UiHover(r);
     QButton(r, label, base, border, hov);
-    return hov && UiMousePressed();
+    bool clicked = UiClicked(r);
+    return live && clicked;
 }
 
 int QFieldValue(const char* digits) { return ParseIntOr(digits, 0, INT_MAX, 0); }
@@ -226,14 +228,27 @@ void StepFormReset(StepForm* f, int level)
 }
 
 // The form's keys outside the fields: Tab walks the four fields and takes the
-// keys from the lead box. False while the lead box keeps the keys.
-static bool StepFormFocusKeys(StepForm* f, const StepFormLook* look, TextBox* lead)
+// keys from the lead box; the keyboard's focus follows (Shift+Tab is the kit's, to
+// reach the rest). False while the lead box or another control keeps the keys.
+static bool StepFormFocusKeys(StepForm* f, const StepFormLook* look, TextBox* lead, bool* tabbed)
 {
-    if (look->tabCycles && UiKeyPressed(KEY_TAB)) {
+    *tabbed = look->tabCycles && UiKeyPressed(KEY_TAB) && !UiShiftDown();
+    if (*tabbed) {
+        FocusClaimTab();
         if (lead) lead->active = false;
         f->focus = (f->focus + 1) % STEP_FOCUS_COUNT;
     }
-    return !(lead && lead->active);
+    return !(lead && lead->active) && !FocusOnControl();
+}
+
+static void StepField(StepForm* f, bool tabbed, Rectangle r, const char* label, char* buf, int cap, bool digits,
+                      int index, bool typing, float dt)
+{
+    int keep = f->focus;
+    QFocusField(r, label, buf, cap, digits, index, &f->focus, typing, dt);
+    if (!tabbed) return;
+    f->focus = keep;  // the field the keyboard leaves does not take it back
+    if (f->focus == index) FocusHere();
 }
 
 StepFormAction DrawStepForm(StepForm* f, const StepFormLook* look, int x, int y, int width, TextBox* lead, float dt,
@@ -243,20 +258,21 @@ StepFormAction DrawStepForm(StepForm* f, const StepFormLook* look, int x, int y,
     const bool live = (f->shown || !look->guardOpening) && !picker;
     f->shown = true;
     UiPushLock(picker);  // the picker above takes every key and click
-    const bool typing = StepFormFocusKeys(f, look, lead);
+    bool tabbed = false;
+    const bool typing = StepFormFocusKeys(f, look, lead, &tabbed);
     const float fx = (float)x, w = (float)width, half = (float)((width - 12) / 2), right = fx + half + 12.0f;
-    QFocusField(Rectangle{fx, (float)y, w, (float)look->nameH}, look->nameLabel, f->name, STEP_NAME_CAP, false,
-                STEP_FOCUS_NAME, &f->focus, typing, dt);
-    QFocusField(Rectangle{fx, (float)(y + look->descY), w, (float)look->descH}, "Description", f->desc,
-                STEP_DESC_CAP, false, STEP_FOCUS_DESC, &f->focus, typing, dt);
+    StepField(f, tabbed, Rectangle{fx, (float)y, w, (float)look->nameH}, look->nameLabel, f->name, STEP_NAME_CAP,
+              false, STEP_FOCUS_NAME, typing, dt);
+    StepField(f, tabbed, Rectangle{fx, (float)(y + look->descY), w, (float)look->descH}, "Description", f->desc,
+              STEP_DESC_CAP, false, STEP_FOCUS_DESC, typing, dt);
     // Even at a bound the suggestion replaces typed rewards.
     if (QLevelRowEx(x, y + look->levelY, y + look->levelY + 16, &look->level, &f->level))
         StepRewardText(f->level, f->cp, f->xp);
     const float ny = (float)(y + look->numbersY), nh = (float)look->numbersH;
-    QFocusField(Rectangle{fx, ny, half, nh}, "CP Reward", f->cp, STEP_NUMBER_CAP, true, STEP_FOCUS_CP, &f->focus,
-                typing, dt);
-    QFocusField(Rectangle{right, ny, half, nh}, "XP Reward", f->xp, STEP_NUMBER_CAP, true, STEP_FOCUS_XP, &f->focus,
-                typing, dt);
+    StepField(f, tabbed, Rectangle{fx, ny, half, nh}, "CP Reward", f->cp, STEP_NUMBER_CAP, true, STEP_FOCUS_CP,
+              typing, dt);
+    StepField(f, tabbed, Rectangle{right, ny, half, nh}, "XP Reward", f->xp, STEP_NUMBER_CAP, true, STEP_FOCUS_XP,
+              typing, dt);
     int bottom = DrawOneItemReward(x, y + look->itemY, width, f->items, &f->itemAmt, live);
     if (itemBottom) *itemBottom = bottom;
     const float by = (float)(y + look->buttonsY), bh = (float)look->buttonsH;
