@@ -8,6 +8,9 @@
 #include "tab_quests.h"
 #include "quest_list.h"
 #include "quest_widgets.h"
+#include "quest_rewards.h"
+#include "quest_chains.h"
+#include "quest_trees.h"
 
 namespace {
 
@@ -94,6 +97,24 @@ protected:
         return RingAround(box);
     }
     void Enter() { Press(KEY_ENTER); }
+    bool ShiftTabTo(const char* caption, int limit = 60)
+    {
+        for (int i = 0; i < limit && !RingAroundText(caption); i++) PressWith(KEY_LEFT_SHIFT, KEY_TAB);
+        return RingAroundText(caption);
+    }
+    // Tab until the ring is a 20 x 20 box's, on the row of text and left or right of its start.
+    bool TabToSmallBox(const char* text, bool right, int limit = 120)
+    {
+        for (int i = 0; i < limit; i++) {
+            const DrawRecord* t = FindText(text);
+            Rectangle ring;
+            if (t && Ring(&ring) && ring.width == 26 && ring.height == 26 && ring.y > t->rect.y &&
+                ring.y < t->rect.y + 60 && (right ? ring.x > t->rect.x + 80 : ring.x < t->rect.x))
+                return true;
+            Press(KEY_TAB);
+        }
+        return false;
+    }
     void TypeText(const char* text)
     {
         Type(text);
@@ -130,6 +151,7 @@ TEST_F(KeyboardTest, CreateAnItemObtainItAndEquipIt)
 {
     StartOn(TAB_GEAR);
     ASSERT_TRUE(TabTo("+ New Item"));
+    Picture("focus_page_button");
     Enter();
     ASSERT_NE(FindText("Create Item"), nullptr);
     Press(KEY_TAB);  // the name field comes first below "< Back"
@@ -247,6 +269,90 @@ TEST_F(KeyboardTest, EditTheRegister)
     ASSERT_TRUE(TabTo("Save Register"));
     Enter();
     EXPECT_NE(ReadFile("saves/register.txt").find("Keyed Register"), std::string::npos) << Toast();
+}
+
+TEST_F(KeyboardTest, CreateAStoryQuestWithAnItemReward)
+{
+    StartOn(TAB_QUESTS);
+    ASSERT_TRUE(TabTo("Story Quests"));
+    Enter();
+    ASSERT_EQ(quest_tab, 1);
+    ASSERT_TRUE(TabTo("+ New Story-Quest"));
+    Enter();
+    Frame(20);
+    TypeText("Keyed Errand");  // the name has the form's focus when it opens
+    Press(KEY_TAB);
+    Picture("focus_modal_field");  // the ring follows the form's own Tab
+    // Tab walks the form's four fields; Shift+Tab reaches the rest.
+    for (int i = 0; i < 40 && !RingAroundText("Pick..."); i++) PressWith(KEY_LEFT_SHIFT, KEY_TAB);
+    ASSERT_TRUE(RingAroundText("Pick..."));
+    Enter();
+    Frame(20);
+    ASSERT_TRUE(itemPickerOpen);
+    PressWith(KEY_LEFT_CONTROL, KEY_F);  // the picker's search
+    TypeText("Herb");
+    Press(KEY_TAB);  // its grid, below the search
+    Press(KEY_RIGHT);
+    Picture("focus_grid_cell");
+    Press(KEY_LEFT);
+    Enter();
+    ASSERT_FALSE(itemPickerOpen);
+    for (int i = 0; i < 40 && !RingAroundText("Create Quest"); i++) PressWith(KEY_LEFT_SHIFT, KEY_TAB);
+    ASSERT_TRUE(RingAroundText("Create Quest"));
+    Enter();
+    ASSERT_FALSE(quest_create) << Toast();
+    std::string file = ReadFile("saves/quest_save.txt");
+    size_t at = file.find("name=Keyed Errand\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(file.find("Herb", at), std::string::npos);
+}
+
+TEST_F(KeyboardTest, OpenAChainCompleteItsFirstStepAndAddAStepUnderIt)
+{
+    StartOn(TAB_QUESTS);
+    ASSERT_TRUE(TabTo("Chain Quests"));
+    Enter();
+    ASSERT_GT(chainCount, 0);
+    std::string chain = chains[0].name, first = chains[0].nodes[0].name;
+    ASSERT_TRUE(TabTo(chain.c_str()));
+    Enter();
+    ASSERT_EQ(chainView, 0);
+    char title[64];
+    FitTextDots(title, sizeof title, first.c_str(), 31, 120, 13);  // as the step's box shows it
+    ASSERT_TRUE(TabToSmallBox(title, true));  // its check box
+    Enter();
+    ASSERT_TRUE(chains[0].nodes[0].done) << Toast();
+    ASSERT_TRUE(TabToSmallBox(title, false));  // its "+"
+    Enter();
+    Frame(20);
+    ASSERT_TRUE(addNodeFormOpen);
+    TypeText("Keyed Step");
+    ASSERT_TRUE(ShiftTabTo("Create"));
+    Enter();
+    ASSERT_FALSE(addNodeFormOpen) << Toast();
+    std::string file = ReadFile("saves/chain_quests.txt");
+    size_t at = file.find("name=" + first + "\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(file.find("done=1\n", at), std::string::npos);
+    at = file.find("name=Keyed Step\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(file.find("parents=0\n", at), std::string::npos);
+}
+
+TEST_F(KeyboardTest, BindATreesRoot)
+{
+    StartOn(TAB_QUESTS);
+    ASSERT_TRUE(TabTo("Tree Quests"));
+    Enter();
+    ASSERT_GT(treeCount, 0);
+    ASSERT_TRUE(TabTo(trees[0].name));
+    Enter();
+    ASSERT_EQ(treeView, 0);
+    ASSERT_TRUE(TabTo("< Back"));
+    Press(KEY_TAB);  // the nodes follow in their order: the root first
+    Enter();
+    EXPECT_EQ(Toast(), "Branch bound.");
+    EXPECT_NE(ReadFile("saves/tree_quests.txt").find("done=1\n"), std::string::npos);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ protected:
         TempDirTest::SetUp();
         HeadlessEnable(1.0f / 60.0f);
         InitWindow(900, 600, "kit");
+        ResetNotif();  // toasts queued by an earlier test in this process
     }
     void TearDown() override
     {

@@ -89,9 +89,10 @@ int DrawRecordList(int x, int y, float* scroll, int count, RecordRow (*rowAt)(in
         st->progress(row.done, row.total, progress, sizeof progress);
         DrawText(progress, x + 18, (int)rowY + 28, 12, Q_TDIM);
         DrawText(">", x + 632, (int)rowY + 14, 20, hov ? C_GOLD_L : C_MUTED);
-        if (hov && UiMousePressed()) clicked = k;
+        if (UiClicked(r)) clicked = k;
     }
     ScrollEnd();
+    *scroll = area.offset;  // a row the keyboard reached is scrolled into view
     return clicked;
 }
 
@@ -144,7 +145,7 @@ bool DrawNewRecordButton(int x, const char* label, bool formOpen)
     DrawRectangleRoundedLinesEx(r, 0.2f, 6, 1.0f, live ? C_GOLD : Q_BORDER2);
     int tw = MeasureText(label, 15);
     DrawText(label, x + 330 - tw / 2, 539, 15, live ? C_GOLD_L : Q_TDIM);
-    return live && UiMousePressed();
+    return UiClicked(r) && !formOpen;
 }
 
 // ---- Chain list ----
@@ -369,7 +370,7 @@ static bool DrawStep(Chain* c, int i, Rectangle r)
             bool hov = UiHover(plus);
             DrawRectangleRounded(plus, 0.3f, 4, hov ? C_GOLD_D : C_PANEL2);
             DrawText("+", sx + 10, sy + 41, 16, hov ? C_GOLD_L : C_MUTED);
-            if (hov && UiMousePressed()) ChainOpenAddForm(&i, 1);
+            if (UiClicked(plus)) ChainOpenAddForm(&i, 1);
         }
     }
     if (mergeMode && UiClicked(r)) mergeSelected[i] = !mergeSelected[i];
@@ -378,7 +379,7 @@ static bool DrawStep(Chain* c, int i, Rectangle r)
         bool hov = UiHover(del);
         DrawRectangleRounded(del, 0.3f, 4, hov ? DELETE_HOVER : C_PANEL2);
         DrawXMark(del, 1.5f, C_RED);
-        if (hov && UiMousePressed()) deleteConfirmNode = deleteConfirmNode == i ? -1 : i;
+        if (UiClicked(del)) deleteConfirmNode = deleteConfirmNode == i ? -1 : i;
     }
     return false;
 }

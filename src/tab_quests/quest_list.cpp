@@ -192,6 +192,7 @@ void DrawQuestList(int x, int y, int height, int type)
                              0.5f, 4, Q_BORDER2);
     }
     ScrollEnd();
+    quest_scroll = (int)area.offset;  // a row the keyboard reached is scrolled into view
     UiPopLock();
 
     switch (action) {

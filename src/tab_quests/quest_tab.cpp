@@ -69,7 +69,7 @@ static void DrawSubTabs(int x, int y)
         DrawRectangleRoundedLinesEx(r, 0.25f, 6, 1.0f, selected ? C_GOLD : C_BORDER);
         if (selected) DrawRectangle((int)r.x, (int)r.y, 162, 3, C_GOLD);
         CentredText(subTabLabels[k], r, y + 47, 12, selected ? C_GOLD_L : C_MUTED);
-        if (live && UiClicked(r)) {
+        if (UiClicked(r) && !QuestTabModalUp()) {
             quest_tab = k;
             quest_scroll = 0;
             questSearchFocus = 0;

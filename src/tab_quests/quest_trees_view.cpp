@@ -434,11 +434,18 @@ void DrawTreeGraphView(int x, int top)
     }
     PlaceNodes(n, x, canvasY, canvasH);  // this frame's pan and zoom
     DrawConnectors(t, n, canvasRect);
+    int keyBind = -1, keyAdd = -1;
     for (int i = 0; i < n; i++) {
-        if (OnCanvas(layRect[i], canvasRect, 3.0f)) DrawNode(t, i, i == hit, i == hit && onBox && !treeDragging);
+        if (!OnCanvas(layRect[i], canvasRect, 3.0f)) continue;
+        DrawNode(t, i, i == hit, i == hit && onBox && !treeDragging);
+        // A node and its "+" box are stops: Enter binds or opens "Unlock Branch" as a click does.
+        if (FocusStop(layRect[i]) && FocusPressed()) keyBind = i;
+        if (FocusStop(PlusBox(layRect[i])) && FocusPressed()) keyAdd = i;
     }
     treeHover = hit;
     ScrollEnd();
+    if (keyBind >= 0) TreeToggleNode(treeView, keyBind);
+    else if (keyAdd >= 0) TreeOpenAddForm(keyAdd);
     DrawInfoBar(t, x);
 }
 
