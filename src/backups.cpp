@@ -5,6 +5,7 @@
 #include "backups.h"
 
 #include <errno.h>
+#include <limits.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -387,6 +388,26 @@ bool SumOfFile(const char* path, unsigned long long* sum)
 
 // The manifest's sums into the set (files it does not name keep sumKnown false).
 // False when the backup has no readable manifest.
+// "<path> <size> <checksum in hex>": false for anything else.
+static bool ParseManifestLine(const char* line, char* rel, size_t relCap, long long* size, unsigned long long* sum)
+{
+    const char* p = line;
+    while (*p == ' ' || *p == '\t') p++;
+    size_t n = 0;
+    while (p[n] && p[n] != ' ' && p[n] != '\t') n++;
+    if (n == 0 || n >= relCap) return false;
+    memcpy(rel, p, n);
+    rel[n] = '\0';
+    p += n;
+    if (*p != ' ' && *p != '\t') return false;
+    p = ParseIntClamped(p, 0, LLONG_MAX, size);
+    if (!p || (*p != ' ' && *p != '\t')) return false;
+    p = ParseHexU64(p, sum);
+    if (!p) return false;
+    while (*p == ' ' || *p == '\t' || *p == '\r') p++;
+    return *p == '\0';
+}
+
 bool ReadManifest(const char* dir, FileSet* set)
 {
     char* cursor;
@@ -395,7 +416,7 @@ bool ReadManifest(const char* dir, FileSet* set)
         char rel[REL_CAP];
         long long size;
         unsigned long long sum;
-        if (sscanf(line, "%255s %lld %llx", rel, &size, &sum) != 3) continue;
+        if (!ParseManifestLine(line, rel, sizeof rel, &size, &sum)) continue;
         FileEntry* e = (FileEntry*)Find(set, rel);
         if (!e || e->size != size) continue;
         e->sum = sum;
@@ -503,7 +524,7 @@ bool NewName(const char* newestName, char* name, size_t cap)
     if (newestName && strncmp(base, newestName, 17) <= 0) {
         memcpy(base, newestName, 17);
         base[17] = '\0';
-        k = newestName[17] == '-' ? atoi(newestName + 18) + 1 : 2;
+        k = newestName[17] == '-' ? ParseIntOr(newestName + 18, 1, 99, 1) + 1 : 2;
     }
     for (; k < 100; k++) {
         char path[PATH_CAP], partial[PATH_CAP];
@@ -683,7 +704,7 @@ void CheckBackup(const char* dir, char* why, size_t cap)
         char rel[REL_CAP];
         long long size;
         unsigned long long sum, got;
-        if (sscanf(line, "%255s %lld %llx", rel, &size, &sum) != 3) {
+        if (!ParseManifestLine(line, rel, sizeof rel, &size, &sum)) {
             snprintf(why, cap, "its %s holds a damaged line", MANIFEST);
             break;
         }

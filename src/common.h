@@ -53,6 +53,10 @@ const char* ParseIntClamped(const char* s, long long lo, long long hi, long long
 // The whole text (blanks around allowed) must be the number; false otherwise.
 bool ParseWholeIntClamped(const char* s, long long lo, long long hi, long long* out);
 int ParseIntOr(const char* s, int lo, int hi, int fallback);   // leading number or fallback
+// Hexadecimal digits after optional blanks, at most 16 of them (no sign, no "0x").
+// Returns the first character after the digits, or nullptr (nothing stored) when
+// there is no digit or more than 16.
+const char* ParseHexU64(const char* s, unsigned long long* out);
 
 // ---- Input lock -------------------------------------------------------------------
 // While locked, the kit's input queries answer "nothing": no hover, click, wheel,

@@ -111,3 +111,26 @@ int ParseIntOr(const char* s, int lo, int hi, int fallback)
     long long v;
     return ParseIntClamped(s, lo, hi, &v) ? (int)v : fallback;
 }
+
+static int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+const char* ParseHexU64(const char* s, unsigned long long* out)
+{
+    const char* p = s;
+    while (IsBlank(*p)) p++;
+    unsigned long long v = 0;
+    int n = 0;
+    for (int d; (d = HexDigit(*p)) >= 0; p++, n++) {
+        if (n == 16) return nullptr;  // more than 64 bits
+        v = v << 4 | (unsigned long long)d;
+    }
+    if (n == 0) return nullptr;
+    *out = v;
+    return p;
+}

@@ -506,6 +506,32 @@ TEST(ClampingParserTest, ClampsWithoutOverflowAndTellsWhereItStopped)
     }
 }
 
+TEST(ParseHexTest, DigitsCaseBlanksAndLimits)
+{
+    struct Case { const char* in; bool parsed; unsigned long long want; const char* rest; };
+    const Case cases[] = {
+        {"ff", true, 0xff, ""},
+        {"  00AbC9 x", true, 0xabc9, " x"},
+        {"ffffffffffffffff", true, 0xffffffffffffffffULL, ""},
+        {"1ffffffffffffffff", false, 0, nullptr},  // 17 digits
+        {"0x10", true, 0, "x10"},
+        {"", false, 0, nullptr},
+        {"-1", false, 0, nullptr},
+        {"g", false, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        unsigned long long v = 4242;
+        const char* end = ParseHexU64(c.in, &v);
+        EXPECT_EQ(end != nullptr, c.parsed) << c.in;
+        if (c.parsed) {
+            EXPECT_EQ(v, c.want) << c.in;
+            EXPECT_STREQ(end, c.rest) << c.in;
+        } else {
+            EXPECT_EQ(v, 4242u) << c.in;
+        }
+    }
+}
+
 class BlockReaderTest : public TempDirTest {
 protected:
     struct Seen { BlockLine kind; int keyword; std::string key, value; };
