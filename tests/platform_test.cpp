@@ -1091,3 +1091,105 @@ TEST(PlatformShapes, TranslucentShapesHaveNoSeams)
 }
 
 }  // namespace
+
+namespace {
+
+// SDL's software blend of a translucent fill, one channel: d * (255 - a) / 255
+// + c * a / 255, each product divided on its own.
+unsigned char BlendRef(unsigned char d, unsigned char c, unsigned char a)
+{
+    return (unsigned char)(d * (255 - a) / 255 + c * a / 255);
+}
+
+// Column x of the gradient: every value 0..255 in every channel.
+Color GradientAt(int x) { return Color{(unsigned char)x, (unsigned char)(x * 7 + 3), (unsigned char)(x * 13 + 5), 255}; }
+
+}  // namespace
+
+// Translucent fills, on the window and on a render texture, drawn at the
+// window's scale or as the canvas: every pixel equals SDL's own per-pixel
+// blend, for a table of colours and alphas over every channel value, wide and
+// thin rectangles, odd edges, a scissor and a veil over the whole target.
+TEST(PlatformShapes, TranslucentFillsBlendExactlyAsBefore)
+{
+    const Color fills[] = {
+        {3, 2, 10, 230}, {0, 0, 0, 128}, {255, 255, 255, 1}, {255, 255, 255, 254}, {255, 0, 128, 127},
+        {17, 200, 99, 64}, {90, 90, 90, 200}, {250, 251, 252, 2},
+    };
+    constexpr int N = sizeof fills / sizeof fills[0];
+    constexpr int W = 256, BAND = 24, H = N * BAND;
+    const Color veil = {20, 24, 30, 170};
+    const struct { int x, y, w, h; } clip = {37, 5, 101, 50};
+    for (const char* mode : {"window", "canvas"}) {
+        for (bool texture : {false, true}) {
+            setenv("MORVANTH_SCALE", mode, 1);
+            HeadlessEnable(1.0f / 60.0f);
+            InitWindow(W, H, "blend");
+            RenderTexture2D canvas = texture ? LoadRenderTexture(W, H) : RenderTexture2D{};
+            ASSERT_TRUE(!texture || canvas.id != 0);
+            // Band i: a wide rectangle (rows 0..19), a thin one with odd ends (row 20), the rest as drawn.
+            auto expectBands = [&](bool veiled) {
+                BeginDrawing();
+                if (texture) BeginTextureMode(canvas);
+                ClearBackground(BLACK);
+                for (int x = 0; x < W; x++) DrawRectangle(x, 0, 1, H, GradientAt(x));
+                for (int i = 0; i < N; i++) {
+                    DrawRectangle(-5, i * BAND, W + 10, 20, fills[i]);
+                    DrawRectangle(1, i * BAND + 20, W - 3, 1, fills[i]);
+                }
+                if (veiled) {
+                    BeginScissorMode(clip.x, clip.y, clip.w, clip.h);
+                    DrawRectangle(-10, -10, W + 20, H + 20, veil);
+                    EndScissorMode();
+                    DrawRectangle(0, 0, W, H, veil);
+                }
+                if (texture) {
+                    EndTextureMode();
+                    ClearBackground(BLACK);
+                    DrawTexturePro(canvas.texture, Rectangle{0, 0, (float)W, -(float)H},
+                                   Rectangle{0, 0, (float)W, (float)H}, Vector2{0, 0}, 0, WHITE);
+                }
+                EndDrawing();
+                std::vector<unsigned char> px((size_t)W * H * 4);
+                int w = 0, h = 0;
+                ASSERT_TRUE(HeadlessReadPixels(canvas, px.data(), (int)px.size(), &w, &h));
+                ASSERT_EQ(w, W);
+                ASSERT_EQ(h, H);
+                int wrong = 0;
+                for (int y = 0; y < H; y++)
+                    for (int x = 0; x < W; x++) {
+                        Color g = GradientAt(x);
+                        unsigned char want[4] = {g.r, g.g, g.b, 255};
+                        int row = y % BAND;
+                        const Color& f = fills[y / BAND];
+                        auto blend = [&](Color c) {
+                            want[0] = BlendRef(want[0], c.r, c.a);
+                            want[1] = BlendRef(want[1], c.g, c.a);
+                            want[2] = BlendRef(want[2], c.b, c.a);
+                            want[3] = BlendRef(want[3], 255, c.a);
+                        };
+                        if (row < 20 || (row == 20 && x >= 1 && x < W - 2)) blend(f);
+                        if (veiled && x >= clip.x && x < clip.x + clip.w && y >= clip.y && y < clip.y + clip.h)
+                            blend(veil);
+                        if (veiled) blend(veil);
+                        const unsigned char* p = &px[((size_t)y * W + x) * 4];
+                        if (memcmp(p, want, 4) != 0 && wrong++ < 5)
+                            ADD_FAILURE() << mode << (texture ? " texture" : " window") << (veiled ? " veiled" : "")
+                                          << " at " << x << "," << y << ": " << Rgba{p[0], p[1], p[2], p[3]}
+                                          << " want " << Rgba{want[0], want[1], want[2], want[3]};
+                    }
+                EXPECT_EQ(wrong, 0) << mode << (texture ? " texture" : " window");
+                if (texture) {
+                    std::vector<unsigned char> shown(px.size());
+                    ASSERT_TRUE(HeadlessReadPixels(RenderTexture2D{}, shown.data(), (int)shown.size(), &w, &h));
+                    EXPECT_TRUE(shown == px) << mode << ": the window shows the canvas as it is";
+                }
+            };
+            expectBands(false);
+            expectBands(true);
+            if (texture) UnloadRenderTexture(canvas);
+            CloseWindow();
+        }
+    }
+    unsetenv("MORVANTH_SCALE");
+}

@@ -8,7 +8,8 @@
 //
 // Every shape is cut into axis-aligned rectangles on pixel edges and filled
 // with SDL_RenderFillRects: the software renderer fills those with plain
-// stores (opaque) or one blend per pixel, far faster than its triangles.
+// stores (opaque), far faster than its triangles. Translucent ones are blended
+// here, on the target's pixels, with SDL's own arithmetic four pixels at a time.
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,6 +17,9 @@
 #include "platform_internal.h"
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 constexpr int RECT_BATCH_MAX = 1024;                 // rectangles gathered before they are filled
@@ -134,6 +138,9 @@ static void VeilCacheDrop(void);
 static SDL_Rect rectBatch[RECT_BATCH_MAX];
 static int rectCount;
 static Color rectColor;
+constexpr int BLEND_READ_MIN = 4096;                 // pixels of a render texture worth reading back
+static Uint32* blendRows;                            // a render texture's pixels, read back to blend
+static size_t blendRowsCap;
 
 // ---- State --------------------------------------------------------------------
 
@@ -227,6 +234,9 @@ void DrawStateShutdown(void)
 {
     UpscaleDrop(true);
     VeilCacheDrop();
+    free(blendRows);
+    blendRows = nullptr;
+    blendRowsCap = 0;
     for (TextureSlot& s : slots) {
         if (s.used && s.tex) SDL_DestroyTexture(s.tex);
     }
@@ -531,10 +541,124 @@ const DrawRecord* HeadlessDrawRecords(void) { return recordLists[recordCur ^ 1];
 
 // ---- Rectangle batching --------------------------------------------------------
 
+static SDL_Surface* WindowSurface(SDL_Renderer* r);
+static SDL_Rect Cut(SDL_Rect a, SDL_Rect b);
+static bool SoftwareRenderer(SDL_Renderer* r);
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels at a time where the processor has AVX2 (checked at run time);
+// the pixels done. Lanes as in BlendFillSpan.
+__attribute__((target("avx2"))) static int BlendSpanAvx2(Uint32* p, int n, __m128i mul4, __m128i add4)
+{
+    const __m256i zero = _mm256_setzero_si256(), div = _mm256_set1_epi16((short)0x8081);
+    const __m256i mul = _mm256_broadcastsi128_si256(mul4), add = _mm256_broadcastsi128_si256(add4);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        // Unpacking and packing both work per 128-bit half: the pixels keep their order.
+        __m256i v = _mm256_loadu_si256((const __m256i*)(p + x));
+        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), mul);
+        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), mul);
+        lo = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(lo, div), 7), add);
+        hi = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(hi, div), 7), add);
+        _mm256_storeu_si256((__m256i*)(p + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+#endif
+
+// SDL's blend of a translucent fill, bit for bit: each channel becomes
+// d * (255 - a) / 255 + c * a / 255, alpha too where the pixels keep it (else
+// 0). SDL does it a pixel at a time; here four or eight at a time, x / 255 for
+// x up to 65535 being (x * 0x8081) >> 23.
+static void BlendFillSpan(Uint32* p, int n, Color c, bool alpha)
+{
+    const Uint32 inva = 255u - c.a, invAlpha = alpha ? inva : 0u;
+    const Uint32 pr = c.r * c.a / 255u, pg = c.g * c.a / 255u, pb = c.b * c.a / 255u, pa = alpha ? c.a : 0u;
+    int x = 0;
+#ifdef __SSE2__
+    // 16-bit lanes b, g, r, a of two pixels.
+    const __m128i zero = _mm_setzero_si128(), div = _mm_set1_epi16((short)0x8081);
+    const __m128i mul = _mm_set_epi16((short)invAlpha, (short)inva, (short)inva, (short)inva, (short)invAlpha,
+                                      (short)inva, (short)inva, (short)inva);
+    const __m128i add = _mm_set_epi16((short)pa, (short)pr, (short)pg, (short)pb, (short)pa, (short)pr,
+                                      (short)pg, (short)pb);
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && n >= 8) x = BlendSpanAvx2(p, n, mul, add);
+#endif
+    for (; x + 4 <= n; x += 4) {
+        __m128i v = _mm_loadu_si128((const __m128i*)(p + x));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), mul);
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), mul);
+        lo = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(lo, div), 7), add);
+        hi = _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(hi, div), 7), add);
+        _mm_storeu_si128((__m128i*)(p + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < n; x++) {
+        Uint32 d = p[x];
+        Uint32 r = ((d >> 16) & 255u) * inva / 255u + pr, g = ((d >> 8) & 255u) * inva / 255u + pg;
+        Uint32 b = (d & 255u) * inva / 255u + pb, a = (d >> 24) * invAlpha / 255u + pa;
+        p[x] = a << 24 | r << 16 | g << 8 | b;
+    }
+}
+
+// The batch's translucent rectangles blended here, on the pixels of the
+// renderer's target (which may already differ from targetId): the window's
+// where we can write them, a render texture's read back (large rectangles
+// only). False when some are left to SDL.
+static bool BlendRects(SDL_Renderer* r, Color c)
+{
+    if (!SoftwareRenderer(r)) return false;
+    SDL_Texture* tex = SDL_GetRenderTarget(r);
+    SDL_Surface* surface = tex ? nullptr : WindowSurface(r);
+    SDL_Rect all = {0, 0, 0, 0};
+    Uint32 format = 0;
+    if (surface) all = SDL_Rect{0, 0, surface->w, surface->h};
+    else if (!tex || SDL_QueryTexture(tex, &format, nullptr, &all.w, &all.h) != 0 || format != TARGET_FORMAT)
+        return false;
+    SDL_Rect clip = all;
+    if (SDL_RenderIsClipEnabled(r)) {
+        SDL_RenderGetClipRect(r, &clip);
+        clip = Cut(clip, all);
+    }
+    if (surface) {
+        SDL_RenderFlush(r);
+        Uint32* pixels = (Uint32*)surface->pixels;
+        size_t pitch = (size_t)surface->pitch / 4;
+        bool alpha = surface->format->Amask != 0;
+        for (int i = 0; i < rectCount; i++) {
+            SDL_Rect rc = Cut(rectBatch[i], clip);
+            for (int y = rc.y; y < rc.y + rc.h; y++) BlendFillSpan(pixels + (size_t)y * pitch + rc.x, rc.w, c, alpha);
+        }
+        return true;
+    }
+    int left = 0;                                    // rectangles left to SDL
+    for (int i = 0; i < rectCount; i++) {
+        SDL_Rect rc = Cut(rectBatch[i], clip);
+        if (SDL_RectEmpty(&rc)) continue;
+        size_t need = (size_t)rc.w * (size_t)rc.h;
+        if (need >= (size_t)BLEND_READ_MIN && need > blendRowsCap) {
+            Uint32* grown = (Uint32*)realloc(blendRows, sizeof(Uint32) * need);
+            if (grown) {
+                blendRows = grown;
+                blendRowsCap = need;
+            }
+        }
+        bool read = need >= (size_t)BLEND_READ_MIN && need <= blendRowsCap &&
+                    SDL_RenderReadPixels(r, &rc, TARGET_FORMAT, blendRows, rc.w * 4) == 0;
+        if (read)
+            for (int y = 0; y < rc.h; y++) BlendFillSpan(blendRows + (size_t)y * (size_t)rc.w, rc.w, c, true);
+        if (!read || SDL_UpdateTexture(tex, &rc, blendRows, rc.w * 4) != 0) rectBatch[left++] = rc;
+    }
+    rectCount = left;
+    return left == 0;
+}
+
 static void FlushRects(void)
 {
     SDL_Renderer* r = PlatformRenderer();
-    if (r && rectCount > 0) {
+    if (r && rectCount > 0 && (rectColor.a == 255 || !BlendRects(r, rectColor))) {
         Color c = rectColor;
         SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
         // Opaque blending equals a plain write, and costs far more.
@@ -1488,14 +1612,23 @@ static void ClearAround(SDL_Rect area, SDL_Rect hole, Color color)
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
+// The window's pixels where we can write them: the software renderer's own
+// surface, 32-bit 0xAARRGGBB or 0x00RRGGBB.
+static SDL_Surface* WindowSurface(SDL_Renderer* r)
+{
+    SDL_Surface* s = PlatformWindowSurface();
+    if (!s || SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000u ||
+        s->format->Gmask != 0xFF00u || s->format->Bmask != 0xFFu ||
+        (s->format->Amask != 0 && s->format->Amask != 0xFF000000u) || !SoftwareRenderer(r))
+        return nullptr;
+    return s;
+}
+
 bool DrawPixelTarget(PixelTarget* t)
 {
     SDL_Renderer* r = PlatformRenderer();
-    if (!r || targetId != 0 || !SoftwareRenderer(r)) return false;
-    SDL_Surface* s = PlatformWindowSurface();
-    if (!s || SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4 || s->format->Rmask != 0xFF0000u ||
-        s->format->Gmask != 0xFF00u || s->format->Bmask != 0xFFu)
-        return false;
+    SDL_Surface* s = r && targetId == 0 ? WindowSurface(r) : nullptr;
+    if (!s) return false;
     FlushRects();
     SDL_RenderFlush(r);
     t->pixels = (Uint32*)s->pixels;
