@@ -1102,7 +1102,10 @@ unsigned char BlendRef(unsigned char d, unsigned char c, unsigned char a)
 }
 
 // Column x of the gradient: every value 0..255 in every channel.
-Color GradientAt(int x) { return Color{(unsigned char)x, (unsigned char)(x * 7 + 3), (unsigned char)(x * 13 + 5), 255}; }
+Color GradientAt(int x)
+{
+    return Color{(unsigned char)x, (unsigned char)(x * 7 + 3), (unsigned char)(x * 13 + 5), 255};
+}
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 // Every shape is cut into axis-aligned rectangles on pixel edges and filled
 // with SDL_RenderFillRects: the software renderer fills those with plain
 // stores (opaque), far faster than its triangles. Translucent ones are blended
-// here, on the target's pixels, with SDL's own arithmetic four pixels at a time.
+// here, on the target's pixels, with SDL's own arithmetic several pixels at a time.
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -629,7 +629,8 @@ static bool BlendRects(SDL_Renderer* r, Color c)
         bool alpha = surface->format->Amask != 0;
         for (int i = 0; i < rectCount; i++) {
             SDL_Rect rc = Cut(rectBatch[i], clip);
-            for (int y = rc.y; y < rc.y + rc.h; y++) BlendFillSpan(pixels + (size_t)y * pitch + rc.x, rc.w, c, alpha);
+            for (int y = rc.y; y < rc.y + rc.h; y++)
+                BlendFillSpan(pixels + (size_t)y * pitch + rc.x, rc.w, c, alpha);
         }
         return true;
     }
