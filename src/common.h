@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include "raylib.h"
 
@@ -350,6 +351,24 @@ bool WriteWholeFile(const char* path, const char* data, size_t len);
 // temporary file, which then replaces the target as a commit does. False, and
 // no temporary left, when opening, encoding or the rename fails.
 bool WriteFileThrough(const char* path, bool (*encode)(const char* tmpPath, void* ctx), void* ctx);
+// A saver's memory of its last good save, so an unchanged save costs a hash and
+// a stat: it may skip only when the state hashes the same and the file still has
+// the size, times, inode and mode it had right after that save. Set only after a
+// save that succeeded (written or found equal); cleared on any failure and on load.
+struct SaveMemo {
+    bool set;
+    uint64_t hash;
+    long long size, mtimeNs, ctimeNs;
+    unsigned long long ino, dev, mode;
+};
+uint64_t SaveHash(uint64_t h, const void* data, size_t len);   // chain from SAVE_HASH_SEED
+constexpr uint64_t SAVE_HASH_SEED = 0x9e3779b97f4a7c15ull;
+// True when the file already holds this state: no read-only mode, no armed
+// fault for the path, and the file unchanged since the memo was set.
+bool SaveMemoSkips(const SaveMemo* m, const char* path, uint64_t hash);
+void SaveMemoSet(SaveMemo* m, const char* path, uint64_t hash);   // cleared when the file cannot be stat-ed
+void SaveMemoClear(SaveMemo* m);
+long long SaveMemoSkipped(void);                     // saves skipped so far, for tests and benchmarks
 // While set, nothing is written, moved or removed: the writer and FileMove fail
 // with EROFS and stale temporaries stay. A read-only load (the export) runs the
 // start-up's loaders under it; their refused saves keep what they hold in memory.

@@ -436,6 +436,62 @@ void FileWriterAbort(FileWriter* w)
     w->ok = false;
 }
 
+// Each step is a bijection of the running value (xor, odd multiply,
+// xorshift), so one changed word always changes the result.
+uint64_t SaveHash(uint64_t h, const void* data, size_t len)
+{
+    const unsigned char* p = (const unsigned char*)data;
+    for (; len >= 8; len -= 8, p += 8) {
+        uint64_t w;
+        memcpy(&w, p, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = (uint64_t)len << 56;             // the length tells "ab" from "ab\0"
+    memcpy(&tail, p, len);
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 29);
+}
+
+static long long memoSkips;
+
+long long SaveMemoSkipped(void) { return memoSkips; }
+
+static long long Nanos(const struct timespec& t) { return (long long)t.tv_sec * 1000000000ll + t.tv_nsec; }
+
+bool SaveMemoSkips(const SaveMemo* m, const char* path, uint64_t hash)
+{
+    if (!m->set || m->hash != hash || filesReadOnly) return false;
+    for (int k = 0; k < FAULT_KIND_COUNT; k++)
+        if (FileFaultFor((FileFault)k, path)) return false;  // the save must meet the fault
+    struct stat st;
+    if (stat(path, &st) != 0) return false;
+    bool same = (long long)st.st_size == m->size && Nanos(st.st_mtim) == m->mtimeNs &&
+                Nanos(st.st_ctim) == m->ctimeNs && (unsigned long long)st.st_ino == m->ino &&
+                (unsigned long long)st.st_dev == m->dev && (unsigned long long)st.st_mode == m->mode;
+    if (same) memoSkips++;
+    return same;
+}
+
+void SaveMemoSet(SaveMemo* m, const char* path, uint64_t hash)
+{
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+        SaveMemoClear(m);
+        return;
+    }
+    m->set = true;
+    m->hash = hash;
+    m->size = (long long)st.st_size;
+    m->mtimeNs = Nanos(st.st_mtim);
+    m->ctimeNs = Nanos(st.st_ctim);
+    m->ino = (unsigned long long)st.st_ino;
+    m->dev = (unsigned long long)st.st_dev;
+    m->mode = (unsigned long long)st.st_mode;
+}
+
+void SaveMemoClear(SaveMemo* m) { memset(m, 0, sizeof *m); }
+
 bool WriteWholeFile(const char* path, const char* data, size_t len)
 {
     FileWriter w;

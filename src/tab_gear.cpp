@@ -42,6 +42,7 @@ static int enhCount = 0;
 static int equipped[GEAR_SLOT_COUNT];
 // Set when the file exists but could not be read: it must not be replaced this run.
 static bool gearFileLocked = false;
+static SaveMemo gearMemo;                             // the last good save, to skip an unchanged one
 
 int GearTypeCategory(int type)
 {
@@ -113,10 +114,29 @@ static void WriteMods(FileWriter* w, const int* values, const bool* percent)
         if (values[s] != 0) FileWriterPrintf(w, "mod=%d %d %d\n", s, values[s], percent[s] ? 1 : 0);
 }
 
+// Every byte the saver reads, whole records included: a stray byte can only
+// cost a needless save, never a skipped one.
+static uint64_t GearStateHash(void)
+{
+    uint64_t h = SaveHash(SAVE_HASH_SEED, items, sizeof items);
+    h = SaveHash(h, &itemCount, sizeof itemCount);
+    h = SaveHash(h, enhs, sizeof enhs);
+    h = SaveHash(h, &enhCount, sizeof enhCount);
+    return SaveHash(h, equipped, sizeof equipped);
+}
+
 bool GearSave(void)
 {
+    if (gearFileLocked) {
+        SaveMemoClear(&gearMemo);
+        ShowNotif("ERROR: Could not save gear!");
+        return false;
+    }
+    uint64_t hash = GearStateHash();
+    if (SaveMemoSkips(&gearMemo, GEAR_FILE, hash)) return true;
+    SaveMemoClear(&gearMemo);
     FileWriter w;
-    if (gearFileLocked || !FileWriterOpen(&w, GEAR_FILE)) {
+    if (!FileWriterOpen(&w, GEAR_FILE)) {
         ShowNotif("ERROR: Could not save gear!");
         return false;
     }
@@ -139,6 +159,7 @@ bool GearSave(void)
         ShowNotif("ERROR: Could not save gear!");
         return false;
     }
+    SaveMemoSet(&gearMemo, GEAR_FILE, hash);
     return true;
 }
 
@@ -280,6 +301,7 @@ static void SettleSlots(void)
 
 void GearLoad(void)
 {
+    SaveMemoClear(&gearMemo);
     itemCount = 0;
     enhCount = 0;
     gearFileLocked = false;

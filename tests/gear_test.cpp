@@ -3,7 +3,10 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "test_support.h"
@@ -631,6 +634,125 @@ TEST_F(GearTest, EnhancementListEdits)
     GearLoad();
     EXPECT_EQ(GearEnhCount(), 12) << "an empty list brings the defaults back";
     for (int i = 0; i < 12; i++) EXPECT_FALSE(GearEnhAt(i)->active);
+}
+
+// ---- Skipped unchanged saves: every change still reaches the file ----
+
+const std::string kMemoFile = kHeader + Item("Belt", 7, 1) + Item("Helm", 0, 0) + Item("Pouch", 9, 1) +
+                              kOneEnh + "ENH\ntitle=Second\nactive=0\nmod=3 4 0\n---\nEQUIP 9 0\n";
+
+void SetMtime(const char* path, time_t sec)
+{
+    struct timespec t[2] = {{sec, 0}, {sec, 0}};
+    utimensat(AT_FDCWD, path, t, 0);
+}
+
+TEST_F(GearTest, EveryKindOfChangeAfterASaveIsWritten)
+{
+    struct Case {
+        const char* what;
+        void (*change)(void);
+    };
+    const Case cases[] = {
+        {"an item field", [] { GearObtain(1); }},
+        {"an equipped slot", [] { GearEquip(2, 11); }},
+        {"a slot emptied", [] { GearUnequip(9); }},
+        {"an enhancement toggled", [] { GearEnhToggle(1); }},
+        {"the item count", [] { GearDelete(1); }},
+        {"the enhancement count", [] { GearEnhRemove(0); }},
+        {"a new item with a modifier", [] {
+             int v[STAT_COUNT] = {};
+             bool pct[STAT_COUNT] = {};
+             v[2] = 5;
+             GearCreate("Ring", 6, v, pct);
+         }},
+        {"a new enhancement", [] { GearEnhAdd("Third", nullptr, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        Load(kMemoFile);
+        ASSERT_TRUE(GearSave()) << c.what;
+        ASSERT_TRUE(GearSave()) << c.what;   // the memo is set
+        const std::string before = ReadFile(kFile);
+        c.change();
+        const std::string after = ReadFile(kFile);
+        EXPECT_NE(after, before) << c.what << ": the change was not saved";
+        unlink(kFile);                      // a save with nothing to compare with
+        ASSERT_TRUE(GearSave()) << c.what;
+        EXPECT_EQ(ReadFile(kFile), after) << c.what;
+    }
+}
+
+TEST_F(GearTest, UnchangedSaveIsSkippedAndLeavesTheFile)
+{
+    Load(kMemoFile);
+    ASSERT_TRUE(GearSave());
+    SetMtime(kFile, 2000);                  // the file as a save long ago left it
+    long long skipped = SaveMemoSkipped();
+    ASSERT_TRUE(GearSave());                // the file was touched: compared, found equal
+    EXPECT_EQ(SaveMemoSkipped(), skipped);
+    struct stat st;
+    ASSERT_EQ(stat(kFile, &st), 0);
+    for (int i = 0; i < 2; i++) {
+        ASSERT_TRUE(GearSave());
+        struct stat now;
+        ASSERT_EQ(stat(kFile, &now), 0);
+        EXPECT_EQ(now.st_ino, st.st_ino);
+        EXPECT_EQ(now.st_mtime, 2000);
+    }
+    EXPECT_EQ(SaveMemoSkipped(), skipped + 2);
+    EXPECT_EQ(ReadFile(kFile), kMemoFile);
+    EXPECT_EQ(WriterTemps(), 0);
+}
+
+TEST_F(GearTest, FileChangedOutsideIsWrittenByTheNextSave)
+{
+    struct Case {
+        const char* what;
+        void (*change)(void);
+    };
+    const Case cases[] = {
+        {"edited in place, same size", [] {
+             int fd = open(kFile, O_WRONLY);
+             (void)!pwrite(fd, "X", 1, 0);
+             close(fd);
+             SetMtime(kFile, 1000);
+         }},
+        {"replaced", [] {
+             FILE* f = fopen("saves/other.txt", "w");
+             if (f) fputs("# Morvanth Gear & Enhancements\n", f), fclose(f);
+             rename("saves/other.txt", kFile);
+         }},
+        {"removed", [] { unlink(kFile); }},
+    };
+    for (const Case& c : cases) {
+        Load(kMemoFile);
+        ASSERT_TRUE(GearSave()) << c.what;
+        SetMtime(kFile, 2000);
+        ASSERT_TRUE(GearSave()) << c.what;  // the memo is set
+        c.change();
+        long long skipped = SaveMemoSkipped();
+        ASSERT_TRUE(GearSave()) << c.what;
+        EXPECT_EQ(SaveMemoSkipped(), skipped) << c.what;
+        EXPECT_EQ(ReadFile(kFile), kMemoFile) << c.what;
+    }
+}
+
+TEST_F(GearTest, FailedSaveForgetsTheMemo)
+{
+    Load(kMemoFile);
+    ASSERT_TRUE(GearSave());
+    SetMtime(kFile, 2000);
+    ASSERT_TRUE(GearSave());                // the memo is set
+    FileFaultSet(FAULT_OPEN, kFile, EIO);
+    EXPECT_FALSE(GearSave()) << "an armed fault is met, never skipped";
+    FileFaultSet(FAULT_RENAME, kFile, EIO);
+    GearEnhToggle(1);
+    EXPECT_STREQ(NotifMessage(), "ERROR: Could not save gear!");
+    FileFaultClear();
+    long long skipped = SaveMemoSkipped();
+    GearEnhToggle(1);                       // the saved state again, saved
+    EXPECT_EQ(SaveMemoSkipped(), skipped) << "a failed save must forget the memo";
+    EXPECT_EQ(ReadFile(kFile), kMemoFile);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -301,6 +303,91 @@ TEST_F(WriterSafetyTest, StaleTemporaryFilesOfTheWriterAreRemoved)
     EXPECT_TRUE(IsLink("saves/l.txt.Qw12Er.tmp"));
     EXPECT_EQ(ReadFile("outside.txt"), "outside");
     EXPECT_TRUE(Exists("other/x.txt.Qw12Er.tmp"));
+}
+
+// A memo skips a save only while the state hashes the same and the file is as
+// the last save left it. Times are set far from now: a change within the clock's
+// tick would keep them.
+void Put(const char* path, const char* text)
+{
+    FILE* f = fopen(path, "w");
+    if (!f) return;
+    fputs(text, f);
+    fclose(f);
+}
+
+void SetMtime(const char* path, time_t sec)
+{
+    struct timespec t[2] = {{sec, 0}, {sec, 0}};
+    utimensat(AT_FDCWD, path, t, 0);
+}
+
+TEST_F(WriterSafetyTest, SaveMemoSkipsOnlyWhileTheStateAndTheFileAreAsSaved)
+{
+    const char* path = "saves/memo.txt";
+    struct Case {
+        const char* what;
+        void (*change)(const char* path);
+        uint64_t hash;
+        bool skips;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](const char*) {}, 7, true},
+        {"other state", [](const char*) {}, 8, false},
+        {"touched", [](const char* p) { SetMtime(p, 1000); }, 7, false},
+        {"edited in place, same size", [](const char* p) {
+             int fd = open(p, O_WRONLY);
+             (void)!pwrite(fd, "X", 1, 0);
+             close(fd);
+             SetMtime(p, 1000);
+         }, 7, false},
+        {"replaced", [](const char* p) {
+             Put("saves/other.txt", "0123456789");
+             rename("saves/other.txt", p);
+         }, 7, false},
+        {"removed", [](const char* p) { unlink(p); }, 7, false},
+        {"made read-only", [](const char* p) { chmod(p, 0444); }, 7, false},
+        {"a fault armed", [](const char* p) { FileFaultSet(FAULT_FSYNC, p, EIO); }, 7, false},
+        {"read-only mode", [](const char*) { FilesSetReadOnly(true); }, 7, false},
+    };
+    for (const Case& c : cases) {
+        chmod(path, 0644);
+        ASSERT_TRUE(Save(path, "0123456789")) << c.what;
+        SetMtime(path, 2000);  // as a save long ago left it
+        SaveMemo memo;
+        SaveMemoClear(&memo);
+        EXPECT_FALSE(SaveMemoSkips(&memo, path, 7)) << "a cleared memo never skips";
+        SaveMemoSet(&memo, path, 7);
+        long long skipped = SaveMemoSkipped();
+        c.change(path);
+        EXPECT_EQ(SaveMemoSkips(&memo, path, c.hash), c.skips) << c.what;
+        EXPECT_EQ(SaveMemoSkipped(), skipped + (c.skips ? 1 : 0)) << c.what;
+        FilesSetReadOnly(false);
+        FileFaultClear();
+    }
+    SaveMemo memo;
+    unlink(path);
+    SaveMemoSet(&memo, path, 7);
+    EXPECT_FALSE(memo.set) << "no file: nothing to remember";
+}
+
+// Every step of the hash changes it: one word, one tail byte, the tail's length.
+TEST(SaveHash, EveryChangedByteOrLengthChangesTheHash)
+{
+    unsigned char a[29] = {};
+    for (size_t i = 0; i < sizeof a; i++) a[i] = (unsigned char)(i * 37 + 1);
+    const uint64_t h = SaveHash(SAVE_HASH_SEED, a, sizeof a);
+    for (size_t i = 0; i < sizeof a; i++) {
+        for (int bit = 0; bit < 8; bit++) {
+            unsigned char b[sizeof a];
+            memcpy(b, a, sizeof a);
+            b[i] ^= (unsigned char)(1 << bit);
+            EXPECT_NE(SaveHash(SAVE_HASH_SEED, b, sizeof b), h) << "byte " << i << " bit " << bit;
+        }
+    }
+    EXPECT_NE(SaveHash(SAVE_HASH_SEED, a, sizeof a - 1), h);
+    unsigned char z[3] = {};
+    EXPECT_NE(SaveHash(SAVE_HASH_SEED, z, 2), SaveHash(SAVE_HASH_SEED, z, 3)) << "trailing zero bytes count";
 }
 
 }  // namespace
