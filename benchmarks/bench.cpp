@@ -392,16 +392,23 @@ static void MeasureTyping(const char* label, int count)
     Tap(KEY_O);
 }
 
-static int Run(const std::string& dir, const char* label, int frames)
+// The program started headless in dir, as a start does.
+static bool StartIn(const std::string& dir)
 {
     if (chdir(dir.c_str()) != 0) {
         perror(dir.c_str());
-        return 1;
+        return false;
     }
-    bool grind = RUNNING_ON_VALGRIND;
     HeadlessEnable(1.0f / 60.0f);
     SetTraceLogLevel(LOG_WARNING);
     ShellInit();
+    return true;
+}
+
+static int Run(const std::string& dir, const char* label, int frames)
+{
+    if (!StartIn(dir)) return 1;
+    bool grind = RUNNING_ON_VALGRIND;
     // BENCH_WINDOW_SIZE=WxH: the headless window at that size (default 1440 x 960).
     int windowW = 0, windowH = 0;
     const char* windowSize = getenv("BENCH_WINDOW_SIZE");
@@ -457,14 +464,8 @@ static int Run(const std::string& dir, const char* label, int frames)
 // own count: what a frame costs per node when nothing moves.
 static int Graph(const std::string& dir, const char* label, int frames)
 {
-    if (chdir(dir.c_str()) != 0) {
-        perror(dir.c_str());
-        return 1;
-    }
+    if (!StartIn(dir)) return 1;
     bool grind = RUNNING_ON_VALGRIND;
-    HeadlessEnable(1.0f / 60.0f);
-    SetTraceLogLevel(LOG_WARNING);
-    ShellInit();
     if (treeCount < 1) {
         fprintf(stderr, "no tree in %s\n", dir.c_str());
         ShellShutdown();
@@ -504,13 +505,7 @@ static int Shot(const std::string& dir, int tab, const char* canvasPng, const ch
 {
     std::string c = canvasPng[0] == '/' ? canvasPng : std::string(getcwd(nullptr, 0)) + "/" + canvasPng;
     std::string w = windowPng[0] == '/' ? windowPng : std::string(getcwd(nullptr, 0)) + "/" + windowPng;
-    if (chdir(dir.c_str()) != 0) {
-        perror(dir.c_str());
-        return 1;
-    }
-    HeadlessEnable(1.0f / 60.0f);
-    SetTraceLogLevel(LOG_WARNING);
-    ShellInit();
+    if (!StartIn(dir)) return 1;
     SelectTab(tab % TAB_COUNT);
     for (int i = 0; i < 30; i++) ShellFrame();
     RenderTexture2D window;

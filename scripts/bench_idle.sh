@@ -18,12 +18,8 @@ empty="$1" bin="$2" work="$3" label="$4" seconds="${5:-30}"
 hz="$(getconf CLK_TCK)"
 pages=(Stats Attributes Skills Classes Quests Guild Abilities Gear Enhancements Register)
 
-d=80
-while [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ]; do d=$((d + 1)); done
-Xvfb :$d -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=:$d
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$d ] && break; sleep 0.1; done
+. "$(dirname "${BASH_SOURCE[0]}")/xserver.sh"
+start_xvfb "1600x1000"
 
 "$empty" >/dev/null 2>&1 &
 floor=$!
@@ -31,13 +27,7 @@ floor=$!
 app=$!
 cleanup() { kill -KILL "$floor" 2>/dev/null || true; kill -TERM "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "| $label | no window appeared |"; exit 1; }
+window_of "$app" "$label"
 xdotool mousemove 0 0                                # the pointer off both windows
 sleep 2
 

@@ -32,12 +32,8 @@ if [ -n "$size" ]; then
   screen="${sw}x${sh}"
 fi
 
-d=80
-while [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ]; do d=$((d + 1)); done
-Xvfb :$d -screen 0 ${screen}x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=:$d
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$d ] && break; sleep 0.1; done
+. "$(dirname "${BASH_SOURCE[0]}")/xserver.sh"
+start_xvfb "${screen}"
 
 floor="n/a"
 if [ -n "${BENCH_EMPTY_WINDOW:-}" ]; then
@@ -59,13 +55,7 @@ launched="$(date +%s.%N)"
 app=$!
 cleanup() { kill -TERM "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$log"; }
 trap cleanup EXIT
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "| $label | no window appeared |"; exit 1; }
+window_of "$app" "$label"
 [ -n "$size" ] && xdotool windowsize "$win" "${size%x*}" "${size#*x}"
 sleep 2                                              # start-up settled
 

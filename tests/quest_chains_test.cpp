@@ -35,33 +35,22 @@ protected:
     }
 };
 
-// "a: b*:0 c:0,1" -- a step per word: name, '*' when done, ':' and its parents.
+// "a: b*:0 c:0,1": the steps as StepWords.
 int BuildChain(const char* name, const std::string& steps)
 {
     int c = ChainCreateLinear(name, nullptr, 0);
     if (c < 0) return c;
-    size_t pos = 0;
-    while (pos < steps.size()) {
-        size_t end = steps.find(' ', pos);
-        if (end == std::string::npos) end = steps.size();
-        std::string word = steps.substr(pos, end - pos);
-        pos = end + 1;
-        if (word.empty()) continue;
-        size_t colon = word.find(':');
-        std::string stepName = word.substr(0, colon);
-        bool done = !stepName.empty() && stepName.back() == '*';
-        if (done) stepName.pop_back();
+    for (const StepWord& w : StepWords(steps)) {
         std::vector<int> parents;
-        std::string list = word.substr(colon + 1);
-        for (size_t p = 0; p < list.size();) {
-            size_t comma = list.find(',', p);
-            if (comma == std::string::npos) comma = list.size();
-            parents.push_back(ParseIntOr(list.substr(p, comma - p).c_str(), INT_MIN, INT_MAX, 0));
+        for (size_t p = 0; p < w.parents.size();) {
+            size_t comma = w.parents.find(',', p);
+            if (comma == std::string::npos) comma = w.parents.size();
+            parents.push_back(ParseIntOr(w.parents.substr(p, comma - p).c_str(), INT_MIN, INT_MAX, 0));
             p = comma + 1;
         }
-        int i = ChainAddStep(&chains[c], stepName.c_str(), "", 10, 20, 5, nullptr, 0, parents.data(),
+        int i = ChainAddStep(&chains[c], w.name.c_str(), "", 10, 20, 5, nullptr, 0, parents.data(),
                              (int)parents.size());
-        if (i >= 0) chains[c].nodes[i].done = done;
+        if (i >= 0) chains[c].nodes[i].done = w.done;
     }
     return c;
 }

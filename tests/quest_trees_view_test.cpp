@@ -17,25 +17,13 @@
 
 namespace {
 
-// "A B:0 C*:0,1": a node per word, its name, '*' when done, and after ':' its parents.
+// Nodes written as StepWords.
 std::string TreeBlock(const char* name, const std::string& nodes, const std::string& desc = "")
 {
     std::string out = std::string("TREE\nname=") + name + "\n";
-    size_t pos = 0;
-    while (pos < nodes.size()) {
-        size_t end = nodes.find(' ', pos);
-        if (end == std::string::npos) end = nodes.size();
-        std::string word = nodes.substr(pos, end - pos);
-        pos = end + 1;
-        if (word.empty()) continue;
-        size_t colon = word.find(':');
-        std::string parents = colon == std::string::npos ? "" : word.substr(colon + 1);
-        std::string head = word.substr(0, colon);
-        bool done = !head.empty() && head.back() == '*';
-        if (done) head.pop_back();
-        out += "NODE\nname=" + head + "\ndesc=" + (desc.empty() ? "About " + head : desc) +
-               "\ncp=10\nxp=20\nlvl=6\ndone=" + (done ? "1" : "0") + "\nparents=" + parents + "\nritems=0\n---\n";
-    }
+    for (const StepWord& w : StepWords(nodes))
+        out += "NODE\nname=" + w.name + "\ndesc=" + (desc.empty() ? "About " + w.name : desc) +
+               "\ncp=10\nxp=20\nlvl=6\ndone=" + (w.done ? "1" : "0") + "\nparents=" + w.parents + "\nritems=0\n---\n";
     return out + "ENDTREE\n";
 }
 

@@ -336,31 +336,38 @@ CommandRun RunBinary(const char* args)
     return r;
 }
 
-// "A B:0 C:0 D:1,2": a step per word, its name, '*' when done, and after ':' its parents.
-// "@n" after the name (before '*' and ':') sets the level; the default is 5.
-std::string ChainBlock(const char* name, const std::string& steps)
+std::vector<StepWord> StepWords(const std::string& text)
 {
-    std::string out = std::string("CHAIN\nname=") + name + "\n";
+    std::vector<StepWord> words;
     size_t pos = 0;
-    while (pos < steps.size()) {
-        size_t end = steps.find(' ', pos);
-        if (end == std::string::npos) end = steps.size();
-        std::string word = steps.substr(pos, end - pos);
+    while (pos < text.size()) {
+        size_t end = text.find(' ', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(pos, end - pos);
         pos = end + 1;
         if (word.empty()) continue;
         size_t colon = word.find(':');
-        std::string parents = colon == std::string::npos ? "" : word.substr(colon + 1);
-        std::string head = word.substr(0, colon);
-        bool done = !head.empty() && head.back() == '*';
-        if (done) head.pop_back();
-        int level = 5;
-        size_t at = head.find('@');
+        StepWord w;
+        w.parents = colon == std::string::npos ? "" : word.substr(colon + 1);
+        w.name = word.substr(0, colon);
+        w.done = !w.name.empty() && w.name.back() == '*';
+        if (w.done) w.name.pop_back();
+        w.level = 5;
+        size_t at = w.name.find('@');
         if (at != std::string::npos) {
-            level = atoi(head.c_str() + at + 1);
-            head = head.substr(0, at);
+            w.level = atoi(w.name.c_str() + at + 1);
+            w.name = w.name.substr(0, at);
         }
-        out += "NODE\nname=" + head + "\ndesc=About " + head + "\ncp=10\nxp=20\nlvl=" + std::to_string(level) +
-               "\ndone=" + (done ? "1" : "0") + "\nparents=" + parents + "\nritems=0\n---\n";
+        words.push_back(w);
     }
+    return words;
+}
+
+std::string ChainBlock(const char* name, const std::string& steps)
+{
+    std::string out = std::string("CHAIN\nname=") + name + "\n";
+    for (const StepWord& w : StepWords(steps))
+        out += "NODE\nname=" + w.name + "\ndesc=About " + w.name + "\ncp=10\nxp=20\nlvl=" + std::to_string(w.level) +
+               "\ndone=" + (w.done ? "1" : "0") + "\nparents=" + w.parents + "\nritems=0\n---\n";
     return out + "ENDCHAIN\n";
 }

@@ -26,9 +26,11 @@ bool ReadPNG(const char* path, std::vector<unsigned char>* rgba, int* width, int
 struct CommandRun { int status; std::string out; };
 CommandRun RunBinary(const char* args);
 
-// One CHAIN block of saves/chain_quests.txt: "A B:0 C:0 D:1,2" is a step per
-// word, its name, '*' when done, and after ':' its parents; "@n" after the name
-// sets the level (default 5).
+// Steps written as words: "A B:0 C*:0,1 D@12:2" -- a step per word, its name, "@n"
+// for its level (default 5), '*' when done, and after ':' its parents.
+struct StepWord { std::string name; bool done; std::string parents; int level; };
+std::vector<StepWord> StepWords(const std::string& text);
+// One CHAIN block of saves/chain_quests.txt, its steps as StepWords.
 std::string ChainBlock(const char* name, const std::string& steps);
 
 // Each test runs in a new temporary folder holding saves/, levels/, quests/ and
