@@ -285,25 +285,71 @@ void FileWriterWrite(FileWriter* w, const char* data, size_t len)
     }
 }
 
+// v in decimal at o, within end; null when it does not fit. Most numbers in a
+// save are single digits; the rest go two digits a step.
+static char* PutDecimal(char* o, char* end, long long v)
+{
+    unsigned long long u = v < 0 ? 0ull - (unsigned long long)v : (unsigned long long)v;
+    if (v >= 0 && u < 10) {
+        if (o == end) return nullptr;
+        *o++ = (char)('0' + u);
+        return o;
+    }
+    static const unsigned long long kPow10[] = {
+        10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull, 1000000000ull,
+        10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
+        1000000000000000ull, 10000000000000000ull, 100000000000000000ull, 1000000000000000000ull,
+        10000000000000000000ull};
+    int len = 1;
+    while (len < 20 && u >= kPow10[len - 1]) len++;
+    int need = len + (v < 0);
+    if (end - o < need) return nullptr;
+    if (v < 0) *o++ = '-';
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char* p = o + len;
+    while (u >= 100) {
+        unsigned d = (unsigned)(u % 100) * 2;
+        u /= 100;
+        *--p = kPairs[d + 1];
+        *--p = kPairs[d];
+    }
+    if (u >= 10) {
+        *--p = kPairs[u * 2 + 1];
+        *--p = kPairs[u * 2];
+    } else {
+        *--p = (char)('0' + u);
+    }
+    return o + len;
+}
+
 // The formats the savers use (%s, %d, %lld, %%) are put together here, the
-// rest by vsnprintf: the largest save is a few hundred thousand formats.
+// rest by vsnprintf: the largest save is a few hundred thousand formats. The
+// record is made in `out`, which holds cap bytes; -1 when it does not fit, -2
+// for a format that is not one of these.
 static int FormatSimple(char* out, size_t cap, const char* fmt, va_list ap)
 {
-    size_t n = 0;
+    char* o = out;
+    char* end = out + cap;
     for (const char* f = fmt; *f; f++) {
         if (*f != '%') {
-            if (n + 1 >= cap) return -1;
-            out[n++] = *f;
+            if (o == end) return -1;
+            *o++ = *f;
             continue;
         }
-        const char* s = nullptr;
-        char digits[24];
         if (f[1] == 's') {
-            s = va_arg(ap, const char*);
+            const char* s = va_arg(ap, const char*);
             if (!s) s = "(null)";
             f++;
+            while (*s) {
+                if (o == end) return -1;
+                *o++ = *s++;
+            }
         } else if (f[1] == '%') {
-            s = "%";
+            if (o == end) return -1;
+            *o++ = '%';
             f++;
         } else {
             long long v;
@@ -314,43 +360,44 @@ static int FormatSimple(char* out, size_t cap, const char* fmt, va_list ap)
                 v = va_arg(ap, long long);
                 f += 3;
             } else {
-                return -2;                           // not one of ours
+                return -2;
             }
-            unsigned long long u = v < 0 ? 0ull - (unsigned long long)v : (unsigned long long)v;
-            char* p = digits + sizeof digits;
-            *--p = '\0';
-            do {
-                *--p = (char)('0' + u % 10);
-                u /= 10;
-            } while (u);
-            if (v < 0) *--p = '-';
-            s = p;
+            o = PutDecimal(o, end, v);
+            if (!o) return -1;
         }
-        size_t len = strlen(s);
-        if (n + len >= cap) return -1;
-        memcpy(out + n, s, len);
-        n += len;
     }
-    out[n] = '\0';
-    return (int)n;
+    return (int)(o - out);
 }
 
 void FileWriterPrintf(FileWriter* w, const char* fmt, ...)
 {
     if (!w->ok) return;
+    // Made straight in the buffer; a record that does not fit in what is left
+    // is made again after a flush, and one longer than the buffer is refused.
+    for (int attempt = 0; attempt < 2; attempt++) {
+        va_list ap;
+        va_start(ap, fmt);
+        int n = FormatSimple(w->buf + w->used, sizeof w->buf - (size_t)w->used - 1, fmt, ap);
+        va_end(ap);
+        if (n >= 0) {
+            w->used += n;
+            return;
+        }
+        if (n == -2) break;
+        if (w->used == 0) {
+            w->ok = false;  // never store a silently cut record
+            return;
+        }
+        Flush(w);
+        if (!w->ok) return;
+    }
     char line[FILE_WRITER_BUF];
     va_list ap;
     va_start(ap, fmt);
-    int n = FormatSimple(line, sizeof line, fmt, ap);
+    int n = vsnprintf(line, sizeof line, fmt, ap);
     va_end(ap);
-    if (n == -2) {
-        va_start(ap, fmt);
-        n = vsnprintf(line, sizeof line, fmt, ap);
-        va_end(ap);
-        if (n >= (int)sizeof line) n = -1;
-    }
-    if (n < 0) {
-        w->ok = false;  // never store a silently cut record
+    if (n < 0 || n >= (int)sizeof line) {
+        w->ok = false;
         return;
     }
     FileWriterWrite(w, line, (size_t)n);

@@ -69,12 +69,12 @@ TEST_F(FileWriterTest, FormattedRecordsEqualPrintf)
         ASSERT_GE(n, 0);
         expected += want;
     };
-    const int ints[] = {0, 7, -7, 1000000, INT_MAX, INT_MIN};
+    const int ints[] = {0, 7, -7, 9, 10, -10, 99, 100, -100, 12345, 1000000, 999999999, INT_MAX, INT_MIN};
     for (int v : ints) {
         FileWriterPrintf(&w, "x%d=%d|%s%%\n", v, -(v / 2), "txt");
         add(snprintf(want, sizeof want, "x%d=%d|%s%%\n", v, -(v / 2), "txt"));
     }
-    const long long longs[] = {0LL, 123456789012LL, LLONG_MIN, LLONG_MAX};
+    const long long longs[] = {0LL, 123456789012LL, 1000000000000000000LL, -999999999999999999LL, LLONG_MIN, LLONG_MAX};
     for (long long v : longs) {
         FileWriterPrintf(&w, "CLASS %s|%d|%lld\n", "Mage", 20, v);
         add(snprintf(want, sizeof want, "CLASS %s|%d|%lld\n", "Mage", 20, v));
@@ -154,6 +154,22 @@ TEST_F(FileWriterTest, ShortWriteOnAFullDiskKeepsTheOldFile)
     EXPECT_FALSE(committed);
     EXPECT_EQ(ReadFile("saves/keep.txt"), old);
     EXPECT_EQ(WriterTemps(), 0);
+}
+
+// Records are made in what is left of the buffer: one that does not fit there
+// goes whole after a flush, up to a record as long as the buffer allows.
+TEST_F(FileWriterTest, RecordsOfEveryLengthUpToTheBufferCrossItsEnd)
+{
+    std::string expected;
+    FileWriter w;
+    ASSERT_TRUE(FileWriterOpen(&w, "data/lengths.txt"));
+    for (size_t len : {1u, 700u, 4000u, 1u, (unsigned)FILE_WRITER_BUF - 1, 3u, (unsigned)FILE_WRITER_BUF - 1}) {
+        std::string record(len, (char)('a' + expected.size() % 26));
+        FileWriterPrintf(&w, "%s", record.c_str());
+        expected += record;
+    }
+    ASSERT_TRUE(FileWriterCommit(&w));
+    EXPECT_EQ(ReadFile("data/lengths.txt"), expected);
 }
 
 TEST_F(FileWriterTest, OverlongRecordFailsInsteadOfBeingCut)
