@@ -31,6 +31,9 @@ extern char character_name[NAME_CAP];
 
 // ---- Lifecycle (main.cpp is a thin wrapper around these) ----
 void ShellInit(void);                                // window, canvas, every loader
+// As ShellInit, but what the first page does not show is read at the end of
+// the first frame (or by ShellShutdown, when no frame ran): the window's start.
+void ShellStart(void);
 // ShellInit's two halves, for a read-only load (the export) with or without a canvas.
 void ShellOpenWindow(void);                          // window (headless when enabled) and canvas
 void ShellLoadFiles(void);                           // shell state reset, every loader, derived layers

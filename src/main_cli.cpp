@@ -29,7 +29,7 @@ int RunWindow(void)
         ShowMessageBox("Morvanth", FOLDER_BUSY_TEXT);
         return 1;
     }
-    ShellInit();
+    ShellStart();
     while (!ShellShouldClose()) ShellFrame();
     int status = ShellShutdown();
     ReleaseFolderLock();

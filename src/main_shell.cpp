@@ -77,6 +77,7 @@ static void ResetShellState(void)
     ResetNotif();
     UndoClear();
     FocusReset();
+    QuestResetRewardDelta();  // the first frame runs before the journal is read
 }
 
 CanvasMapping ComputeCanvasMapping(int screenW, int screenH)
@@ -136,7 +137,12 @@ void ShellOpenWindow(void)
     SetTextureFilter(canvas.texture, TEXTURE_FILTER_BILINEAR);
 }
 
-void ShellLoadFiles(void)
+// A start reads first what the first page shows (the sheet and what its
+// layers and the header are made of) and the rest once that page is on screen.
+static bool restPending;
+static int levelsGainedAtLoad;
+
+static void ShellLoadFirstPage(void)
 {
     ResetShellState();
     ReportMissingFolders();
@@ -144,28 +150,40 @@ void ShellLoadFiles(void)
     RemoveStaleTempFiles();  // left by a killed run, before any loader looks
     LoadLevelTable();
     LoadSheetFiles();
-    int gained = LoadPlayerStats();
+    levelsGainedAtLoad = LoadPlayerStats();
+    LoadClassState();        // class bonuses are in the stat layers
+    ClassScreenReset();
+    GearLoad();
+    RegisterLoad();          // the header shows the register's name
+    LoadCharacterName();
+    ShellComputeLayers();
+    restPending = true;
+}
 
+static void ShellLoadRest(void)
+{
+    if (!restPending) return;
+    restPending = false;
     QuestLoad();
     QuestGenInit();
     ChainLoad();
-    LoadClassState();
-    ClassScreenReset();
     EnsureNamePool();
     GuildLoad();
-    GearLoad();
-    RegisterLoad();
     AbilityLoad();
     TreeLoad();
-
-    LoadCharacterName();
-    if (gained > 0) ShowLevelUpNotification(gained, playerLevel);
+    if (levelsGainedAtLoad > 0) ShowLevelUpNotification(levelsGainedAtLoad, playerLevel);
     // A first start on a full disk fails many writes at once: each is in the
     // log with its path, and one toast counts them.
     int failed = FileWriteFailedFiles();
     if (failed > 0)
         ShowNotif(TextFormat("ERROR: Could not save %d file%s (disk full?). See the log.", failed, failed > 1 ? "s" : ""));
     ShellComputeLayers();
+}
+
+void ShellLoadFiles(void)
+{
+    ShellLoadFirstPage();
+    ShellLoadRest();
 }
 
 void ShellComputeLayers(void)
@@ -175,11 +193,17 @@ void ShellComputeLayers(void)
     UpdateTotalXP(playerLevel, playerXP, levelTable);
 }
 
-void ShellInit(void)
+void ShellStart(void)
 {
     ShellOpenWindow();
     BackupAtStart();  // before anything is written; an export never backs up
-    ShellLoadFiles();
+    ShellLoadFirstPage();
+}
+
+void ShellInit(void)
+{
+    ShellStart();
+    ShellLoadRest();
     TraceLog(LOG_INFO, "SHELL: start-up done");
 }
 
@@ -480,6 +504,10 @@ void ShellFrame(void)
                    Rectangle{m.offX, m.offY, CANVAS_W * m.scale, CANVAS_H * m.scale},
                    Vector2{0, 0}, 0.0f, WHITE);
     EndDrawing();
+    if (restPending) {        // the first page is on screen
+        ShellLoadRest();
+        TraceLog(LOG_INFO, "SHELL: start-up done");
+    }
     BackupAfterFirstFrame();  // once; later frames find nothing due
 }
 
@@ -487,6 +515,7 @@ RenderTexture2D ShellCanvas(void) { return canvas; }
 
 int ShellShutdown(void)
 {
+    ShellLoadRest();            // closed before the first frame: nothing unread is saved
     FileWriteReportTo(stderr);  // no toast is seen any more
     SaveData(attributes, skills, stats);
     SavePlayerStats(playerLevel, playerXP, playerCP);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+#include <map>
 #include <set>
 #include <string>
 #include "test_support.h"
@@ -453,3 +454,74 @@ TEST_F(ShellModeTest, SidebarAndFooterFollowTheMode)
 }
 
 }  // namespace
+
+// The window's start draws the first page before it reads what that page does
+// not show. A folder whose gear and enhancements move the stat layers, with a
+// guild and a player file: what the first page depends on is there. Before
+// each window's start the program holds another folder's state, as a test
+// process keeps it: what is not read in time shows.
+class ShellStartTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        WriteFile("saves/gear_save.txt", "# Morvanth Gear & Enhancements\n\n"
+                                         "ENH\ntitle=Keen\nactive=1\nmod=2 50 1\n---\n"
+                                         "ITEM\nname=Edge\ntype=11\nowned=1\nmod=2 10 1\nmod=0 7 0\n---\nEQUIP 16 0\n");
+        WriteFile("saves/guild_save.txt", "JOINED 0\nGUILD\nname=Ravens\nleader=-1\n---\nGUILD\nname=Owls\nleader=-1\n---\n");
+        WriteFile("saves/player_stats.txt", "7 1234 200");
+        Start();                                                // the files as the program writes them
+        Stop();
+        for (const char* f : kFiles) before[f] = ReadFile(f);
+    }
+    // Another folder's state read in and the folder's files put back.
+    void HoldOtherState()
+    {
+        WriteFile("saves/gear_save.txt", "# Morvanth Gear & Enhancements\n\n");
+        WriteFile("saves/guild_save.txt", "JOINED -1\n");
+        WriteFile("saves/player_stats.txt", "2 10 20");
+        Start();
+        Stop();
+        for (const char* f : kFiles) WriteFile(f, before[f]);
+    }
+    void WindowStart()
+    {
+        HeadlessEnable(1.0f / 60.0f);
+        ShellStart();
+        started = true;
+    }
+    std::vector<unsigned char> Canvas() const
+    {
+        std::vector<unsigned char> rgba((size_t)CANVAS_W * CANVAS_H * 4);
+        int w = 0, h = 0;
+        EXPECT_TRUE(HeadlessReadPixels(ShellCanvas(), rgba.data(), (int)rgba.size(), &w, &h));
+        return rgba;
+    }
+    static constexpr const char* kFiles[] = {"saves/gear_save.txt", "saves/guild_save.txt", "saves/player_stats.txt",
+                                             "saves/rpg_save.dat", "saves/register.txt", "saves/abilities.txt"};
+    std::map<std::string, std::string> before;
+};
+
+TEST_F(ShellStartTest, TheFirstPageLooksAsWhenEverythingWasRead)
+{
+    Start();
+    Frame();
+    const std::vector<unsigned char> whole = Canvas();
+    Stop();
+
+    HoldOtherState();
+    WindowStart();
+    Frame();
+    EXPECT_TRUE(Canvas() == whole) << "the first page differs from the one drawn with every file read";
+    EXPECT_EQ(GuildCount(), 2) << "the rest is read by the end of the first frame";
+}
+
+// Closed before its first frame (SIGTERM during start-up), the window's start
+// saves only what it read: every file stays as it was.
+TEST_F(ShellStartTest, ClosedBeforeTheFirstFrameItKeepsEveryFile)
+{
+    HoldOtherState();
+    WindowStart();
+    Stop();
+    for (const char* f : kFiles) EXPECT_EQ(ReadFile(f), before[f]) << f;
+}
