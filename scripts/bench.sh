@@ -14,7 +14,8 @@
 # Environment: BENCH_FRAMES (frames per page and kind, default 60), BENCH_CALLGRIND=0 skips
 # the instruction counts (valgrind), BENCH_WINDOW=0 skips the real window (xvfb, xdotool),
 # BENCH_WINDOW_SIZES and BENCH_WINDOW_PATHS narrow its runs (default "1440x960 1800x1200" and
-# "window canvas"), BENCH_IDLE_SECONDS sets the idle measure per page (default 30, 0 skips it).
+# "window canvas"), BENCH_STARTS sets the rounds of real-window starts (default 15),
+# BENCH_IDLE_SECONDS sets the idle measure per page (default 30, 0 skips it).
 # Speed is measured here, never in the tests.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -186,6 +187,24 @@ if [ "${BENCH_WINDOW:-1}" != 0 ] && command -v Xvfb >/dev/null && command -v xdo
         done
       done
     done
+  done
+  echo
+fi
+
+if [ "${BENCH_WINDOW:-1}" != 0 ] && command -v Xvfb >/dev/null; then
+  rounds="${BENCH_STARTS:-15}"
+  echo "### Start-up to the first present in a real window, beside the empty SDL window ($rounds rounds)"
+  echo
+  "$root/scripts/bench_startup.sh" --header
+  for data in default full; do
+    runs=()
+    for b in "${builds[@]}"; do
+      name="${b%%=*}" bin="${b#*=}"
+      runs+=("$name / $data=$bin/morvanth=$(folder "$name" "$data" "$bin")")
+    done
+    unset SDL_VIDEODRIVER
+    "$root/scripts/bench_startup.sh" "$scratch/present_count.so" "$scratch/empty_window" "$rounds" "${runs[@]}" || true
+    export SDL_VIDEODRIVER=dummy
   done
   echo
 fi

@@ -136,6 +136,7 @@ static SizedFont* RasterFont(int size, float s, int* actual)
 
 static void ForgetGlyphs(void)
 {
+    if (glyphCount == 0) return;                     // none kept: the table is untouched, as at start
     for (Glyph& g : glyphs) {
         if (g.tex) SDL_DestroyTexture(g.tex);
         free(g.coverage);
@@ -233,6 +234,7 @@ static void RenderGlyph(SizedFont* f, Glyph* g, int cp)
 
 void TextDropTextures(void)
 {
+    if (glyphCount == 0) return;
     for (Glyph& g : glyphs) {
         if (g.tex) SDL_DestroyTexture(g.tex);
         free(g.coverage);
