@@ -13,7 +13,8 @@
 # is not in it. Needs xvfb and xdotool. With BENCH_EMPTY_WINDOW naming the
 # empty SDL window (benchmarks/empty_window.cpp built), its start-up to the
 # first present is measured first under the same X server, and the program's
-# start-up is also given as a ratio to it.
+# start-up is also given as a ratio to it: one start each, a rough figure;
+# scripts/bench_startup.sh measures it in rounds.
 set -euo pipefail
 if [ "${1:-}" = "--header" ]; then
   echo "| run | threads | start-up to first present | empty SDL window's / ratio | idle CPU (10 s) | idle presents/s | interacting CPU | frames/s | drawn/s | CPU per drawn frame | exit after SIGTERM |"
@@ -50,6 +51,7 @@ if [ -n "${BENCH_EMPTY_WINDOW:-}" ]; then
 fi
 
 log="$(mktemp)"
+sleep 0.3                                            # not right after the empty window closed
 launched="$(date +%s.%N)"
 ( cd "$work" && LD_PRELOAD="$shim" exec "$bin" ) >"$log" 2>&1 &
 app=$!
