@@ -179,7 +179,7 @@ if [ "${BENCH_WINDOW:-1}" != 0 ] && command -v Xvfb >/dev/null && command -v xdo
       for path in ${BENCH_WINDOW_PATHS:-window canvas}; do
         for data in default full; do
           unset SDL_VIDEODRIVER
-          BENCH_EMPTY_WINDOW="$scratch/empty_window" MORVANTH_SCALE="$path" BENCH_WINDOW_SIZE="$size" \
+          MORVANTH_SCALE="$path" BENCH_WINDOW_SIZE="$size" \
             "$root/scripts/bench_window.sh" \
             "$scratch/present_count.so" "$bin/morvanth" "$(folder "$name" "$data" "$bin")" \
             "$name / $data / $path / $size" || true

@@ -10,15 +10,13 @@
 # SHIM is benchmarks/present_count.cpp built as a shared library: preloaded,
 # it reports frames and presents of any build. Prints one Markdown table row.
 # CPU is the program's own (user + system, all threads); the X server's share
-# is not in it. Needs xvfb and xdotool. With BENCH_EMPTY_WINDOW naming the
-# empty SDL window (benchmarks/empty_window.cpp built), its start-up to the
-# first present is measured first under the same X server, and the program's
-# start-up is also given as a ratio to it: one start each, a rough figure;
-# scripts/bench_startup.sh measures it in rounds.
+# is not in it. Needs xvfb and xdotool. The start-up here is one start, a
+# rough figure: scripts/bench_startup.sh measures it in rounds beside the
+# empty SDL window.
 set -euo pipefail
 if [ "${1:-}" = "--header" ]; then
-  echo "| run | threads | start-up to first present | empty SDL window's / ratio | idle CPU (10 s) | idle presents/s | interacting CPU | frames/s | drawn/s | CPU per drawn frame | exit after SIGTERM |"
-  echo "|---|---|---|---|---|---|---|---|---|---|---|"
+  echo "| run | threads | start-up to first present | idle CPU (10 s) | idle presents/s | interacting CPU | frames/s | drawn/s | CPU per drawn frame | exit after SIGTERM |"
+  echo "|---|---|---|---|---|---|---|---|---|---|"
   exit 0
 fi
 shim="$1" bin="$2" work="$3" label="$4"
@@ -36,22 +34,7 @@ fi
 . "$(dirname "${BASH_SOURCE[0]}")/xserver.sh"
 start_xvfb "${screen}"
 
-floor="n/a"
-if [ -n "${BENCH_EMPTY_WINDOW:-}" ]; then
-  flog="$(mktemp)"
-  started="$(date +%s.%N)"
-  LD_PRELOAD="$shim" "$BENCH_EMPTY_WINDOW" >"$flog" 2>&1 &
-  empty=$!
-  for _ in $(seq 100); do grep -q '^PRESENTS: first' "$flog" && break; sleep 0.05; done
-  shown=$(sed -n 's/^PRESENTS: first at \([0-9.]*\).*/\1/p' "$flog" | head -n 1)
-  kill -KILL "$empty" 2>/dev/null || true
-  wait "$empty" 2>/dev/null || true
-  [ -n "$shown" ] && floor=$(awk -v a="$started" -v b="$shown" 'BEGIN { printf "%.0f", 1000 * (b - a) }')
-  rm -f "$flog"
-fi
-
 log="$(mktemp)"
-sleep 0.3                                            # not right after the empty window closed
 launched="$(date +%s.%N)"
 ( cd "$work" && LD_PRELOAD="$shim" exec "$bin" ) >"$log" 2>&1 &
 app=$!
@@ -73,7 +56,6 @@ span() { awk -v a="$1" -v b="$2" 'BEGIN { print b - a }'; }
 
 first=$(sed -n 's/^PRESENTS: first at \([0-9.]*\).*/\1/p' "$log" | head -n 1)
 startup=$(awk -v a="$launched" -v b="${first:-0}" 'BEGIN { if (b > 0) printf "%.0f ms", 1000 * (b - a); else print "n/a" }')
-ratio=$(awk -v s="${startup% ms}" -v f="$floor" 'BEGIN { if (f != "n/a" && f > 0 && s > 0) printf "%s ms / %.2f", f, s / f; else print "n/a" }')
 
 t0=$(ticks); s0=$(stamp); sleep 10; t1=$(ticks); s1=$(stamp)
 sleep 0.3                                            # the next counts line is out
@@ -112,5 +94,5 @@ kill -TERM "$app"
 wait "$app" 2>/dev/null || true
 k1=$(stamp)
 quit=$(awk -v a="$k0" -v b="$k1" 'BEGIN { printf "%.0f ms", 1000 * (b - a) }')
-printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "$nthreads" "$startup" "$ratio" "$idle" \
+printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$label" "$nthreads" "$startup" "$idle" \
   "$idle_presents" "$busy" "$fps" "$dps" "$per" "$quit"

@@ -178,6 +178,7 @@ static void ShellLoadRest(void)
     if (failed > 0)
         ShowNotif(TextFormat("ERROR: Could not save %d file%s (disk full?). See the log.", failed, failed > 1 ? "s" : ""));
     ShellComputeLayers();
+    TraceLog(LOG_INFO, "SHELL: start-up done");
 }
 
 void ShellLoadFiles(void)
@@ -204,7 +205,6 @@ void ShellInit(void)
 {
     ShellStart();
     ShellLoadRest();
-    TraceLog(LOG_INFO, "SHELL: start-up done");
 }
 
 bool ShellShouldClose(void) { return WindowShouldClose(); }
@@ -504,10 +504,7 @@ void ShellFrame(void)
                    Rectangle{m.offX, m.offY, CANVAS_W * m.scale, CANVAS_H * m.scale},
                    Vector2{0, 0}, 0.0f, WHITE);
     EndDrawing();
-    if (restPending) {        // the first page is on screen
-        ShellLoadRest();
-        TraceLog(LOG_INFO, "SHELL: start-up done");
-    }
+    ShellLoadRest();          // once, when the first page is on screen
     BackupAfterFirstFrame();  // once; later frames find nothing due
 }
 
